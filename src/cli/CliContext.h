@@ -1,0 +1,55 @@
+#pragma once
+// Shared state of one velmora-cli run: the data folder, the password and today's date.
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "shell/Settings.h"
+#include "storage/DayNumber.h"
+#include "storage/Storage.h"
+
+namespace velmora::cli {
+
+// An operation that failed: printed as "velmora-cli: <message>", exit 1.
+struct CliError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class CliContext {
+public:
+    std::string dataDirOption;
+    std::string passwordOption;
+    std::string todayOption;
+    std::string executableDir;
+
+    // The storage of the data folder, after the password check.
+    Storage& storage();
+    // The data key (made and stored on first use of an empty folder).
+    const std::string& dataKey();
+    Date today();
+    Settings settings();
+
+private:
+    std::unique_ptr<Storage> storage_;
+    std::optional<std::string> dataKey_;
+    bool passwordChecked_ = false;
+};
+
+void PrintJson(const nlohmann::json& value);
+// UTF-8 argument to code-page bytes; CliError naming the characters it cannot hold.
+std::string ToCodePage(const std::string& utf8);
+std::string FromCodePage(const std::string& bytes);
+// "YYYY-MM-DD" or CliError.
+Date ParseDateArg(const std::string& text);
+// Returns the date as "YYYY-MM-DD".
+std::string IsoDate(const Date& date);
+
+// Each subsystem adds its commands; a command's callback does the work and prints.
+void RegisterStorageCommands(CLI::App& app, CliContext& ctx);
+void RegisterCalendarCommands(CLI::App& app, CliContext& ctx);
+
+}  // namespace velmora::cli

@@ -1,0 +1,20 @@
+#pragma once
+// INI settings: sections and keys compared without case, other lines kept, the
+// file replaced whole so that a crash never leaves half a file.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// The value (at most 199 characters) or def when the file, section or key is missing.
+std::string ReadIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                    std::string_view def);
+// False when the file could not be written.
+bool WriteIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
+              std::string_view value);
+
+// Reads "True"/"False" or a number (non-zero true); def for anything else.
+bool IniBool(std::string_view text, bool def);
+
+}  // namespace velmora

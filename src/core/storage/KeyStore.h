@@ -1,0 +1,51 @@
+#pragma once
+// The password and the program-wide data key stored under it.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "storage/DayNumber.h"
+#include "storage/Storage.h"
+
+namespace velmora {
+
+inline constexpr std::string_view kPasswordKey = "613074";
+inline const Date kKeyDay{1959, 8, 28};
+
+// Local date and time, injectable for tests.
+struct DateTime {
+    Date date;
+    int hour = 0, minute = 0, second = 0;
+};
+using Clock = std::function<DateTime()>;
+DateTime SystemNow();
+
+// The stored password, decrypted and trimmed; empty when none is set.
+std::string StoredPassword(Storage& storage);
+// True when typed (untrimmed, case-sensitive) opens the data.
+bool CheckPassword(Storage& storage, std::string_view typed);
+
+struct KeySetupResult {
+    std::string dataKey;
+    bool created = false;  // a new key was made and stored
+    bool numeric = false;  // false: the stored key is unreadable
+    bool writeFailed = false;
+};
+// Establishes the data key for this password, making and storing one when none exists.
+KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock& clock = SystemNow);
+
+// Why a new password cannot be used, or empty when it can.
+std::string PasswordProblem(std::string_view newPassword);
+
+enum class ChangeStatus { Changed, WrongOldPassword, Refused, WriteFailed };
+struct ChangeResult {
+    ChangeStatus status;
+    std::string reason;  // for Refused and WriteFailed
+};
+// Re-stores the data key under the new password; every other record stays untouched.
+ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword);
+
+bool IsNumeric(std::string_view text);
+
+}  // namespace velmora

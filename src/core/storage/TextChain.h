@@ -1,0 +1,42 @@
+#pragma once
+// Texts longer than one record spread over 200-byte pieces linked by record numbers.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "storage/RecordFile.h"
+
+namespace velmora {
+
+inline constexpr int kChainPiece = 200;
+
+// Where the chain fields sit in a file's record.
+struct ChainLayout {
+    int recordLength;
+    int keyOffset;       // 32-bit owner number
+    int kindOffset;      // kind word, space padded
+    int kindWidth;
+    int markerOffset;    // 4 bytes no other reader interprets: exact length of texts ending in 0x20
+    int textOffset;      // 200-byte piece
+    int nextOffset;      // 32-bit next record, -1 in the last piece
+    bool zeroNextOnLeftover;  // notem: emptied leftovers get next 0
+    bool freshRecordEachWrite; // diarym: every written piece is built from scratch
+};
+
+const ChainLayout& DiarymLayout();
+const ChainLayout& NotemLayout();
+
+// Kind words compare trimmed and without case.
+std::string NormalizeKind(std::string_view kind);
+
+// Reads the chain of (key, kind) from record start (1 when start < 1). The stored byte
+// string comes back exactly, trailing 0x20 bytes included when the head record vouches
+// for them; otherwise trailing spaces are removed. Empty when absent or unreadable.
+std::string ChainRead(RecordFile& file, const ChainLayout& layout, std::int32_t key,
+                      std::string_view kind, std::int32_t start = 1);
+
+// Stores text as the chain of (key, kind); false when the file could not be written.
+bool ChainWrite(RecordFile& file, const ChainLayout& layout, std::int32_t key,
+                std::string_view kind, std::string_view text);
+
+}  // namespace velmora
