@@ -21,6 +21,9 @@ struct Date {
 DayNumber DateToDayNumber(const Date& date);
 Date DayNumberToDate(DayNumber n);
 
+// True for day numbers of the years 1 to 9999.
+bool IsCalendarDayNumber(DayNumber n);
+
 Date AddDays(const Date& date, int days);
 int DaysInMonth(int month, int year);
 // 1 = Sunday ... 7 = Saturday.

@@ -2,6 +2,7 @@
 // Texts of a calendar day by kind word in diarym.db, and the list of diary days.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/DayNumber.h"
@@ -26,6 +27,7 @@ public:
 
 private:
     std::vector<Date> days_;
+    std::unordered_map<DayNumber, int> index_;  // position of each day in days_
 };
 
 }  // namespace velmora

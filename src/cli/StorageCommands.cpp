@@ -1,0 +1,90 @@
+// Commands on day texts and the password.
+#include "CliContext.h"
+#include "crypto/clsR.h"
+#include "storage/DayStore.h"
+#include "storage/KeyStore.h"
+
+namespace velmora::cli {
+
+void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
+    {
+        auto* cmd = app.add_subcommand("day", "a day's texts, decrypted");
+        auto date = std::make_shared<std::string>();
+        cmd->add_option("date", *date, "YYYY-MM-DD")->required();
+        cmd->callback([&ctx, date] {
+            const Date d = ParseDateArg(*date);
+            Storage& s = ctx.storage();
+            const std::string& key = ctx.dataKey();
+            nlohmann::json out;
+            out["diary"] = FromCodePage(DecryptString(ReadDayText(s, d, "Diary"), key));
+            out["plan"] = FromCodePage(DecryptString(ReadDayText(s, d, "Plan"), key));
+            out["image_comment"] = FromCodePage(ReadDayText(s, d, "ImageComment"));
+            PrintJson(out);
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("write-day", "scramble and store a day's diary or plan text");
+        auto date = std::make_shared<std::string>();
+        auto kind = std::make_shared<std::string>();
+        auto text = std::make_shared<std::string>();
+        cmd->add_option("date", *date, "YYYY-MM-DD")->required();
+        cmd->add_option("kind", *kind, "diary|plan")->required()->check(CLI::IsMember({"diary", "plan"}));
+        cmd->add_option("text", *text, "the text")->required();
+        cmd->callback([&ctx, date, kind, text] {
+            const Date d = ParseDateArg(*date);
+            const std::string bytes = ToCodePage(*text);
+            Storage& s = ctx.storage();
+            const std::string& key = ctx.dataKey();
+            const char* word = *kind == "diary" ? "Diary" : "Plan";
+            if (!WriteDayText(s, d, word, EncryptString(bytes, key)))
+                throw CliError("cannot write " + (s.dataDir() / "diarym.db").string());
+            s.CloseRecordFiles();
+            PrintJson({{"ok", true}});
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("diary-days", "the days with a diary or plan record");
+        cmd->callback([&ctx] {
+            DiaryDays days;
+            days.LoadDiaryDays(ctx.storage());
+            nlohmann::json out = nlohmann::json::array();
+            for (const Date& d : days.days()) out.push_back(IsoDate(d));
+            PrintJson(out);
+        });
+    }
+    {
+        auto* cmd = app.add_subcommand("set-password", "change the password, keeping the data key");
+        auto oldPw = std::make_shared<std::string>();
+        auto newPw = std::make_shared<std::string>();
+        cmd->add_option("old", *oldPw, "the current password (empty when none)")->required();
+        cmd->add_option("new", *newPw, "the new password (empty removes it)")->required();
+        cmd->callback([&ctx, oldPw, newPw] {
+            const std::string oldBytes = ToCodePage(*oldPw);
+            std::string newBytes;
+            try {
+                newBytes = ToCodePage(*newPw);
+            } catch (const CliError&) {
+                throw CliError("the new password holds characters that cannot be stored");
+            }
+            // The old password is the check here; --password is not required as well.
+            ctx.passwordOption = *oldPw;
+            Storage* s = nullptr;
+            try {
+                s = &ctx.storage();
+            } catch (const CliError&) {
+                throw CliError("wrong old password");
+            }
+            ctx.dataKey();  // a fresh folder gets its key before it is put under a password
+            ChangeResult r = ChangePassword(*s, oldBytes, newBytes);
+            s->CloseRecordFiles();
+            switch (r.status) {
+                case ChangeStatus::Changed: PrintJson({{"ok", true}}); return;
+                case ChangeStatus::WrongOldPassword: throw CliError("wrong old password");
+                case ChangeStatus::Refused:
+                case ChangeStatus::WriteFailed: throw CliError(r.reason);
+            }
+        });
+    }
+}
+
+}  // namespace velmora::cli

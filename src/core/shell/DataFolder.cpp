@@ -1,0 +1,30 @@
+#include "shell/DataFolder.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace velmora {
+
+std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::path>& given,
+                                        const std::filesystem::path& executableDir) {
+    std::error_code ec;
+    std::filesystem::path dir;
+    if (given && !given->empty()) {
+        dir = *given;
+    } else if (!executableDir.empty() && ::access(executableDir.c_str(), W_OK) == 0 &&
+               (std::filesystem::exists(executableDir / "diarym.db", ec) ||
+                std::filesystem::exists(executableDir / "diaryr.db", ec))) {
+        dir = executableDir;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        dir = std::filesystem::path(xdg) / "velmora";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        dir = std::filesystem::path(home) / ".local" / "share" / "velmora";
+    } else {
+        dir = std::filesystem::current_path(ec) / "velmora-data";
+    }
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
+
+}  // namespace velmora

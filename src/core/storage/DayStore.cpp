@@ -1,0 +1,53 @@
+#include "storage/DayStore.h"
+
+#include "storage/Bytes.h"
+#include "storage/TextChain.h"
+
+namespace velmora {
+
+std::string ReadDayText(Storage& storage, const Date& date, std::string_view kind, int startRecord) {
+    RecordFile* file = storage.diarym();
+    if (!file || !date.valid()) return {};
+    return ChainRead(*file, DiarymLayout(), DateToDayNumber(date), kind, startRecord > 0 ? startRecord : 1);
+}
+
+bool WriteDayText(Storage& storage, const Date& date, std::string_view kind, std::string_view text,
+                  DiaryDays* days) {
+    if (!date.valid()) return false;
+    if (days && (kind == "Plan" || kind == "Diary")) days->AddDiaryDay(date);
+    RecordFile* file = storage.diarym();
+    if (!file) return false;
+    return ChainWrite(*file, DiarymLayout(), DateToDayNumber(date), kind, text);
+}
+
+void DiaryDays::LoadDiaryDays(Storage& storage) {
+    days_.clear();
+    index_.clear();
+    RecordFile* file = storage.diarym();
+    if (!file) return;
+    const auto& layout = DiarymLayout();
+    std::vector<DayNumber> seen;
+    file->scan(1, [&](std::int32_t, const char* rec) {
+        // Exact case counts here: only "Diary" and "Plan" as written by the panel.
+        std::string_view raw(rec + layout.kindOffset, layout.kindWidth);
+        std::size_t b = raw.find_first_not_of(' ');
+        std::size_t e = raw.find_last_not_of(' ');
+        std::string_view trimmed = b == std::string_view::npos ? std::string_view{} : raw.substr(b, e - b + 1);
+        if (trimmed != "Diary" && trimmed != "Plan") return true;
+        DayNumber day = GetI32(rec + layout.keyOffset);
+        if (!IsCalendarDayNumber(day)) return true;
+        AddDiaryDay(DayNumberToDate(day));
+        return true;
+    });
+}
+
+int DiaryDays::FindDiaryDay(const Date& date) const {
+    auto it = index_.find(DateToDayNumber(date));
+    return it == index_.end() ? -1 : it->second;
+}
+
+void DiaryDays::AddDiaryDay(const Date& date) {
+    if (index_.emplace(DateToDayNumber(date), static_cast<int>(days_.size())).second) days_.push_back(date);
+}
+
+}  // namespace velmora

@@ -1,0 +1,138 @@
+#include "storage/KeyStore.h"
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "crypto/Scramble.h"
+#include "crypto/clsR.h"
+#include "storage/DayStore.h"
+#include "storage/TextChain.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kPasswordKind = "Plann";
+constexpr std::string_view kKeyKind = "Diaryfsi";
+constexpr std::string_view kBackupKind = "fsi";
+
+std::string Trim(std::string_view s) {
+    std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    std::size_t e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::string ReadBackup(Storage& storage) {
+    RecordFile* notem = storage.notem();
+    return notem ? ChainRead(*notem, NotemLayout(), 0, kBackupKind) : std::string{};
+}
+
+}  // namespace
+
+DateTime SystemNow() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return DateTime{Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+bool IsNumeric(std::string_view text) {
+    std::string t = Trim(text);
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    bool digits = false;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, digits = true;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, digits = true;
+    }
+    if (!digits) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        bool exp = false;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, exp = true;
+        if (!exp) return false;
+    }
+    return i == t.size();
+}
+
+std::string StoredPassword(Storage& storage) {
+    if (!std::filesystem::exists(storage.file("diarym.db"))) return {};
+    return Trim(DecryptString(ReadDayText(storage, kKeyDay, kPasswordKind), kPasswordKey));
+}
+
+bool CheckPassword(Storage& storage, std::string_view typed) {
+    std::string stored = StoredPassword(storage);
+    return stored.empty() || typed == stored;
+}
+
+KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock& clock) {
+    KeySetupResult result;
+    std::string s;
+    if (std::filesystem::exists(storage.file("diarym.db"))) {
+        s = ReadDayText(storage, kKeyDay, kKeyKind);
+        if (Trim(s).empty()) s = ReadBackup(storage);
+    }
+    if (!Trim(s).empty()) {
+        std::string k = UnscrambleText(s, password);
+        if (!IsNumeric(k)) k = UnscrambleText(ReadBackup(storage), password);
+        result.dataKey = Trim(k);
+        result.numeric = IsNumeric(result.dataKey);
+        return result;
+    }
+    const DateTime now = clock();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d%02d%04d%02d%02d%02d", now.date.day, now.date.month, now.date.year, now.hour,
+                  now.minute, now.second);
+    result.dataKey = Trim(buf);
+    result.created = true;
+    result.numeric = true;
+    const std::string scrambled = ScrambleText(result.dataKey, password);
+    bool ok = WriteDayText(storage, kKeyDay, kKeyKind, scrambled);
+    RecordFile* notem = storage.notem();
+    ok = notem && ChainWrite(*notem, NotemLayout(), 0, kBackupKind, scrambled) && ok;
+    result.writeFailed = !ok;
+    return result;
+}
+
+std::string PasswordProblem(std::string_view newPassword) {
+    std::string pw = Trim(newPassword);
+    // The data key's digits are coded as code + digest in three decimal digits;
+    // a larger digest would make the stored key unreadable at the next start.
+    const int digest = KeyDigest(pw);
+    if (digest + '9' > 999)
+        return "This password cannot protect the data key; please choose a shorter password "
+               "or one whose letters do not keep rising.";
+    return {};
+}
+
+ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword) {
+    const std::string stored = StoredPassword(storage);
+    const std::string fresh = Trim(newPassword);
+    if (Trim(oldPassword) != stored) return {ChangeStatus::WrongOldPassword, {}};
+    if (std::string why = PasswordProblem(fresh); !why.empty()) return {ChangeStatus::Refused, why};
+
+    const std::string oldScrambled = ReadDayText(storage, kKeyDay, kKeyKind);
+    std::string key = UnscrambleText(oldScrambled, stored);
+    if (!IsNumeric(key)) key = UnscrambleText(ReadBackup(storage), stored);
+    key = Trim(key);
+    if (!IsNumeric(key))
+        return {ChangeStatus::Refused, "The stored data key cannot be read, so the password was not changed."};
+    const std::string scrambled = ScrambleText(key, fresh);
+    if (scrambled.empty() || UnscrambleText(scrambled, fresh) != key)
+        return {ChangeStatus::Refused, "The data key cannot be stored under this password; please choose another."};
+
+    if (!WriteDayText(storage, kKeyDay, kKeyKind, scrambled))
+        return {ChangeStatus::WriteFailed, "The data key could not be written to diarym.db."};
+    if (!WriteDayText(storage, kKeyDay, kPasswordKind, EncryptString(fresh, kPasswordKey))) {
+        // Put the key back under the old password so that the next start still opens.
+        WriteDayText(storage, kKeyDay, kKeyKind, oldScrambled);
+        return {ChangeStatus::WriteFailed, "The password could not be written to diarym.db."};
+    }
+    return {ChangeStatus::Changed, {}};
+}
+
+}  // namespace velmora

@@ -1,0 +1,84 @@
+// Runs the real velmora-cli on a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+CliRun Cli(const velmora::test::TempDir& dir, const std::vector<std::string>& args) {
+    std::string cmd = std::string(VELMORA_CLI_PATH) + " --data-dir " + Quote(dir.path().string());
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+    int status = pclose(p);
+    return {WEXITSTATUS(status), out};
+}
+
+TEST(Cli, MarksStatsAndMonth) {
+    velmora::test::TempDir dir;
+    EXPECT_EQ(Cli(dir, {"mark", "2026-11-03", "first"}).out, "{\"day\":\"2026-11-03\",\"kind\":1,\"record\":1}\n");
+    EXPECT_EQ(Cli(dir, {"toggle", "2026-12-01", "first"}).out, "{\"day\":\"2026-12-01\",\"intercourse\":\"\",\"kind\":1,\"record\":2}\n");
+    EXPECT_EQ(Cli(dir, {"intercourse", "2026-12-02", "23:00"}).out, "{\"day\":\"2026-12-02\",\"intercourse\":\"23:00\",\"record\":3}\n");
+    EXPECT_EQ(Cli(dir, {"stats"}).out,
+              "{\"average\":28,\"duration\":5,\"last_start\":\"2026-12-01\",\"longest\":28,\"longest_start\":\"2026-11-03\","
+              "\"shortest\":28,\"shortest_start\":\"2026-11-03\"}\n");
+    CliRun month = Cli(dir, {"--today", "2026-12-02", "month", "2026-12", "--selected", "2026-12-02"});
+    ASSERT_EQ(month.code, 0) << month.out;
+    EXPECT_NE(month.out.find("{\"day\":2,\"fertile\":false,\"future\":false,\"intercourse\":\"23:00\",\"kind\":0,"
+                             "\"ovulation\":false,\"status\":\"Today  Intercourse\"}"),
+              std::string::npos)
+        << month.out;
+    EXPECT_NE(month.out.find("{\"day\":29,\"fertile\":false,\"future\":true,"), std::string::npos) << month.out;
+}
+
+TEST(Cli, TextsPasswordAndErrors) {
+    velmora::test::TempDir dir;
+    EXPECT_EQ(Cli(dir, {"write-day", "2026-12-12", "diary", "Caf\u00e9 at noon"}).out, "{\"ok\":true}\n");
+    EXPECT_EQ(Cli(dir, {"day", "2026-12-12"}).out, "{\"diary\":\"Caf\u00e9 at noon\",\"image_comment\":\"\",\"plan\":\"\"}\n");
+    EXPECT_EQ(Cli(dir, {"diary-days"}).out, "[\"2026-12-12\"]\n");
+
+    CliRun cyr = Cli(dir, {"write-day", "2026-12-12", "plan", "\u041f\u0440\u0438\u0432\u0435\u0442"});
+    EXPECT_EQ(cyr.code, 1);
+    EXPECT_EQ(cyr.out.rfind("velmora-cli: ", 0), 0u) << cyr.out;
+
+    EXPECT_EQ(Cli(dir, {"set-password", "", "pw"}).out, "{\"ok\":true}\n");
+    EXPECT_EQ(Cli(dir, {"day", "2026-12-12"}).code, 1);
+    EXPECT_EQ(Cli(dir, {"--password", "pw", "day", "2026-12-12"}).out,
+              "{\"diary\":\"Caf\u00e9 at noon\",\"image_comment\":\"\",\"plan\":\"\"}\n");
+    EXPECT_EQ(Cli(dir, {"set-password", "wrong", "x"}).code, 1);
+    EXPECT_EQ(Cli(dir, {"set-password", "pw", "abcdefghi"}).code, 1);
+    EXPECT_EQ(Cli(dir, {"mark", "2026-02-30", "first"}).code, 2);
+    EXPECT_EQ(Cli(dir, {"mark", "2026-02-03", "sideways"}).code, 2);
+    EXPECT_EQ(Cli(dir, {"bogus"}).code, 2);
+}
+
+TEST(Cli, UnwritableFolderIsReported) {
+    velmora::test::TempDir dir;
+    dir.write("diaryr.db", "");
+    std::filesystem::permissions(dir / "diaryr.db", std::filesystem::perms::owner_read);
+    if (::access((dir / "diaryr.db").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore permissions";
+    CliRun r = Cli(dir, {"mark", "2026-02-03", "first"});
+    EXPECT_EQ(r.code, 1);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "shell/IniFile.h"
+#include "shell/Settings.h"
+#include "storage/CodePage.h"
+#include "support/TempDir.h"
+
+namespace velmora {
+namespace {
+
+TEST(CodePage, RoundTripsEveryByte) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    const std::string utf8 = Cp1252ToUtf8(all);
+    auto back = Utf8ToCp1252(utf8);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, all);
+    EXPECT_EQ(Cp1252ToUtf8("\x80\xe9"), "\u20ac\u00e9");
+}
+
+TEST(CodePage, RefusesWhatItCannotHold) {
+    std::string bad;
+    EXPECT_FALSE(Utf8ToCp1252("caf\u00e9 \u041f\u0440\u0438 \U0001F600 \u041f", &bad).has_value());
+    EXPECT_EQ(bad, "\u041f\u0440\u0438\U0001F600");
+    EXPECT_EQ(Utf8ToCp1252("caf\u00e9 \u20ac").value(), "caf\xe9 \x80");
+}
+
+TEST(Ini, KeysWithoutCaseOtherLinesKept) {
+    test::TempDir dir;
+    const auto f = dir / "Calendar.ini";
+    dir.write("Calendar.ini", "; mine\r\n[Other]\r\nLife=keep\r\n[MAIN]\r\nlife = False\r\nExtra=1\r\n");
+    EXPECT_EQ(ReadIni(f, "main", "LIFE", "True"), "False");
+    EXPECT_EQ(ReadIni(f, "Main", "Missing", "dflt"), "dflt");
+    ASSERT_TRUE(WriteIni(f, "Main", "Life", "True"));
+    ASSERT_TRUE(WriteIni(f, "Main", "Calcp", "6"));
+    ASSERT_TRUE(WriteIni(f, "New", "K", "v"));
+    EXPECT_EQ(dir.read("Calendar.ini"),
+              "; mine\r\n[Other]\r\nLife=keep\r\n[MAIN]\r\nLife=True\r\nExtra=1\r\nCalcp=6\r\n\r\n[New]\r\nK=v\r\n");
+    EXPECT_EQ(ReadIni(dir / "absent.ini", "Main", "Life", "True"), "True");
+    EXPECT_FALSE(WriteIni(dir / "no" / "dir" / "x.ini", "Main", "Life", "True"));
+}
+
+TEST(Settings, DefaultsAndExitKeys) {
+    test::TempDir dir;
+    const auto f = dir / "Calendar.ini";
+    Settings s = Settings::Load(f);
+    EXPECT_TRUE(s.switches.life && s.switches.menses && s.switches.prognos && s.switches.ovulation);
+    EXPECT_EQ(s.start, 0);
+    EXPECT_EQ(s.cycles, 12);
+    s.switches.life = false;
+    s.cycles = 6;
+    ASSERT_TRUE(s.SaveOnExit(f));
+    EXPECT_EQ(dir.read("Calendar.ini"),
+              "[Main]\r\nLife=False\r\nMenses=True\r\nPrognosis=True\r\nOvulation=True\r\nCalcp=6\r\n");
+    Settings back = Settings::Load(f);
+    EXPECT_FALSE(back.switches.life);
+    EXPECT_EQ(back.cycles, 6);
+    dir.write("Calendar.ini", "[Main]\nLife=maybe\nCalcp=x\nStart=1\n");
+    Settings odd = Settings::Load(f);
+    EXPECT_TRUE(odd.switches.life);
+    EXPECT_EQ(odd.cycles, 12);
+    EXPECT_EQ(odd.start, 1);
+}
+
+}  // namespace
+}  // namespace velmora
