@@ -1,0 +1,79 @@
+#pragma once
+// The Diary and Note searches: find the next occurrence of a word in the stored texts,
+// moving on through the other days or pages and wrapping around.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/DayNumber.h"
+#include "storage/Storage.h"
+
+namespace velmora {
+
+inline constexpr std::string_view kNotFoundMessage = "Not found!";
+
+// Hit positions kept between runs (1-based, 0 = none), for the life of the main window.
+struct SearchState {
+    int noteHit = 0;
+    int diaryHit = 0;
+};
+
+// Case-insensitive search of word in text (code-page bytes) starting at the 1-based
+// position from; the 1-based position of the hit, or 0.
+int FindTextFrom(std::string_view text, std::string_view word, int from);
+// Code-page letters folded to upper case (ASCII, accented Latin-1 letters, Š Œ Ž Ÿ).
+unsigned char FoldCase(unsigned char c);
+
+// Outcome of one search run. Found: select length characters from position (1-based)
+// in the text of date (diary) or letter (note); moved tells whether the day or page
+// differs from the selected one. NotFound: show kNotFoundMessage. Nothing: empty word.
+struct SearchOutcome {
+    enum Kind { Nothing, Found, NotFound } kind = Nothing;
+    Date date;          // diary: the day of the hit
+    int letter = -1;    // note: the letter position (0..25) of the hit
+    int position = 0;
+    int length = 0;
+    bool moved = false;
+};
+
+// Diary search. diaryText returns the decrypted Diary text of a date; days is the
+// DiaryDays list in its own order. Only Diary texts are searched. The wrap-around
+// pass ends with the selected day itself, searched again from its start.
+SearchOutcome SearchDiary(SearchState& state, std::string_view searchText, const Date& selected,
+                          const std::vector<Date>& days,
+                          const std::function<std::string(const Date&)>& diaryText);
+
+// Note search over the pages of one notebook. selectedLetter is the letter position
+// shown (-1: none, nothing happens); pageText returns the decrypted stored page of a
+// letter position. The wrap-around pass stops before the selected page.
+SearchOutcome SearchNotebook(SearchState& state, std::string_view searchText, int selectedLetter,
+                             const std::function<std::string(int)>& pageText);
+
+// Reads decrypted Diary (or Plan) texts of many days with one pass over diarym.db to
+// find where each day's chain starts, so a search or export over all days does not
+// scan the whole file once per day.
+class DiaryTextReader {
+public:
+    DiaryTextReader(Storage& storage, std::string dataKey);
+    std::string diary(const Date& date);
+    std::string plan(const Date& date);
+
+private:
+    std::string read(const Date& date, std::string_view kind, bool isDiary);
+    void index();
+
+    Storage& storage_;
+    std::string dataKey_;
+    bool indexed_ = false;
+    std::vector<std::pair<DayNumber, std::int32_t>> diaryHeads_, planHeads_;  // sorted by day
+};
+
+// Convenience runs on the stored texts.
+SearchOutcome SearchStoredDiary(Storage& storage, std::string_view dataKey, SearchState& state,
+                                std::string_view searchText, const Date& selected,
+                                const std::vector<Date>& days);
+SearchOutcome SearchStoredNotebook(Storage& storage, std::string_view dataKey, SearchState& state,
+                                   std::string_view searchText, int notebook, int selectedLetter);
+
+}  // namespace velmora
