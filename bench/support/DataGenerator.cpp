@@ -13,7 +13,7 @@ namespace velmora::bench {
 namespace {
 
 constexpr int kYears = 30;
-constexpr const char* kDoneMarker = "generated.txt";
+constexpr const char* kDoneMarker = "generated-v2.txt";
 
 std::string Sentence(std::mt19937& rng, int length) {
     static const char* kWords[] = {"today", "walked", "the", "river", "with", "Anna", "coffee", "tired", "happy",
@@ -49,14 +49,14 @@ GeneratedData GenerateLargeDataFolder(const std::filesystem::path& dir) {
 
     const Date start{1996, 1, 1};
     const int totalDays = kYears * 365;
-    // Two texts on most days: about 22,000 day texts over 30 years.
+    // A diary and a plan on nearly every day: about 22,000 day texts over 30 years.
     for (int i = 0; i < totalDays; ++i) {
         const Date d = AddDays(start, i);
-        if (chance(rng) < 95) {
+        if (chance(rng) < 99) {
             WriteDayText(storage, d, "Diary", EncryptString(Sentence(rng, length(rng)), key.dataKey));
             ++out.dayTexts;
         }
-        if (chance(rng) < 6) {
+        if (chance(rng) < 99) {
             WriteDayText(storage, d, "Plan", EncryptString(Sentence(rng, length(rng)), key.dataKey));
             ++out.dayTexts;
         }

@@ -150,6 +150,14 @@ TEST_F(ChainTest, UnopenableFileReadsEmptyAndWriteFails) {
     EXPECT_FALSE(ChainWrite(missing, DiarymLayout(), 1, "Diary", "x"));
 }
 
+TEST(RecordFileTest, FullDiskIsReported) {
+    RecordFile full{"/dev/full", 241};
+    if (!full.open()) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_FALSE(full.write(1, std::string(241, 'x')));
+    EXPECT_FALSE(ChainWrite(full, DiarymLayout(), 1, "Diary", "text"));
+    EXPECT_EQ(ChainRead(full, DiarymLayout(), 1, "Diary"), "");
+}
+
 TEST(DayStore, DiaryDaysFollowExactKinds) {
     test::TempDir dir;
     Storage storage(dir.path());

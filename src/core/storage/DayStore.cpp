@@ -26,17 +26,23 @@ void DiaryDays::LoadDiaryDays(Storage& storage) {
     RecordFile* file = storage.diarym();
     if (!file) return;
     const auto& layout = DiarymLayout();
-    std::vector<DayNumber> seen;
+    index_.reserve(static_cast<std::size_t>(file->count()) / 2 + 16);
+    DayNumber last = 0;
+    bool any = false;
     file->scan(1, [&](std::int32_t, const char* rec) {
         // Exact case counts here: only "Diary" and "Plan" as written by the panel.
         std::string_view raw(rec + layout.kindOffset, layout.kindWidth);
         std::size_t b = raw.find_first_not_of(' ');
+        if (b == std::string_view::npos) return true;
         std::size_t e = raw.find_last_not_of(' ');
-        std::string_view trimmed = b == std::string_view::npos ? std::string_view{} : raw.substr(b, e - b + 1);
+        std::string_view trimmed = raw.substr(b, e - b + 1);
         if (trimmed != "Diary" && trimmed != "Plan") return true;
-        DayNumber day = GetI32(rec + layout.keyOffset);
+        const DayNumber day = GetI32(rec + layout.keyOffset);
+        if (any && day == last) return true;  // a day's records mostly stand together
         if (!IsCalendarDayNumber(day)) return true;
-        AddDiaryDay(DayNumberToDate(day));
+        last = day;
+        any = true;
+        if (index_.emplace(day, static_cast<int>(days_.size())).second) days_.push_back(DayNumberToDate(day));
         return true;
     });
 }
