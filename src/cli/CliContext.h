@@ -51,5 +51,7 @@ std::string IsoDate(const Date& date);
 // Each subsystem adds its commands; a command's callback does the work and prints.
 void RegisterStorageCommands(CLI::App& app, CliContext& ctx);
 void RegisterCalendarCommands(CLI::App& app, CliContext& ctx);
+void RegisterNotebookCommands(CLI::App& app, CliContext& ctx);
+void RegisterExportImportCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace velmora::cli

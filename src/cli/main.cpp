@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
 
     RegisterStorageCommands(app, ctx);
     RegisterCalendarCommands(app, ctx);
+    RegisterNotebookCommands(app, ctx);
+    RegisterExportImportCommands(app, ctx);
 
     try {
         app.parse(argc, argv);
