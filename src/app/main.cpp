@@ -1,0 +1,48 @@
+// velmora: the desktop program.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <optional>
+
+#include "shell/DataFolder.h"
+#include "shell/MainWindow.h"
+#include "shell/SingleInstance.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationVersion(QStringLiteral("2.0.1"));
+    // Hidden in the tray is not ended: only Exit ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velmora desktop calendar"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption dataDirOption(QStringLiteral("data-dir"), QStringLiteral("The data folder."),
+                                           QStringLiteral("DIR"));
+    parser.addOption(dataDirOption);
+    parser.process(app);
+
+    std::optional<std::filesystem::path> given;
+    if (parser.isSet(dataDirOption))
+        given = std::filesystem::absolute(parser.value(dataDirOption).toStdString());
+    const std::filesystem::path exeDir = QCoreApplication::applicationDirPath().toStdString();
+    const std::filesystem::path dataDir = velmora::ResolveDataFolder(given, exeDir);
+
+    velmora::gui::SingleInstance instance(dataDir);
+    if (instance.activateRunning()) return 0;
+    instance.listen();
+
+    velmora::gui::StartOptions options;
+    options.dataDir = dataDir;
+    options.executable = QCoreApplication::applicationFilePath().toStdString();
+    velmora::gui::MainWindow window(std::move(options));
+    if (!window.load()) return 0;
+    QObject::connect(&window, &velmora::gui::MainWindow::programEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    QObject::connect(&instance, &velmora::gui::SingleInstance::activationRequested, &window,
+                     &velmora::gui::MainWindow::mnuCalendar_Click);
+    window.show();
+    return app.exec();
+}

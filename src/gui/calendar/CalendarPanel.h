@@ -1,0 +1,64 @@
+#pragma once
+// The month calendar with its navigation: picCalendar, cboMonth, cboYear, cmdPrev,
+// cmdNext and the day menu mnuDay.
+#include <QWidget>
+
+#include "shell/AppState.h"
+#include "shell/MainFrame.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QPushButton;
+
+namespace velmora::gui {
+
+class MonthView;
+
+class CalendarPanel : public QWidget {
+    Q_OBJECT
+public:
+    CalendarPanel(AppState& state, MainFrame& frame, QWidget* parent = nullptr);
+
+    MonthView* view() const { return view_; }
+    QComboBox* monthCombo() const { return cboMonth_; }
+    QComboBox* yearCombo() const { return cboYear_; }
+    QMenu* dayMenu() const { return mnuDay_; }
+
+    // Start-up: years this year - 50 to + 50, the month names, both showing today's month.
+    void fillCombos(const Date& today);
+
+public slots:
+    void cboMonth_Click();
+    void cboYear_Click();
+    void cboYear_Validate();
+    void cmdNext_Click();
+    void cmdPrev_Click();
+    void picCalendar_KeyDown(int key);
+    void picCalendar_MouseDown(Qt::MouseButton button, double x, double y, QPoint globalPos);
+    void picCalendar_MouseMove(double x, double y);
+    void mnuFirstDay_Click();
+    void mnuMiddleDay_Click();
+    void mnuLastDay_Click();
+    void mnuIntercourse_Click();
+
+private:
+    void toggleKind(int kind);
+    void afterMarkChange(bool saved, bool statistics);
+
+    AppState& state_;
+    MainFrame& frame_;
+    MonthView* view_;
+    QComboBox* cboMonth_;
+    QComboBox* cboYear_;
+    QPushButton* cmdPrev_;
+    QPushButton* cmdNext_;
+    QMenu* mnuDay_;
+    QAction* mnuFirstDay_;
+    QAction* mnuMiddleDay_;
+    QAction* mnuLastDay_;
+    QAction* mnuIntercourse_;
+    int lastTipCell_ = -2;
+};
+
+}  // namespace velmora::gui

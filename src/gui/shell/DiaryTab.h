@@ -1,0 +1,38 @@
+#pragma once
+// The "Diary" tab: the frame frmDiary for the day's diary and plan texts, and the
+// day panel with the selected day's marks.
+#include "shell/Panel.h"
+
+class QGroupBox;
+
+namespace velmora::gui {
+
+class DayPanel;
+
+class DiaryTab : public Panel {
+    Q_OBJECT
+public:
+    // texts: the panel that edits the diary and plan texts inside frmDiary (may be null).
+    DiaryTab(AppState& state, MainFrame& frame, Panel* texts, QWidget* parent = nullptr);
+
+    QString caption() const override { return QStringLiteral("Diary"); }
+    DayPanel* dayPanel() const { return dayPanel_; }
+    QGroupBox* diaryFrame() const { return frmDiary_; }
+
+    void prepare() override;
+    void startUp() override;
+    void buildMonth(int month, int year) override;
+    void selectedDayPainted(bool activeTab) override;
+    void monthChosen() override;
+    void daySelected() override;
+    void tabShown() override;
+    void finishPendingEdits() override;
+    void closing() override;
+
+private:
+    QGroupBox* frmDiary_;
+    Panel* texts_;
+    DayPanel* dayPanel_;
+};
+
+}  // namespace velmora::gui

@@ -1,0 +1,36 @@
+#pragma once
+// What the main window does for its panels; panels never reach into each other.
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QListWidget;
+class QWidget;
+
+namespace velmora::gui {
+
+class Panel;
+
+class MainFrame {
+public:
+    virtual ~MainFrame() = default;
+
+    // The one repaint path: marks, events, forecast, grid, and the dependent panels.
+    virtual void PaintMonth(int month, int year) = 0;
+    // Recomputes the cycle statistics with the chosen cycle count and shows them.
+    virtual void UpdateCycleStats() = 0;
+    // Runs a modal window with the alarm check paused; returns its result code.
+    virtual int runModal(QDialog& dialog) = 0;
+    // Exit: write the settings and end the program.
+    virtual void requestExit() = 0;
+    // Hide in the tray (or minimise where there is no tray).
+    virtual void hideWindow() = 0;
+    // The list of the list area with that object name (lstDiary, lstDates, ...).
+    virtual QListWidget* list(const QString& objectName) = 0;
+    virtual void forEachPanel(const std::function<void(Panel&)>& fn) = 0;
+    // Tells the user that a file could not be written; reason may be empty.
+    virtual void reportWriteFailure(const QString& file, const QString& reason = {}) = 0;
+    virtual QWidget* window() = 0;
+};
+
+}  // namespace velmora::gui

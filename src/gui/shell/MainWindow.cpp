@@ -1,0 +1,357 @@
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
+
+#include "calendar/CalendarPanel.h"
+#include "calendar/MonthPainting.h"
+#include "calendar/MonthView.h"
+#include "shell/ClockStrip.h"
+#include "shell/DiaryTab.h"
+#include "shell/PanelSwitch.h"
+#include "shell/PasswordPrompt.h"
+#include "shell/Settings.h"
+#include "shell/SettingsPanel.h"
+#include "shell/StatisticPanel.h"
+#include "shell/StatisticTab.h"
+#include "shell/TrayIcon.h"
+#include "storage/KeyStore.h"
+#include "ui/CodePageText.h"
+#include "ui/MessageBox.h"
+#include "ui/Modal.h"
+#include "ui/Placement.h"
+#include "ui/Resources.h"
+
+namespace velmora::gui {
+
+namespace {
+constexpr int kWindowWidth = 900;
+constexpr int kWindowHeight = 640;
+const char* const kListNames[] = {"lstDiary", "lstDates", "lstImages", "lstNote", "lstHelp"};
+}  // namespace
+
+MainWindow::MainWindow(StartOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)), storage_(options_.dataDir), state_(storage_) {
+    state_.dataDir = options_.dataDir;
+    state_.executable = options_.executable;
+    state_.clock = options_.clock;
+    buildWindow();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        sessionEnding_ = true;
+        unload();
+    });
+}
+
+MainWindow::~MainWindow() {
+    delete tray_;
+    tray_ = nullptr;
+}
+
+void MainWindow::buildWindow() {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString(51, ' ') + QStringLiteral("Velmora"));
+    setWindowIcon(QIcon(ResourcePath(state_.dataDir, QStringLiteral("velmora.png"))));
+    setFixedSize(kWindowWidth, kWindowHeight);
+
+    imgBack_ = new QLabel(this);
+    imgBack_->setObjectName(QStringLiteral("imgBack"));
+    imgBack_->setScaledContents(true);
+    imgBack_->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+
+    calendar_ = new CalendarPanel(state_, *this, this);
+    calendar_->move(10, 10);
+
+    picToday_ = new ClockStrip(state_.clock, this);
+    picToday_->setGeometry(10, 388, 420, 26);
+
+    for (const char* name : kListNames) {
+        auto* l = new QListWidget(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->hide();
+        lists_.push_back(l);
+    }
+    lblLstCaption_ = new QLabel(this);
+    lblLstCaption_->setObjectName(QStringLiteral("lblLstCaption"));
+    QFont cf = lblLstCaption_->font();
+    cf.setBold(true);
+    lblLstCaption_->setFont(cf);
+
+    SSTab1_ = new QTabWidget(this);
+    SSTab1_->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1_->setGeometry(440, 10, 450, 620);
+
+    const PanelFactory& f = options_.panels;
+    Panel* events = f.events(state_, *this);
+    diaryTab_ = new DiaryTab(state_, *this, f.diaryTexts ? f.diaryTexts(state_, *this) : nullptr);
+    Panel* help = f.help(state_, *this);
+    Panel* image = f.image(state_, *this);
+    statisticTab_ = new StatisticTab(state_, *this);
+    Panel* note = f.note(state_, *this);
+    panels_ = {events, diaryTab_, help, image, statisticTab_, note};
+    for (Panel* p : panels_) SSTab1_->addTab(p, p->caption());
+    connect(SSTab1_, &QTabWidget::currentChanged, this, &MainWindow::SSTab1_Click);
+
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setInterval(1000);
+    connect(Timer1_, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+    Timer2_ = new QTimer(this);
+    Timer2_->setObjectName(QStringLiteral("Timer2"));
+    Timer2_->setInterval(30000);
+    connect(Timer2_, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
+}
+
+bool MainWindow::load() {
+    // Grid geometry and the pictures the painter uses.
+    calendar_->view()->fixGeometry();
+    calendar_->view()->setHearts(LoadResourceImage(state_.dataDir, QStringLiteral("heartgb.gif")),
+                                 LoadResourceImage(state_.dataDir, QStringLiteral("heartg.gif")));
+    imgBack_->setPixmap(QPixmap::fromImage(LoadResourceImage(state_.dataDir, QStringLiteral("back.jpg"))));
+
+    // The list area: every list takes the place of lstDiary, the caption sits just above.
+    QListWidget* lstDiary = list(QStringLiteral("lstDiary"));
+    lstDiary->setGeometry(calendar_->x(), 446, calendar_->width(), kWindowHeight - 446 - 10);
+    for (QListWidget* l : lists_) CopyPlacement(l, lstDiary);
+    const int labelHeight = lblLstCaption_->sizeHint().height();
+    lblLstCaption_->setGeometry(lstDiary->x(), lstDiary->y() - labelHeight - 2, lstDiary->width(), labelHeight);
+
+    // The password, when one is set; a wrong entry or Cancel ends the program here.
+    if (!StoredPassword(storage_).empty()) {
+        PasswordPrompt prompt;
+        state_.alarmCheckPaused = true;
+        RunModal(prompt);
+        state_.alarmCheckPaused = false;
+        if (!prompt.confirmed()) return false;
+        const auto typed = ToCodePage(prompt.password());
+        if (!typed || !CheckPassword(storage_, *typed)) return false;
+        state_.password = *typed;
+    }
+
+    const KeySetupResult key = KeySetup(storage_, state_.password, state_.clock);
+    state_.dataKey = key.dataKey;
+    if (key.writeFailed) reportWriteFailure(QString::fromStdString(storage_.file("diarym.db").string()));
+    if (!key.numeric)
+        MessageBox::show(this, QStringLiteral(
+                                   "You can not open crypted Calendar files. Your diarym.db file is corrupted."));
+
+    const Date today = state_.today();
+    calendar_->fillCombos(today);
+    {
+        const QSignalBlocker block(SSTab1_);
+        SSTab1_->setCurrentIndex(3);
+    }
+
+    const Settings settings = Settings::Load(state_.settingsFile());
+    state_.switches = settings.switches;
+    statisticTab_->settings()->showStart(settings.start);
+    statisticTab_->statistics()->fillCycleCounts(settings.cycles);
+
+    diaryTab_->prepare();
+
+    state_.selectedDate = today;
+    state_.selectedDay = today.day;
+    state_.shownMonth = today.month;
+    state_.shownYear = today.year;
+    state_.firstColumnOffset = FirstColumnOffset(today.month, today.year);
+    state_.selectedCell = state_.firstColumnOffset + today.day - 1;
+
+    UpdateCycleStats();
+    PaintMonth(state_.shownMonth, state_.shownYear);
+
+    for (Panel* p : panels_)
+        if (p != diaryTab_) p->prepare();
+    Timer2_->start();
+    Timer1_->start();
+
+    state_.loaded = true;
+    statisticTab_->settings()->showSwitches(state_.switches);
+
+    for (Panel* p : panels_) p->startUp();
+    SSTab1_Click();
+    storage_.CloseRecordFiles();
+
+    if (options_.useTray) addTrayIcon();
+    return true;
+}
+
+void MainWindow::addTrayIcon() {
+    if (!TrayIcon::available()) return;
+    tray_ = new TrayIcon(windowIcon());
+    connect(tray_, &TrayIcon::doubleClicked, this, &MainWindow::trayDoubleClick);
+    connect(tray_, &TrayIcon::calendarChosen, this, &MainWindow::mnuCalendar_Click);
+    connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::mnuExit_Click);
+    const Date t = state_.today();
+    tray_->show(QStringLiteral("Velmora ") +
+                QLocale().toString(QDate(t.year, t.month, t.day), QStringLiteral("dd MMM yy")));
+    state_.trayReady = true;
+}
+
+void MainWindow::PaintMonth(int month, int year) {
+    if (state_.marks.month() != month || state_.marks.year() != year) {
+        // A mark file that cannot be read shows no marks rather than another month's.
+        if (!state_.marks.LoadMonthMarks(storage_, month, year)) state_.marks = MonthMarks();
+    }
+    for (DayFont& f : state_.dayFonts) f = DayFont{};
+    for (Panel* p : panels_) p->buildMonth(month, year);
+
+    state_.shownMonth = month;
+    state_.shownYear = year;
+    state_.daysInMonth = DaysInMonth(month, year);
+    state_.selectedDay = std::clamp(state_.selectedDay, 1, state_.daysInMonth);
+    state_.selectedDate = Date{year, month, state_.selectedDay};
+    state_.firstColumnOffset = FirstColumnOffset(month, year);
+    state_.selectedCell = state_.firstColumnOffset + state_.selectedDay - 1;
+
+    PrognosMenses(state_.marks, state_.stats, month, year, state_.selectedDate);
+    ComputeStatusTexts(state_.marks, month, year, state_.today(), state_.switches);
+    calendar_->view()->paintMonth();
+
+    const Rgb season = SeasonColour(month);
+    QListWidget* lstDates = list(QStringLiteral("lstDates"));
+    QPalette pal = lstDates->palette();
+    pal.setColor(QPalette::Base, QColor(season.r, season.g, season.b));
+    lstDates->setPalette(pal);
+
+    QWidget* current = SSTab1_->currentWidget();
+    for (Panel* p : panels_) p->selectedDayPainted(p == current);
+}
+
+void MainWindow::UpdateCycleStats() {
+    const int n = statisticTab_->statistics()->cycleCount();
+    ComputeCycleStats(storage_, n, state_.stats);
+    statisticTab_->statistics()->showStats(state_.stats);
+}
+
+int MainWindow::runModal(QDialog& dialog) {
+    state_.alarmCheckPaused = true;
+    const int r = RunModal(dialog);
+    state_.alarmCheckPaused = false;
+    return r;
+}
+
+void MainWindow::requestExit() {
+    state_.exitRequested = true;
+    close();
+}
+
+void MainWindow::hideWindow() {
+    // Without a tray there is no way back from hidden: minimise instead.
+    if (tray_ && state_.trayReady && tray_->isShown())
+        hide();
+    else
+        showMinimized();
+}
+
+QListWidget* MainWindow::list(const QString& objectName) {
+    for (QListWidget* l : lists_)
+        if (l->objectName() == objectName) return l;
+    return nullptr;
+}
+
+void MainWindow::forEachPanel(const std::function<void(Panel&)>& fn) {
+    for (Panel* p : panels_) fn(*p);
+}
+
+void MainWindow::reportWriteFailure(const QString& file, const QString& reason) {
+    MessageBox::show(this, reason.isEmpty() ? QStringLiteral("Could not write %1.").arg(file)
+                                            : QStringLiteral("Could not write %1: %2").arg(file, reason));
+}
+
+void MainWindow::SSTab1_Click() {
+    for (QListWidget* l : lists_) l->hide();
+    const QString caption = SSTab1_->tabText(SSTab1_->currentIndex());
+    const PanelList choice = ListForTab(caption.toStdString());
+    lblLstCaption_->setText(QString::fromStdString(choice.caption));
+    QListWidget* shown = list(QString::fromStdString(choice.list));
+    auto colour = [](QListWidget* l, QColor c) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Base, c);
+        l->setPalette(pal);
+    };
+    if (caption == QLatin1String("Diary")) colour(shown, QColor(192, 255, 255));
+    if (caption == QLatin1String("Image")) colour(shown, QColor(255, 255, 192));
+    if (shown) shown->show();
+    if (auto* p = qobject_cast<Panel*>(SSTab1_->currentWidget())) p->tabShown();
+}
+
+void MainWindow::Timer1_Timer() { picToday_->Timer1_Timer(); }
+
+void MainWindow::Timer2_Timer() {
+    if (state_.alarmCheckPaused) return;
+    for (Panel* p : panels_) p->alarmCheck();
+}
+
+void MainWindow::trayDoubleClick() {
+    if (inTrayEvent_) return;
+    inTrayEvent_ = true;
+    if (!isVisible() || isMinimized()) {
+        showNormal();
+        raise();
+        activateWindow();
+    } else if (state_.trayReady) {
+        // A window open over the calendar is dismissed, as Escape would.
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
+        raise();
+        activateWindow();
+    }
+    inTrayEvent_ = false;
+}
+
+void MainWindow::mnuCalendar_Click() {
+    if (!isVisible() || isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::mnuExit_Click() {
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
+    requestExit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    for (Panel* p : panels_) p->closing();
+    if (state_.loaded) {
+        const DayMarks& m = state_.marks[state_.selectedDay];
+        // A day with neither a record nor a mark has nothing to keep.
+        if (m.record != 0 || m.kind != 0 || !TrimSpaces(m.intercourse).empty()) {
+            if (!state_.marks.SaveMark(storage_, state_.selectedDate))
+                reportWriteFailure(QString::fromStdString(storage_.file("diaryr.db").string()));
+        }
+    }
+    storage_.CloseRecordFiles();
+    if (state_.exitRequested || sessionEnding_) {
+        event->accept();
+        unload();
+        return;
+    }
+    event->ignore();
+    hideWindow();
+}
+
+void MainWindow::unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    Timer1_->stop();
+    Timer2_->stop();
+    if (state_.loaded) {
+        Settings s = Settings::Load(state_.settingsFile());
+        s.switches = statisticTab_->settings()->switches();
+        s.cycles = statisticTab_->statistics()->cycleCount();
+        if (!s.SaveOnExit(state_.settingsFile()))
+            reportWriteFailure(QString::fromStdString(state_.settingsFile().string()));
+    }
+    if (tray_) tray_->remove();
+    state_.trayReady = false;
+    storage_.CloseRecordFiles();
+    emit programEnded();
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,104 @@
+#pragma once
+// frmMain: the frame of all panels, its start-up, the panel switch, the clock, the tray
+// and the shutdown.
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "shell/AppState.h"
+#include "shell/MainFrame.h"
+#include "shell/PanelFactory.h"
+
+class QLabel;
+class QListWidget;
+class QTabWidget;
+class QTimer;
+
+namespace velmora::gui {
+
+class CalendarPanel;
+class ClockStrip;
+class DiaryTab;
+class StatisticTab;
+class TrayIcon;
+
+struct StartOptions {
+    std::filesystem::path dataDir;
+    std::filesystem::path executable;
+    Clock clock = SystemNow;
+    bool useTray = true;  // tests leave the desktop's tray alone
+    PanelFactory panels = PanelFactory::Default();
+};
+
+class MainWindow : public QWidget, public MainFrame {
+    Q_OBJECT
+public:
+    explicit MainWindow(StartOptions options, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up; false when the password check ends the program.
+    bool load();
+
+    AppState& state() { return state_; }
+    Storage& storage() { return storage_; }
+    CalendarPanel* calendar() const { return calendar_; }
+    DiaryTab* diaryTab() const { return diaryTab_; }
+    StatisticTab* statisticTab() const { return statisticTab_; }
+    QTabWidget* tabs() const { return SSTab1_; }
+    ClockStrip* clockStrip() const { return picToday_; }
+    TrayIcon* tray() const { return tray_; }
+    bool unloaded() const { return unloaded_; }
+
+    // MainFrame
+    void PaintMonth(int month, int year) override;
+    void UpdateCycleStats() override;
+    int runModal(QDialog& dialog) override;
+    void requestExit() override;
+    void hideWindow() override;
+    QListWidget* list(const QString& objectName) override;
+    void forEachPanel(const std::function<void(Panel&)>& fn) override;
+    void reportWriteFailure(const QString& file, const QString& reason = {}) override;
+    QWidget* window() override { return this; }
+
+public slots:
+    void SSTab1_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void trayDoubleClick();
+    void mnuCalendar_Click();
+    void mnuExit_Click();
+
+signals:
+    // Exit has written the settings and removed the tray icon: the program may end.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void unload();
+    void addTrayIcon();
+
+    StartOptions options_;
+    Storage storage_;
+    AppState state_;
+    QLabel* imgBack_ = nullptr;
+    CalendarPanel* calendar_ = nullptr;
+    ClockStrip* picToday_ = nullptr;
+    QLabel* lblLstCaption_ = nullptr;
+    std::vector<QListWidget*> lists_;
+    QTabWidget* SSTab1_ = nullptr;
+    std::vector<Panel*> panels_;
+    DiaryTab* diaryTab_ = nullptr;
+    StatisticTab* statisticTab_ = nullptr;
+    QTimer* Timer1_ = nullptr;
+    QTimer* Timer2_ = nullptr;
+    TrayIcon* tray_ = nullptr;
+    bool unloaded_ = false;
+    bool sessionEnding_ = false;
+    bool inTrayEvent_ = false;
+};
+
+}  // namespace velmora::gui

@@ -1,0 +1,30 @@
+#pragma once
+// Message boxes go through here so that a test can answer them in advance.
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace velmora::gui {
+
+struct ShownMessage {
+    QString text;
+    QString title;
+};
+
+class MessageBox {
+public:
+    using Answer = std::function<QMessageBox::StandardButton(const ShownMessage&)>;
+
+    // Shows text with the OK button (or the given buttons); title empty = the program's name.
+    static QMessageBox::StandardButton show(QWidget* parent, const QString& text, const QString& title = {},
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                            QMessageBox::Icon icon = QMessageBox::NoIcon);
+
+    // Tests: answer every message with this instead of showing it; messages are recorded.
+    static void setAnswer(Answer answer);
+    static const std::vector<ShownMessage>& shown();
+    static void clearShown();
+};
+
+}  // namespace velmora::gui

@@ -1,0 +1,30 @@
+#include "ui/Resources.h"
+
+#include <QFileInfo>
+
+// The pictures are compiled into this static library; the registration has to be
+// pulled in explicitly or the linker drops it.
+static void InitResources() { Q_INIT_RESOURCE(velmora); }
+
+namespace velmora::gui {
+
+void EnsureResources() {
+    static const bool once = (InitResources(), true);
+    (void)once;
+}
+
+QString ResourcePath(const std::filesystem::path& dataDir, const QString& name) {
+    EnsureResources();
+    const QString local = QString::fromStdString((dataDir / name.toStdString()).string());
+    if (!dataDir.empty() && QFileInfo(local).isFile()) return local;
+    return QStringLiteral(":/velmora/") + name;
+}
+
+QImage LoadResourceImage(const std::filesystem::path& dataDir, const QString& name) {
+    QImage image(ResourcePath(dataDir, name));
+    // A damaged file in the data folder must not blank the picture out.
+    if (image.isNull()) image = QImage(QStringLiteral(":/velmora/") + name);
+    return image;
+}
+
+}  // namespace velmora::gui

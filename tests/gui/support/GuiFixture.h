@@ -1,0 +1,50 @@
+#pragma once
+// A main window over a temporary data folder with a fixed clock; message boxes and
+// modal windows are answered by the test.
+#include <QTemporaryDir>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/MainWindow.h"
+#include "ui/Modal.h"
+
+namespace velmora::testing {
+
+class GuiFixture {
+public:
+    GuiFixture();
+    ~GuiFixture();
+
+    std::filesystem::path dir() const { return dir_.path().toStdString(); }
+    // Starts the program on the folder (the last window is closed first); false when
+    // the start-up ended it.
+    bool start();
+    gui::MainWindow& window() { return *window_; }
+    gui::AppState& state() { return window_->state(); }
+    // Ends the running window as Exit does.
+    void exitProgram();
+    void dropWindow() { window_.reset(); }
+
+    Date today{2024, 1, 15};
+    std::function<int(QDialog&)> modal;  // answers every modal window; null: fail the test
+    int modalCalls = 0;
+
+    // Whole-file helpers.
+    std::string readFile(const std::string& name) const;
+    static std::string le32(std::int32_t v);
+
+    // Pages (Page Up / Page Down in the calendar) until the month of date is shown.
+    void showMonthOf(const Date& date);
+    // Clicks the cell of date with the given button.
+    void clickDay(const Date& date, Qt::MouseButton button = Qt::LeftButton);
+    // Right-clicks date and chooses the day-menu entry of that object name.
+    void chooseFromDayMenu(const Date& date, const char* action);
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<gui::MainWindow> window_;
+};
+
+}  // namespace velmora::testing

@@ -1,0 +1,48 @@
+// Writes pictures of the main window on each tab, over a small data folder with marks,
+// into <build>/screenshots so that a person can look at them.
+#include <QDir>
+#include <QTabWidget>
+#include <QTest>
+
+#include "calendar/CalendarPanel.h"
+#include "calendar/MonthView.h"
+#include "support/GuiFixture.h"
+
+using namespace velmora;
+using velmora::testing::GuiFixture;
+
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+private slots:
+    void eachTab();
+};
+
+void ScreenshotTest::eachTab() {
+    GuiFixture f;
+    f.today = {2024, 3, 12};
+    QVERIFY(f.start());
+    // Three cycles with bleeding days, an intercourse mark, and the forecast after them.
+    const Date firsts[] = {{2024, 1, 6}, {2024, 2, 3}, {2024, 3, 2}};
+    for (const Date& first : firsts) {
+        f.chooseFromDayMenu(first, "mnuFirstDay");
+        f.chooseFromDayMenu(AddDays(first, 1), "mnuMiddleDay");
+        f.chooseFromDayMenu(AddDays(first, 2), "mnuMiddleDay");
+        f.chooseFromDayMenu(AddDays(first, 4), "mnuLastDay");
+    }
+    f.chooseFromDayMenu({2024, 3, 16}, "mnuIntercourse");
+    f.clickDay({2024, 3, 20});
+
+    const QString dir = QStringLiteral(VELMORA_SCREENSHOT_DIR);
+    QVERIFY(QDir().mkpath(dir));
+    QTabWidget* tabs = f.window().tabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        const QString file = dir + QStringLiteral("/main-%1-%2.png").arg(i).arg(tabs->tabText(i).toLower());
+        QVERIFY2(f.window().grab().save(file), qPrintable(file));
+    }
+    QVERIFY(f.window().calendar()->view()->picture().save(dir + QStringLiteral("/month-march-2024.png")));
+}
+
+QTEST_MAIN(ScreenshotTest)
+#include "tst_screenshots.moc"
