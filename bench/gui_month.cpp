@@ -1,0 +1,134 @@
+// The desktop program on the large data folder: one month switch (marks, forecast,
+// status texts and painting into the offscreen picture) and the start-up until the
+// first painted window, with one sequential read of the mark file as the yardstick.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "calendar/CalendarPanel.h"
+#include "calendar/CycleStats.h"
+#include "calendar/Marks.h"
+#include "calendar/MonthView.h"
+#include "shell/MainWindow.h"
+#include "support/DataGenerator.h"
+
+namespace {
+
+using namespace velmora;
+
+const bench::GeneratedData& Data() {
+    static const bench::GeneratedData data = [] {
+        const char* env = std::getenv("VELMORA_BENCH_DIR");
+        return bench::GenerateLargeDataFolder(env ? env : "/tmp/velmora-bench-data");
+    }();
+    return data;
+}
+
+gui::StartOptions Options() {
+    gui::StartOptions o;
+    o.dataDir = Data().dir;
+    o.useTray = false;
+    o.clock = [] { return DateTime{{2025, 6, 15}, 12, 0, 0}; };
+    return o;
+}
+
+void BM_SequentialReadDiaryr(benchmark::State& state) {
+    const auto path = Data().dir / "diaryr.db";
+    std::string buf(1 << 20, '\0');
+    for (auto _ : state) {
+        int fd = ::open(path.c_str(), O_RDONLY);
+        std::size_t total = 0;
+        for (ssize_t got; (got = ::read(fd, buf.data(), buf.size())) > 0;) total += static_cast<std::size_t>(got);
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_SequentialReadDiaryr)->Unit(benchmark::kMicrosecond);
+
+// Every iteration shows another month, so its marks are read from the file again.
+void BM_MonthSwitch(benchmark::State& state) {
+    gui::MainWindow window(Options());
+    if (!window.load()) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        const int month = (i % 12) + 1;
+        const int year = 2000 + (i % 20);
+        ++i;
+        window.PaintMonth(month, year);
+        benchmark::DoNotOptimize(window.calendar()->view()->picture().constBits());
+    }
+}
+BENCHMARK(BM_MonthSwitch)->Unit(benchmark::kMicrosecond);
+
+// The data half of a month switch, without painting: the mark file scan, the
+// forecast and the status texts (what the 3x-sequential-read goal is about).
+void BM_MonthSwitchData(benchmark::State& state) {
+    Storage storage(Data().dir);
+    CycleStats stats;
+    ComputeCycleStats(storage, 12, stats);
+    MonthMarks marks;
+    int i = 0;
+    for (auto _ : state) {
+        const int month = (i % 12) + 1;
+        const int year = 2000 + (i % 20);
+        ++i;
+        marks.LoadMonthMarks(storage, month, year);
+        PrognosMenses(marks, stats, month, year, Date{year, month, 1});
+        ComputeStatusTexts(marks, month, year, Date{2025, 6, 15}, DisplaySwitches{});
+        benchmark::DoNotOptimize(marks[1].status.data());
+    }
+}
+BENCHMARK(BM_MonthSwitchData)->Unit(benchmark::kMicrosecond);
+
+// Painting alone: the same month again (marks already loaded).
+void BM_RepaintSameMonth(benchmark::State& state) {
+    gui::MainWindow window(Options());
+    if (!window.load()) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    for (auto _ : state) {
+        window.PaintMonth(6, 2025);
+        benchmark::DoNotOptimize(window.calendar()->view()->picture().constBits());
+    }
+}
+BENCHMARK(BM_RepaintSameMonth)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the first painted window: construction, start-up, show, paint.
+void BM_StartUpToFirstPaint(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = std::make_unique<gui::MainWindow>(Options());
+        if (!window->load()) {
+            state.SkipWithError("start-up failed");
+            return;
+        }
+        window->show();
+        const QImage shot = window->grab().toImage();
+        benchmark::DoNotOptimize(shot.constBits());
+        window.reset();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
