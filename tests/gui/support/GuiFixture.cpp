@@ -38,7 +38,7 @@ bool GuiFixture::start() {
     gui::StartOptions o;
     o.dataDir = dir();
     o.executable = "/usr/bin/velmora";
-    o.useTray = false;
+    o.useTray = useTray;
     const Date t = today;
     o.clock = [t] { return DateTime{t, 10, 30, 0}; };
     window_ = std::make_unique<gui::MainWindow>(std::move(o));

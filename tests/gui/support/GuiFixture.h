@@ -28,6 +28,7 @@ public:
     void dropWindow() { window_.reset(); }
 
     Date today{2024, 1, 15};
+    bool useTray = false;
     std::function<int(QDialog&)> modal;  // answers every modal window; null: fail the test
     int modalCalls = 0;
 
