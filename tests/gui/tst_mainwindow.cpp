@@ -374,6 +374,20 @@ void MainWindowTest::passwordWindowRefusesMismatch() {
     };
     QTest::mouseClick(child<QPushButton>(f.window(), "Command5"), Qt::LeftButton);
     QCOMPARE(kept, QStringLiteral("abc"));
+
+    // A password that cannot carry the data key is refused with its reason; the window stays.
+    f.modal = [&](QDialog& d) {
+        child<QLineEdit>(d, "txtPassword")->clear();
+        child<QLineEdit>(d, "txtConfirm")->clear();
+        answerLogin(d, "", "abcdefghijklm", "abcdefghijklm");
+        stayedOpen = d.isVisible();
+        d.reject();
+        return 0;
+    };
+    QTest::mouseClick(child<QPushButton>(f.window(), "Command5"), Qt::LeftButton);
+    QVERIFY(stayedOpen);
+    QVERIFY(gui::MessageBox::shown().back().text.startsWith(QStringLiteral("This password cannot be used: ")));
+    QVERIFY(StoredPassword(f.window().storage()).empty());
 }
 
 void MainWindowTest::startWithDesktopWritesEntryAndKey() {
