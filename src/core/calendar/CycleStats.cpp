@@ -16,6 +16,7 @@ bool ComputeCycleStats(Storage& storage, int n, CycleStats& stats) {
         std::int32_t kind;
     };
     std::vector<Mark> marks;
+    marks.reserve(static_cast<std::size_t>(file->count()));
     bool ok = file->scan(1, [&](std::int32_t, const char* rec) {
         if (rec[0] == '*') return true;
         std::int32_t kind = GetI32(rec + 43);
@@ -24,7 +25,8 @@ bool ComputeCycleStats(Storage& storage, int n, CycleStats& stats) {
     });
     if (!ok) return false;
     // Equal days keep their file order, so the result does not depend on the sort.
-    std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.day < b.day; });
+    auto byDay = [](const Mark& a, const Mark& b) { return a.day < b.day; };
+    if (!std::is_sorted(marks.begin(), marks.end(), byDay)) std::stable_sort(marks.begin(), marks.end(), byDay);
 
     stats.lastStart = DayNumberToDate(marks.empty() ? 0 : marks.back().day);
     int cycles = 0;

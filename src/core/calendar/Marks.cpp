@@ -47,12 +47,15 @@ bool MonthMarks::LoadMonthMarks(Storage& storage, int month, int year) {
     RecordFile* file = storage.diaryr();
     if (!file) return false;
     for (auto& d : days_) d = DayMarks{};
+    const Date first{year, month, 1};
+    if (!first.valid()) return false;
+    // Compare day numbers with the month's range: no date arithmetic per record.
+    const DayNumber from = DateToDayNumber(first), to = from + DaysInMonth(month, year);
     bool ok = file->scan(1, [&](std::int32_t n, const char* bytes) {
         if (bytes[0] == '*') return true;
         const DayNumber day = GetI32(bytes + 1);
-        if (!IsCalendarDayNumber(day)) return true;
-        const Date date = DayNumberToDate(day);
-        if (date.month != month || date.year != year) return true;
+        if (day < from || day >= to) return true;
+        const Date date{year, month, static_cast<int>(day - from) + 1};
         DayMarks& e = days_[date.day];
         e.record = n;
         e.day = day;

@@ -117,15 +117,32 @@ bool RecordFile::scan(std::int32_t first, const std::function<bool(std::int32_t,
     const std::int32_t total = count();
     if (first < 1) first = 1;
     const std::int32_t perBlock = std::max<std::int32_t>(1, static_cast<std::int32_t>(kBlockBytes / recordLength_));
-    std::string block;
-    for (std::int32_t start = first; start <= total; start += perBlock) {
+    const std::size_t want = static_cast<std::size_t>(std::min(perBlock, std::max(total - first + 1, 1))) * recordLength_;
+    if (blockSize_ < want) {
+        block_ = std::make_unique_for_overwrite<char[]>(want);
+        blockSize_ = want;
+    }
+    // The callback may scan this file again; it then gets a buffer of its own.
+    std::unique_ptr<char[]> block = std::move(block_);
+    const std::size_t blockSize = blockSize_;
+    blockSize_ = 0;
+    bool ok = true, stopped = false;
+    for (std::int32_t start = first; start <= total && ok && !stopped; start += perBlock) {
         std::int32_t n = std::min(perBlock, total - start + 1);
-        block.resize(static_cast<std::size_t>(n) * recordLength_);
-        if (!PreadFull(fd_, block.data(), block.size(), static_cast<off_t>(start - 1) * recordLength_)) return false;
-        for (std::int32_t k = 0; k < n; ++k) {
-            if (!fn(start + k, block.data() + static_cast<std::size_t>(k) * recordLength_)) return true;
+        ok = PreadFull(fd_, block.get(), static_cast<std::size_t>(n) * recordLength_,
+                       static_cast<off_t>(start - 1) * recordLength_);
+        for (std::int32_t k = 0; ok && k < n; ++k) {
+            if (!fn(start + k, block.get() + static_cast<std::size_t>(k) * recordLength_)) {
+                stopped = true;
+                break;
+            }
         }
     }
+    if (!block_) {
+        block_ = std::move(block);
+        blockSize_ = blockSize;
+    }
+    return ok;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +49,9 @@ private:
     int recordLength_;
     int fd_ = -1;
     bool dirty_ = false;
+    // Reused between scans so that a scan costs one read, not an allocation as well.
+    std::unique_ptr<char[]> block_;
+    std::size_t blockSize_ = 0;
 };
 
 }  // namespace velmora
