@@ -53,5 +53,6 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx);
 void RegisterCalendarCommands(CLI::App& app, CliContext& ctx);
 void RegisterNotebookCommands(CLI::App& app, CliContext& ctx);
 void RegisterExportImportCommands(CLI::App& app, CliContext& ctx);
+void RegisterEventCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace velmora::cli

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     RegisterCalendarCommands(app, ctx);
     RegisterNotebookCommands(app, ctx);
     RegisterExportImportCommands(app, ctx);
+    RegisterEventCommands(app, ctx);
 
     try {
         app.parse(argc, argv);

@@ -21,7 +21,7 @@ bool LoadEventDescriptions(const std::filesystem::path& file, std::vector<std::s
         return true;
     }
     std::string bytes;
-    if (ec || !ReadWholeFile(file, bytes)) {
+    if (ec || !std::filesystem::is_regular_file(file, ec) || !ReadWholeFile(file, bytes)) {
         if (error) *error = "cannot read " + file.string();
         return false;
     }
