@@ -32,6 +32,15 @@ TEST(FindText, CaseInsensitiveFromAPosition) {
     for (const Case& c : cases) EXPECT_EQ(FindTextFrom(c.text, c.word, c.from), c.expected) << c.text << " / " << c.word;
 }
 
+TEST(FindText, BoxIndexCountsCrLfOnce) {
+    const std::string text = "ab\r\ncd\r\n\r\nword";
+    const int p = FindTextFrom(text, "word", 1);
+    EXPECT_EQ(p, 11);
+    EXPECT_EQ(BoxIndexOfPosition(text, p), 7);  // in "ab\ncd\n\nword"
+    EXPECT_EQ(BoxIndexOfPosition(text, 1), 0);
+    EXPECT_EQ(BoxIndexOfPosition(text, 5), 3);  // "c" right after the first break
+}
+
 class DiarySearchTest : public ::testing::Test {
 protected:
     SearchState state;

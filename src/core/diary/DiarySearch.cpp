@@ -49,6 +49,13 @@ int FindTextFrom(std::string_view text, std::string_view word, int from) {
     return 0;
 }
 
+int BoxIndexOfPosition(std::string_view storedText, int position) {
+    int index = position - 1;
+    for (size_t i = 0; i + 1 < storedText.size() && static_cast<int>(i) + 2 < position; ++i)
+        if (storedText[i] == '\r' && storedText[i + 1] == '\n') --index;
+    return index;
+}
+
 SearchOutcome SearchDiary(SearchState& state, std::string_view searchText, const Date& selected,
                           const std::vector<Date>& days,
                           const std::function<std::string(const Date&)>& diaryText) {

@@ -50,6 +50,10 @@ SearchOutcome SearchDiary(SearchState& state, std::string_view searchText, const
 SearchOutcome SearchNotebook(SearchState& state, std::string_view searchText, int selectedLetter,
                              const std::function<std::string(int)>& pageText);
 
+// Stored texts break lines with CR LF, a text box with a single character. The 0-based
+// index in the box of the 1-based stored position (each CR LF before it counts once).
+int BoxIndexOfPosition(std::string_view storedText, int position);
+
 // Reads decrypted Diary (or Plan) texts of many days with one pass over diarym.db to
 // find where each day's chain starts, so a search or export over all days does not
 // scan the whole file once per day.
