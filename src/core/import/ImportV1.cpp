@@ -67,8 +67,12 @@ std::vector<Line> SplitLines(std::string_view bytes) {
         std::string_view text = bytes.substr(pos, end - pos);
         if (!TrimBlanks(text).empty()) lines.push_back({number, text});
         pos = end;
-        if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
-        if (pos < bytes.size() && bytes[pos] == '\n' && (pos == end || pos == end + 1)) ++pos;
+        if (pos < bytes.size() && bytes[pos] == '\r') {
+            ++pos;
+            if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        } else if (pos < bytes.size()) {
+            ++pos;  // LF
+        }
     }
     return lines;
 }
@@ -99,10 +103,6 @@ std::vector<std::string_view> SplitCommas(std::string_view line) {
         pos = comma + 1;
     }
 }
-
-struct LineError {
-    std::string reason;
-};
 
 std::optional<std::int32_t> WholeNumber(std::string_view field) {
     field = TrimBlanks(field);
