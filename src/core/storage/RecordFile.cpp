@@ -116,8 +116,10 @@ bool RecordFile::scan(std::int32_t first, const std::function<bool(std::int32_t,
     if (!open()) return false;
     const std::int32_t total = count();
     if (first < 1) first = 1;
-    const std::int32_t perBlock = std::max<std::int32_t>(1, static_cast<std::int32_t>(kBlockBytes / recordLength_));
-    const std::size_t want = static_cast<std::size_t>(std::min(perBlock, std::max(total - first + 1, 1))) * recordLength_;
+    const std::int32_t maxPerBlock =
+        std::max<std::int32_t>(1, static_cast<std::int32_t>(kBlockBytes / recordLength_));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min(maxPerBlock, std::max(total - first + 1, 1))) * recordLength_;
     if (blockSize_ < want) {
         block_ = std::make_unique_for_overwrite<char[]>(want);
         blockSize_ = want;
@@ -127,7 +129,11 @@ bool RecordFile::scan(std::int32_t first, const std::function<bool(std::int32_t,
     const std::size_t blockSize = blockSize_;
     blockSize_ = 0;
     bool ok = true, stopped = false;
+    // Blocks start small and grow, so a scan that stops early (a chain read from a
+    // known record) reads little, and a full scan soon reads a megabyte at a time.
+    std::int32_t perBlock = std::min<std::int32_t>(16, maxPerBlock);
     for (std::int32_t start = first; start <= total && ok && !stopped; start += perBlock) {
+        if (start != first) perBlock = std::min(perBlock * 4, maxPerBlock);
         std::int32_t n = std::min(perBlock, total - start + 1);
         ok = PreadFull(fd_, block.get(), static_cast<std::size_t>(n) * recordLength_,
                        static_cast<off_t>(start - 1) * recordLength_);
@@ -143,7 +149,6 @@ bool RecordFile::scan(std::int32_t first, const std::function<bool(std::int32_t,
         blockSize_ = blockSize;
     }
     return ok;
-    return true;
 }
 
 std::string RecordFile::readRange(std::int32_t first, std::int32_t last) {
