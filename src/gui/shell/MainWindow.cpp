@@ -44,10 +44,9 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
     state_.executable = options_.executable;
     state_.clock = options_.clock;
     buildWindow();
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
-        sessionEnding_ = true;
-        unload();
-    });
+    // The desktop session may end without anyone pressing Exit: keep the settings then.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { saveSettings(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { unload(); });
 }
 
 MainWindow::~MainWindow() {
@@ -327,7 +326,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     storage_.CloseRecordFiles();
-    if (state_.exitRequested || sessionEnding_) {
+    if (state_.exitRequested || qApp->isSavingSession()) {
         event->accept();
         unload();
         return;
@@ -336,18 +335,21 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     hideWindow();
 }
 
+void MainWindow::saveSettings() {
+    if (!state_.loaded) return;
+    Settings s = Settings::Load(state_.settingsFile());
+    s.switches = statisticTab_->settings()->switches();
+    s.cycles = statisticTab_->statistics()->cycleCount();
+    if (!s.SaveOnExit(state_.settingsFile()))
+        reportWriteFailure(QString::fromStdString(state_.settingsFile().string()));
+}
+
 void MainWindow::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     Timer1_->stop();
     Timer2_->stop();
-    if (state_.loaded) {
-        Settings s = Settings::Load(state_.settingsFile());
-        s.switches = statisticTab_->settings()->switches();
-        s.cycles = statisticTab_->statistics()->cycleCount();
-        if (!s.SaveOnExit(state_.settingsFile()))
-            reportWriteFailure(QString::fromStdString(state_.settingsFile().string()));
-    }
+    saveSettings();
     if (tray_) tray_->remove();
     state_.trayReady = false;
     storage_.CloseRecordFiles();

@@ -79,6 +79,7 @@ protected:
 private:
     void buildWindow();
     void unload();
+    void saveSettings();
     void addTrayIcon();
 
     StartOptions options_;
@@ -97,7 +98,6 @@ private:
     QTimer* Timer2_ = nullptr;
     TrayIcon* tray_ = nullptr;
     bool unloaded_ = false;
-    bool sessionEnding_ = false;
     bool inTrayEvent_ = false;
 };
 
