@@ -42,7 +42,13 @@ void MonthView::setHearts(const QImage& orPicture, const QImage& andPicture) {
 }
 
 void MonthView::paintMonth() {
-    if (picture_.size() != size()) picture_ = QImage(size(), QImage::Format_RGB32);
+    // Sharp on high-density screens: the picture has device pixels, the painter logical ones.
+    const qreal dpr = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * dpr).toSize();
+    if (picture_.size() != device || picture_.devicePixelRatio() != dpr) {
+        picture_ = QImage(device, QImage::Format_RGB32);
+        picture_.setDevicePixelRatio(dpr);
+    }
     QPainter p(&picture_);
     render(p);
     p.end();
