@@ -178,6 +178,8 @@ bool MainWindow::load() {
     storage_.CloseRecordFiles();
 
     if (options_.useTray) addTrayIcon();
+    // The keys work in the calendar from the first moment.
+    calendar_->view()->setFocus();
     return true;
 }
 
