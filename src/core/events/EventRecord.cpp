@@ -1,5 +1,6 @@
 #include "events/EventRecord.h"
 
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
@@ -16,16 +17,8 @@ void PutLe(std::string& buf, int off, T value) {
     for (std::size_t i = 0; i < sizeof(T); ++i) buf[off + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
-template <typename T>
-T GetLe(const char* p) {
-    std::make_unsigned_t<T> u = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        u |= static_cast<std::make_unsigned_t<T>>(static_cast<unsigned char>(p[i])) << (8 * i);
-    return static_cast<T>(u);
-}
-
 void PutFlag(std::string& buf, int off, bool value) { PutLe<std::int16_t>(buf, off, value ? -1 : 0); }
-bool GetFlag(const char* p) { return GetLe<std::int16_t>(p) != 0; }
+bool GetFlag(const char* p) { return ReadLe16(p) != 0; }
 
 void PutText(std::string& buf, int off, std::string_view text, std::size_t width) {
     std::string fitted = FitField(text, width);
@@ -35,9 +28,37 @@ void PutText(std::string& buf, int off, std::string_view text, std::size_t width
 }  // namespace
 
 Frequency ParseFrequency(std::string_view text) {
-    std::string_view t = TrimView(text);
-    for (std::size_t i = 0; i < std::size(kFrequencies); ++i)
-        if (t == kFrequencies[i]) return static_cast<Frequency>(i);
+    // Every record of every build comes through here: a stored field as written by
+    // a save is matched whole first.
+    if (text.size() == kFrequencyWidth) {
+        static const auto padded = [] {
+            std::array<std::string, std::size(kFrequencies)> p;
+            for (std::size_t i = 0; i < p.size(); ++i) p[i] = FitField(kFrequencies[i], kFrequencyWidth);
+            return p;
+        }();
+        for (std::size_t i = 0; i < padded.size(); ++i)
+            if (text[0] == padded[i][0] && std::memcmp(text.data(), padded[i].data(), kFrequencyWidth) == 0)
+                return static_cast<Frequency>(i);
+    }
+    const std::string_view t = TrimView(text);
+    switch (t.size()) {
+        case 5:
+            if (t == "Daily") return Frequency::Daily;
+            break;
+        case 6:
+            if (t == "Weekly") return Frequency::Weekly;
+            if (t == "Yearly") return Frequency::Yearly;
+            break;
+        case 7:
+            if (t == "Monthly") return Frequency::Monthly;
+            break;
+        case 9:
+            if (t == "Bi-Weekly") return Frequency::BiWeekly;
+            break;
+        case 10:
+            if (t == "Bi-Monthly") return Frequency::BiMonthly;
+            break;
+    }
     return Frequency::OnceOnly;
 }
 
@@ -48,10 +69,10 @@ std::string FitField(std::string_view text, std::size_t width) {
 }
 
 std::string_view TrimView(std::string_view text) {
-    std::size_t b = text.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    std::size_t e = text.find_last_not_of(' ');
-    return text.substr(b, e - b + 1);
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    return text.substr(b, e - b);
 }
 
 std::string EncodeEventRecord(const EventRecord& rec) {
@@ -84,35 +105,33 @@ std::string EncodeEventRecord(const EventRecord& rec) {
     return buf;
 }
 
-bool EventRecordDeleted(const char* bytes) { return bytes[kEvFlag] == '*'; }
-std::int32_t ReadLe32(const char* p) { return GetLe<std::int32_t>(p); }
-std::int16_t ReadLe16(const char* p) { return GetLe<std::int16_t>(p); }
+
 
 EventRecord DecodeEventRecord(const char* p) {
     EventRecord r;
     r.deleted = EventRecordDeleted(p);
-    r.firstDay = GetLe<std::int32_t>(p + kEvFirstDay);
+    r.firstDay = ReadLe<std::int32_t>(p + kEvFirstDay);
     r.dateText.assign(p + kEvDateText, kDateTextWidth);
-    r.listPosition = GetLe<std::int16_t>(p + kEvListPosition);
+    r.listPosition = ReadLe<std::int16_t>(p + kEvListPosition);
     r.description.assign(p + kEvDescription, kDescriptionWidth);
     r.frequency.assign(p + kEvFrequency, kFrequencyWidth);
     r.timeFlag = GetFlag(p + kEvTimeFlag);
     r.time.assign(p + kEvTime, kTimeWidth);
     r.repeatLimited = GetFlag(p + kEvRepeatLimited);
-    r.repeatCount = GetLe<std::int32_t>(p + kEvRepeatCount);
+    r.repeatCount = ReadLe<std::int32_t>(p + kEvRepeatCount);
     r.alarm = GetFlag(p + kEvAlarm);
     r.alarmLead.assign(p + kEvAlarmLead, kAlarmLeadWidth);
     r.advance = GetFlag(p + kEvAdvance);
-    r.advanceDays = GetLe<std::int32_t>(p + kEvAdvanceDays);
+    r.advanceDays = ReadLe<std::int32_t>(p + kEvAdvanceDays);
     r.specialFont = GetFlag(p + kEvSpecialFont);
-    r.fontColour = GetLe<std::int32_t>(p + kEvFontColour);
+    r.fontColour = ReadLe<std::int32_t>(p + kEvFontColour);
     r.fontName.assign(p + kEvFontName, kFontNameWidth);
-    r.fontSize = GetLe<std::int64_t>(p + kEvFontSize);
+    r.fontSize = ReadLe<std::int64_t>(p + kEvFontSize);
     r.bold = GetFlag(p + kEvBold);
     r.italic = GetFlag(p + kEvItalic);
     r.underline = GetFlag(p + kEvUnderline);
     r.strikethrough = GetFlag(p + kEvStrikethrough);
-    r.noteId = GetLe<std::int32_t>(p + kEvNoteId);
+    r.noteId = ReadLe<std::int32_t>(p + kEvNoteId);
     return r;
 }
 

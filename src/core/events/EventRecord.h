@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "storage/DayNumber.h"
 
@@ -85,9 +86,17 @@ std::string EncodeEventRecord(const EventRecord& rec);
 EventRecord DecodeEventRecord(const char* bytes);
 
 // Cheap reads straight from record bytes, for scans that skip most records.
-bool EventRecordDeleted(const char* bytes);
-std::int32_t ReadLe32(const char* p);
-std::int16_t ReadLe16(const char* p);
+inline bool EventRecordDeleted(const char* bytes) { return bytes[kEvFlag] == '*'; }
+template <typename T>
+T ReadLe(const char* p) {
+    std::make_unsigned_t<T> u = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        u |= static_cast<std::make_unsigned_t<T>>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return static_cast<T>(u);
+}
+inline std::int16_t ReadLe16(const char* p) { return ReadLe<std::int16_t>(p); }
+inline std::int32_t ReadLe32(const char* p) { return ReadLe<std::int32_t>(p); }
+inline std::int64_t ReadLe64(const char* p) { return ReadLe<std::int64_t>(p); }
 
 // Text cut to width or padded with spaces.
 std::string FitField(std::string_view text, std::size_t width);

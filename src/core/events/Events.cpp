@@ -25,64 +25,117 @@ std::int64_t ShownFontSize(std::int64_t stored, bool firstDateItem) {
     return stored < 60000 ? 80000 : stored;
 }
 
+namespace {
+
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+void AppendTwoDigits(std::string& out, int v) {
+    out.push_back(static_cast<char>('0' + v / 10 % 10));
+    out.push_back(static_cast<char>('0' + v % 10));
+}
+
+void AppendDMonYY(std::string& out, const Date& date) {
+    AppendTwoDigits(out, date.day);
+    out.push_back('-');
+    out.append(kMonthNames[((date.month - 1) % 12 + 12) % 12]);
+    out.push_back('-');
+    AppendTwoDigits(out, ((date.year % 100) + 100) % 100);
+}
+
+bool Flag(const char* p) { return ReadLe16(p) != 0; }
+
+void TrimInPlace(std::string& text) {
+    const std::string_view t = TrimView(text);
+    if (t.size() == text.size()) return;
+    const std::size_t from = static_cast<std::size_t>(t.data() - text.data());
+    text.erase(from + t.size());
+    text.erase(0, from);
+}
+
+}  // namespace
+
 std::string FormatDMonYY(const Date& date) {
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d-%s-%02d", date.day, kMonths[(date.month - 1) % 12],
-                  ((date.year % 100) + 100) % 100);
-    return buf;
+    std::string out;
+    AppendDMonYY(out, date);
+    return out;
+}
+
+std::size_t ScrambledLength(std::string_view field) {
+    field = Assigned(field);
+    const std::size_t end = field.find_last_not_of(' ');
+    return end == std::string_view::npos ? 0 : end + 1;
 }
 
 std::string DecryptDescription(std::string_view field, std::string_view dataKey) {
-    field = Assigned(field);
-    // Only the padding on the right goes before unscrambling.
-    std::size_t end = field.find_last_not_of(' ');
-    if (end == std::string_view::npos) return {};
-    return Trimmed(DecryptString(field.substr(0, end + 1), dataKey));
+    const std::size_t n = ScrambledLength(field);
+    if (n == 0) return {};
+    return Trimmed(DecryptString(field.substr(0, n), dataKey));
 }
 
-EventItem MakeOccurrenceItem(const EventRecord& rec, std::int32_t recordNumber, std::string_view plainText,
-                             DayNumber day, bool firstDateItem) {
-    EventItem item;
-    item.occurrenceDay = day;
-    item.firstDay = rec.firstDay;
-    item.kind = rec.dateText;
-    item.listPosition = rec.listPosition;
+void FillOccurrenceItem(EventItem& item, const char* p, std::int32_t recordNumber, std::string_view plainText) {
+    item.occurrenceDay = 0;
+    item.firstDay = ReadLe32(p + kEvFirstDay);
+    item.kind.assign(p + kEvDateText, kDateTextWidth);
+    item.listPosition = ReadLe16(p + kEvListPosition);
     item.record = recordNumber;
-    item.text = plainText;
-    item.frequency = rec.frequency;
-    item.timeFlag = rec.timeFlag;
-    item.time = rec.time;
-    item.repeatLimited = rec.repeatLimited;
-    item.repeatCount = rec.repeatCount;
-    item.alarm = rec.alarm;
-    item.alarmLead = rec.alarmLead;
-    item.advance = rec.advance;
-    item.advanceDays = rec.advanceDays;
-    item.specialFont = rec.specialFont;
-    item.fontColour = rec.fontColour;
-    item.noteId = rec.noteId;
-    item.storedFontSize = rec.fontSize;
-    item.shownFontSize = ShownFontSize(rec.fontSize, firstDateItem);
-    EventFont& font = item.font.emplace();
-    font.name = Trimmed(Assigned(rec.fontName));
-    font.size = item.shownFontSize;
-    font.bold = rec.bold;
-    font.italic = rec.italic;
-    font.underline = rec.underline;
-    font.strikethrough = rec.strikethrough;
-    return item;
+    item.text.assign(plainText);
+    item.frequency.assign(p + kEvFrequency, kFrequencyWidth);
+    item.timeFlag = Flag(p + kEvTimeFlag);
+    item.time.assign(p + kEvTime, kTimeWidth);
+    item.repeatLimited = Flag(p + kEvRepeatLimited);
+    item.repeatCount = ReadLe32(p + kEvRepeatCount);
+    item.alarm = Flag(p + kEvAlarm);
+    item.alarmLead.assign(p + kEvAlarmLead, kAlarmLeadWidth);
+    item.advance = Flag(p + kEvAdvance);
+    item.advanceDays = ReadLe32(p + kEvAdvanceDays);
+    item.specialFont = Flag(p + kEvSpecialFont);
+    item.fontColour = ReadLe32(p + kEvFontColour);
+    item.noteId = ReadLe32(p + kEvNoteId);
+    item.storedFontSize = ReadLe64(p + kEvFontSize);
+    item.shownFontSize = item.storedFontSize;
+    EventFont& font = item.Font();
+    font.name.assign(TrimView(Assigned(std::string_view(p + kEvFontName, kFontNameWidth))));
+    font.size = item.storedFontSize;
+    font.bold = Flag(p + kEvBold);
+    font.italic = Flag(p + kEvItalic);
+    font.underline = Flag(p + kEvUnderline);
+    font.strikethrough = Flag(p + kEvStrikethrough);
 }
 
-EventItem MakeReminderItem(const EventRecord& rec, std::string_view plainText, DayNumber eventDay,
-                           DayNumber reminderDay) {
-    EventItem item;
+void PlaceOccurrence(EventItem& item, const EventItem& proto, DayNumber day, bool firstDateItem) {
+    item = proto;
+    item.occurrenceDay = day;
+    item.shownFontSize = ShownFontSize(proto.storedFontSize, firstDateItem);
+    item.Font().size = item.shownFontSize;
+}
+
+void FillReminderItem(EventItem& item, DayNumber firstDay, std::string_view plainText, DayNumber eventDay,
+                      DayNumber reminderDay) {
     item.occurrenceDay = reminderDay;
-    item.firstDay = rec.firstDay;
-    item.kind = "remind";
-    item.text = "Remind " + FormatDMonYY(DayNumberToDate(eventDay)) + " " + std::string(plainText);
-    return item;
+    item.firstDay = firstDay;
+    item.kind.assign("remind");
+    item.listPosition = 0;
+    item.record = 0;
+    item.text.assign("Remind ");
+    AppendDMonYY(item.text, DayNumberToDate(eventDay));
+    item.text.push_back(' ');
+    item.text.append(plainText);
+    item.frequency.clear();
+    item.timeFlag = false;
+    item.time.clear();
+    item.repeatLimited = false;
+    item.repeatCount = 0;
+    item.alarm = false;
+    item.alarmLead.clear();
+    item.advance = false;
+    item.advanceDays = 0;
+    item.specialFont = false;
+    item.fontColour = 0;
+    item.font.reset();
+    item.noteId = 0;
+    item.storedFontSize = 0;
+    item.shownFontSize = 0;
 }
 
 EventStore::EventStore(Storage& storage, std::string dataKey, Clock clock)
@@ -92,6 +145,13 @@ bool EventStore::BuildMonthEvents(int month, int year) { return BuildMonth(month
 
 bool EventStore::BuildMonthEventsByStepping(int month, int year) { return BuildMonth(month, year, true); }
 
+void EventStore::Unscramble(const char* record) {
+    const std::string_view field(record + kEvDescription, kDescriptionWidth);
+    plain_.assign(field.data(), ScrambledLength(field));
+    if (!plain_.empty()) cipher_.DecryptByte(plain_, dataKey_);
+    TrimInPlace(plain_);
+}
+
 bool EventStore::BuildMonth(int month, int year, bool stepping) {
     const Date firstDate{year, month, 1};
     if (!firstDate.valid()) return false;
@@ -100,30 +160,33 @@ bool EventStore::BuildMonth(int month, int year, bool stepping) {
     const DayNumber first = DateToDayNumber(firstDate);
     const DayNumber last = first + DaysInMonth(month, year) - 1;
 
-    EventList list;
-    std::vector<Occurrence> found;
+    spare_.clear();
     const bool ok = file->scan(1, [&](std::int32_t n, const char* bytes) {
         if (EventRecordDeleted(bytes)) return true;
-        found.clear();
+        found_.clear();
         const RecurrenceRule rule = RecurrenceRule::FromBytes(bytes);
         if (stepping)
-            MonthOccurrencesByStepping(rule, first, last, found);
+            MonthOccurrencesByStepping(rule, first, last, found_);
         else
-            MonthOccurrences(rule, first, last, found);
-        if (found.empty()) return true;
-        // Texts are decoded and unscrambled only for records that show in the month.
-        const EventRecord rec = DecodeEventRecord(bytes);
-        const std::string plain = DecryptDescription(rec.description, dataKey_);
-        for (const Occurrence& o : found) {
-            if (o.reminder)
-                list.append(MakeReminderItem(rec, plain, o.eventDay, o.shown));
-            else
-                list.append(MakeOccurrenceItem(rec, n, plain, o.shown, !o.repetition));
+            MonthOccurrences(rule, first, last, found_);
+        if (found_.empty()) return true;
+        // Texts are read and unscrambled only for records that show in the month,
+        // once per record.
+        Unscramble(bytes);
+        bool filled = false;
+        for (const Occurrence& o : found_) {
+            if (o.reminder) {
+                FillReminderItem(spare_.nextSlot(), rule.first, plain_, o.eventDay, o.shown);
+                continue;
+            }
+            if (!filled) FillOccurrenceItem(proto_, bytes, n, plain_);
+            filled = true;
+            PlaceOccurrence(spare_.nextSlot(), proto_, o.shown, !o.repetition);
         }
         return true;
     });
     if (!ok) return false;
-    MonthEvents = std::move(list);
+    std::swap(MonthEvents, spare_);
     return true;
 }
 
@@ -131,16 +194,17 @@ bool EventStore::BuildTodayEvents() {
     RecordFile* file = storage_.eventsr();
     if (!file) return false;
     const DayNumber today = DateToDayNumber(this->today());
-    EventList list;
+    spare_.clear();
     const bool ok = file->scan(1, [&](std::int32_t n, const char* bytes) {
         if (EventRecordDeleted(bytes)) return true;
         if (!OccursOn(RecurrenceRule::FromBytes(bytes), today)) return true;
-        const EventRecord rec = DecodeEventRecord(bytes);
-        list.append(MakeOccurrenceItem(rec, n, DecryptDescription(rec.description, dataKey_), today, false));
+        Unscramble(bytes);
+        FillOccurrenceItem(proto_, bytes, n, plain_);
+        PlaceOccurrence(spare_.nextSlot(), proto_, today, false);
         return true;
     });
     if (!ok) return false;
-    TodayEvents = std::move(list);
+    std::swap(TodayEvents, spare_);
     return true;
 }
 

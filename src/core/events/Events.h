@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "crypto/clsR.h"
 #include "events/EventRecord.h"
+#include "events/Recurrence.h"
 #include "storage/DayNumber.h"
 #include "storage/KeyStore.h"
 #include "storage/Storage.h"
@@ -66,23 +68,35 @@ struct EventItem {
 };
 
 // MonthEvents and TodayEvents: items indexed from 1; slot 0 exists and stays empty.
+// Slots past the upper index are kept, with their buffers, for the next build to reuse:
+// every paint rebuilds the month, and reusing them keeps that free of allocations.
 class EventList {
 public:
     EventList() : items_(1) {}
-    int upper() const { return static_cast<int>(items_.size()) - 1; }
-    bool valid(int index) const { return index >= 1 && index <= upper(); }
-    EventItem& operator[](int index) { return items_.at(static_cast<std::size_t>(index)); }
-    const EventItem& operator[](int index) const { return items_.at(static_cast<std::size_t>(index)); }
+    int upper() const { return count_; }
+    bool valid(int index) const { return index >= 1 && index <= count_; }
+    EventItem& operator[](int index) { return items_.at(checked(index)); }
+    const EventItem& operator[](int index) const { return items_.at(checked(index)); }
     int append(EventItem item) {
-        items_.push_back(std::move(item));
-        return upper();
+        nextSlot() = std::move(item);
+        return count_;
     }
-    void clear() { items_.resize(1); }
+    // The slot upper + 1, holding whatever an earlier build left there; the caller
+    // overwrites every field.
+    EventItem& nextSlot() {
+        if (static_cast<std::size_t>(++count_) == items_.size()) items_.emplace_back();
+        return items_[static_cast<std::size_t>(count_)];
+    }
+    void clear() { count_ = 0; }
     // Items 1..upper.
-    std::span<const EventItem> items() const { return {items_.data() + 1, items_.size() - 1}; }
+    std::span<const EventItem> items() const { return {items_.data() + 1, static_cast<std::size_t>(count_)}; }
 
 private:
+    std::size_t checked(int index) const {
+        return index >= 0 && index <= count_ ? static_cast<std::size_t>(index) : items_.size();
+    }
     std::vector<EventItem> items_;
+    int count_ = 0;
 };
 
 enum class EventWrite {
@@ -124,19 +138,33 @@ public:
 private:
     bool BuildMonth(int month, int year, bool stepping);
     EventRecord RecordOf(const EventItem& item, bool trimText) const;
+    // The plain description of the record bytes, into plain_.
+    void Unscramble(const char* record);
 
     Storage& storage_;
     std::string dataKey_;
     Clock clock_;
+    // Scratch of the builds, kept between them so their buffers are reused.
+    EventList spare_;
+    EventItem proto_;
+    std::string plain_;
+    std::vector<Occurrence> found_;
+    clsR cipher_;
 };
 
-// Items made from a record (its number is recordNumber) with the description plainText.
-EventItem MakeOccurrenceItem(const EventRecord& rec, std::int32_t recordNumber, std::string_view plainText,
-                             DayNumber day, bool firstDateItem);
-EventItem MakeReminderItem(const EventRecord& rec, std::string_view plainText, DayNumber eventDay,
-                           DayNumber reminderDay);
-// The plain description of a record: its padding removed, unscrambled, then trimmed.
-// The scrambled bytes are never trimmed on the left, where a 0x20 byte is cipher text.
+// An occurrence item of the record bytes (record number recordNumber) on day, before
+// its font size gets its floor: what every occurrence of that record shares.
+void FillOccurrenceItem(EventItem& item, const char* record, std::int32_t recordNumber, std::string_view plainText);
+// The occurrence on day of a record whose shared item is proto.
+void PlaceOccurrence(EventItem& item, const EventItem& proto, DayNumber day, bool firstDateItem);
+// An advance reminder on reminderDay for the occurrence on eventDay.
+void FillReminderItem(EventItem& item, DayNumber firstDay, std::string_view plainText, DayNumber eventDay,
+                      DayNumber reminderDay);
+// The length of the scrambled description in a 50-byte field: the padding on the right
+// does not count; a field never written (zero bytes) is empty. The scrambled bytes are
+// never trimmed on the left, where a 0x20 byte is cipher text; the plain text is
+// trimmed after unscrambling.
+std::size_t ScrambledLength(std::string_view field);
 std::string DecryptDescription(std::string_view field, std::string_view dataKey);
 
 // "dd-mmm-yy" with English month abbreviations, as reminder texts show dates.

@@ -1,6 +1,8 @@
 #include "events/Recurrence.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 namespace velmora {
 
@@ -116,10 +118,20 @@ RecurrenceRule RecurrenceRule::FromBytes(const char* p) {
     return r;
 }
 
-DayNumber LastCalendarDay() {
-    static const DayNumber last = DateToDayNumber(Date{kLastYear, 12, 31});
-    return last;
+namespace {
+
+constexpr DayNumber DaysFrom1959(std::chrono::year_month_day ymd) {
+    using namespace std::chrono;
+    return static_cast<DayNumber>((sys_days{ymd} - sys_days{year{1959} / January / 1}).count());
 }
+constexpr DayNumber kFirstCalendarDay = DaysFrom1959(std::chrono::year{1} / std::chrono::January / 1);
+constexpr DayNumber kLastCalendarDay = DaysFrom1959(std::chrono::year{kLastYear} / std::chrono::December / 31);
+
+}  // namespace
+
+DayNumber LastCalendarDay() { return kLastCalendarDay; }
+
+bool OnCalendar(DayNumber day) { return day >= kFirstCalendarDay && day <= kLastCalendarDay; }
 
 std::optional<Date> AddCalendarMonths(const Date& date, std::int64_t months) {
     return DateAtMonthIndex(MonthIndex(date) + months, date.day);
@@ -131,73 +143,100 @@ std::optional<Date> AddCalendarYears(const Date& date, std::int64_t years) {
 
 namespace {
 
-// Walks the repetitions one at a time, as the literal rules say: the i-th limited
+const Date kLastDate{kLastYear, 12, 31};
+
+// The literal walk on calendar dates, one repetition at a time: the i-th limited
 // repetition counted from the first date, each endless one from the previous.
-class Stepper {
+class DateWalk {
 public:
-    Stepper(const RecurrenceRule& rule, Step step)
-        : step_(step), b_(rule.first), bDate_(DayNumberToDate(rule.first)), d_(rule.first), cur_(bDate_) {}
+    DateWalk(const RecurrenceRule& rule, Step step) : step_(step), b_(DayNumberToDate(rule.first)), cur_(b_) {}
 
-    std::optional<std::int64_t> nth(std::int64_t i) const {
-        if (step_.kind == Step::Days) {
-            std::int64_t d = b_ + step_.size * i;
-            if (d > LastCalendarDay()) return std::nullopt;
-            return d;
-        }
-        auto dt = AddCalendarMonths(bDate_, step_.size * i);
-        if (!dt) return std::nullopt;
-        return DateToDayNumber(*dt);
-    }
-
-    std::optional<std::int64_t> next() {
-        if (step_.kind == Step::Days) {
-            d_ += step_.size;
-            if (d_ > LastCalendarDay()) return std::nullopt;
-            return d_;
-        }
-        auto dt = AddCalendarMonths(cur_, step_.size);
-        if (!dt) return std::nullopt;
-        cur_ = *dt;
-        return d_ = DateToDayNumber(cur_);
+    std::optional<Date> nth(std::int64_t i) const { return advance(b_, i); }
+    std::optional<Date> next() {
+        auto d = advance(cur_, 1);
+        if (d) cur_ = *d;
+        return d;
     }
 
 private:
+    std::optional<Date> advance(const Date& from, std::int64_t times) const {
+        if (step_.kind == Step::Months) return AddCalendarMonths(from, step_.size * times);
+        const std::int64_t days = step_.size * times;
+        if (days > 4'000'000) return std::nullopt;  // past the last year anyway
+        Date d = AddDays(from, static_cast<int>(days));
+        if (d > kLastDate) return std::nullopt;
+        return d;
+    }
+
     Step step_;
-    std::int64_t b_;
-    Date bDate_;
-    std::int64_t d_;
+    Date b_;
     Date cur_;
+};
+
+// A date moved by a signed number of days; nullopt outside the day numbers.
+std::optional<Date> DaysFrom(const Date& d, std::int64_t days) {
+    const std::int64_t n = std::int64_t{DateToDayNumber(d)} + days;
+    if (n < std::numeric_limits<DayNumber>::min() || n > std::numeric_limits<DayNumber>::max()) return std::nullopt;
+    return DayNumberToDate(static_cast<DayNumber>(n));
+}
+
+// The month as the rules word it: by month and year of a date.
+struct LiteralMonth {
+    int month, year;
+    bool in(const std::optional<Date>& d) const { return d && d->month == month && d->year == year; }
+    bool after(const std::optional<Date>& d) const {
+        return d && ((d->month > month && d->year >= year) || d->year > year);
+    }
 };
 
 }  // namespace
 
 void MonthOccurrencesByStepping(const RecurrenceRule& rule, DayNumber first, DayNumber last,
                                 std::vector<Occurrence>& out) {
-    Collector c{first, last, rule.advanceDays, rule.advance, out};
-    c.add(rule.first, false);
+    if (!OnCalendar(rule.first)) return;
+    const Date firstDate = DayNumberToDate(first);
+    const Date lastDate = DayNumberToDate(last);
+    const LiteralMonth m{firstDate.month, firstDate.year};
+    const bool a = rule.advance;
+    const std::int64_t k = rule.advanceDays;
 
+    // Appends the items of date d and tells whether the walk has passed the month.
+    auto process = [&](const Date& d, bool repetition) {
+        const DayNumber dn = DateToDayNumber(d);
+        if (m.in(d)) out.push_back({dn, dn, false, repetition});
+        std::optional<Date> r;
+        if (a) {
+            r = DaysFrom(d, -k);
+            if (m.in(r)) out.push_back({DateToDayNumber(*r), dn, true, repetition});
+        }
+        return a ? (r ? m.after(r) : -k > 0) : m.after(d);
+    };
+
+    const Date b = DayNumberToDate(rule.first);
+    process(b, false);
     const Step step = StepOf(rule.frequency);
     if (step.kind == Step::None) return;
-    Stepper walk(rule, step);
+    DateWalk walk(rule, step);
 
     if (rule.limited) {
         for (std::int64_t i = 1; i <= rule.count; ++i) {
             auto d = walk.nth(i);
             if (!d) break;
-            c.add(*d, true);
-            if (c.checkDate(*d) > last) break;
+            if (process(*d, true)) break;
         }
         return;
     }
-    const std::int64_t stop = std::int64_t{last} + rule.advanceDays;
+    // The endless walk ends past the month's last day plus the advance days.
+    const std::optional<Date> stop = DaysFrom(lastDate, k);
     while (auto d = walk.next()) {
-        if (*d > stop) break;
-        c.add(*d, true);
-        if (rule.frequency != Frequency::Daily && c.checkDate(*d) > last) break;
+        if (stop ? *d > *stop : k < 0) break;
+        const bool passed = process(*d, true);
+        if (rule.frequency != Frequency::Daily && passed) break;
     }
 }
 
 void MonthOccurrences(const RecurrenceRule& rule, DayNumber first, DayNumber last, std::vector<Occurrence>& out) {
+    if (!OnCalendar(rule.first)) return;
     Collector c{first, last, rule.advanceDays, rule.advance, out};
     const std::int64_t b = rule.first;
     c.add(b, false);
@@ -215,7 +254,11 @@ void MonthOccurrences(const RecurrenceRule& rule, DayNumber first, DayNumber las
     const std::int64_t hi = rule.advance ? std::max<std::int64_t>(last, last + k) : last;
     const std::int64_t maxDay = LastCalendarDay();
     const std::int64_t stop = std::int64_t{last} + k;  // endless walks stop past it
-    if (std::max(lo, b) > maxDay) return;
+    // Every repetition lies after the first date; a limited one no later than the
+    // last repetition, a calendar month being at most 31 days.
+    if (b >= hi || std::max(lo, b) > maxDay) return;
+    if (rule.limited && b + std::int64_t{step.kind == Step::Days ? step.size : 31 * step.size} * rule.count < lo)
+        return;
 
     auto passed = [&](std::int64_t d) {
         if (rule.limited) return c.checkDate(d) > last;
@@ -263,26 +306,30 @@ void MonthOccurrences(const RecurrenceRule& rule, DayNumber first, DayNumber las
 }
 
 bool OccursOnByStepping(const RecurrenceRule& rule, DayNumber day) {
-    if (rule.first == day) return true;
+    if (!OnCalendar(rule.first) || !OnCalendar(day)) return false;
+    const Date t = DayNumberToDate(day);
+    const Date b = DayNumberToDate(rule.first);
+    if (b == t) return true;
     const Step step = StepOf(rule.frequency);
     if (step.kind == Step::None) return false;
-    Stepper walk(rule, step);
+    DateWalk walk(rule, step);
     if (rule.limited) {
         for (std::int64_t i = 1; i <= rule.count; ++i) {
             auto d = walk.nth(i);
-            if (!d || *d > day) return false;
-            if (*d == day) return true;
+            if (!d || *d > t) return false;
+            if (*d == t) return true;
         }
         return false;
     }
     while (auto d = walk.next()) {
-        if (*d > day) return false;
-        if (*d == day) return true;
+        if (*d > t) return false;
+        if (*d == t) return true;
     }
     return false;
 }
 
 bool OccursOn(const RecurrenceRule& rule, DayNumber day) {
+    if (!OnCalendar(rule.first) || !OnCalendar(day)) return false;
     if (rule.first == day) return true;
     const Step step = StepOf(rule.frequency);
     if (step.kind == Step::None || day < rule.first || day > LastCalendarDay()) return false;

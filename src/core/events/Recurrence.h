@@ -53,5 +53,7 @@ std::optional<Date> AddCalendarYears(const Date& date, std::int64_t years);
 
 // The last day the calendar arithmetic goes to (31 December 9999).
 DayNumber LastCalendarDay();
+// Whether a day lies in the years 1 to 9999; events whose first date does not never occur.
+bool OnCalendar(DayNumber day);
 
 }  // namespace velmora
