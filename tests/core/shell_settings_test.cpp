@@ -37,6 +37,7 @@ TEST(Ini, KeysWithoutCaseOtherLinesKept) {
     EXPECT_EQ(dir.read("Calendar.ini"),
               "; mine\r\n[Other]\r\nLife=keep\r\n[MAIN]\r\nLife=True\r\nExtra=1\r\nCalcp=6\r\n\r\n[New]\r\nK=v\r\n");
     EXPECT_EQ(ReadIni(dir / "absent.ini", "Main", "Life", "True"), "True");
+    EXPECT_EQ(ReadIni(dir.path(), "Main", "Life", "True"), "True");  // a folder is no settings file
     EXPECT_FALSE(WriteIni(dir / "no" / "dir" / "x.ini", "Main", "Life", "True"));
 }
 
