@@ -1,5 +1,8 @@
 #include "shell/PanelFactory.h"
 
+#include "album/ImagePanel.h"
+#include "help/HelpPanel.h"
+#include "diary/DiaryPanel.h"
 #include "shell/PlaceholderPanel.h"
 
 namespace velmora::gui {
@@ -10,13 +13,9 @@ PanelFactory PanelFactory::Default() {
         return new PlaceholderPanel(s, m, QStringLiteral("Events"), QStringLiteral("frmEvents"),
                                     QStringLiteral("Events Reminder ") + QString(15, ' '));
     };
-    f.diaryTexts = [](AppState&, MainFrame&) -> Panel* { return nullptr; };
-    f.help = [](AppState& s, MainFrame& m) -> Panel* {
-        return new PlaceholderPanel(s, m, QStringLiteral("Help"), QStringLiteral("frmHelp"), {});
-    };
-    f.image = [](AppState& s, MainFrame& m) -> Panel* {
-        return new PlaceholderPanel(s, m, QStringLiteral("Image"), QStringLiteral("Frame1"), {});
-    };
+    f.diaryTexts = [](AppState& s, MainFrame& m) -> Panel* { return new DiaryPanel(s, m); };
+    f.help = [](AppState& s, MainFrame& m) -> Panel* { return new HelpPanel(s, m); };
+    f.image = [](AppState& s, MainFrame& m) -> Panel* { return new ImagePanel(s, m); };
     f.note = [](AppState& s, MainFrame& m) -> Panel* {
         return new PlaceholderPanel(s, m, QStringLiteral("Note"), QStringLiteral("frmNote"), {});
     };

@@ -1,0 +1,11 @@
+#pragma once
+// The pictures the album shows for a day without one of its own: a d.jpg or 1.jpg in
+// the data folder wins; otherwise the program draws one for the day of the month.
+#include <QImage>
+
+namespace velmora::gui {
+
+// The built-in picture of day 1..31 (a soft flower card with the day's number).
+QImage DefaultDayPicture(int day);
+
+}  // namespace velmora::gui

@@ -1,0 +1,270 @@
+#include "album/ImagePanel.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "album/Album.h"
+#include "album/DefaultPictures.h"
+#include "search/DayJump.h"
+#include "ui/CodePageText.h"
+#include "ui/CommonDlg.h"
+#include "ui/Gradient.h"
+#include "ui/MessageBox.h"
+
+namespace velmora::gui {
+
+namespace {
+
+// Pictures are turned the way the camera held them.
+QImage ReadPicture(QImageReader& reader) {
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QImage PictureFromBytes(const std::string& bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return ReadPicture(reader);
+}
+
+QImage PictureFromFile(const QString& file) {
+    QImageReader reader(file);
+    return ReadPicture(reader);
+}
+
+QString Path(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+}  // namespace
+
+ImagePanel::ImagePanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel(state, frame, parent) {
+    setObjectName(QStringLiteral("tabImage"));
+    box_ = new QGroupBox(this);
+    box_->setObjectName(QStringLiteral("frmImage"));
+
+    Frame1_ = new GradientBox(QColor(250, 250, 150), QColor(255, 255, 240), QStringLiteral("v"), box_);
+    Frame1_->setObjectName(QStringLiteral("Frame1"));
+    Frame1_->installEventFilter(this);
+    Image1_ = new QLabel(Frame1_);
+    Image1_->setObjectName(QStringLiteral("Image1"));
+    Image1_->hide();
+
+    cmdImage_ = new QPushButton(QStringLiteral("&Image"), box_);
+    cmdImage_->setObjectName(QStringLiteral("cmdImage"));
+    cmdImage_->setToolTip(QStringLiteral("Choose a picture for the selected day"));
+    auto* commentLabel = new QLabel(QStringLiteral("Comment:"), box_);
+    txtImageComment_ = new QLineEdit(box_);
+    txtImageComment_->setObjectName(QStringLiteral("txtImageComment"));
+    commentLabel->setBuddy(txtImageComment_);
+    QPalette pal = txtImageComment_->palette();
+    pal.setColor(QPalette::Base, QColor(255, 255, 240));
+    txtImageComment_->setPalette(pal);
+    txtImageComment_->installEventFilter(this);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(cmdImage_);
+    row->addSpacing(8);
+    row->addWidget(commentLabel);
+    row->addWidget(txtImageComment_, 1);
+    auto* inner = new QVBoxLayout(box_);
+    inner->addWidget(Frame1_, 1);
+    inner->addLayout(row);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box_);
+
+    connect(cmdImage_, &QPushButton::clicked, this, &ImagePanel::cmdImage_Click);
+}
+
+double ImagePanel::twipsPerPixel() const { return 1440.0 / std::max(1, logicalDpiX()); }
+
+QRect ImagePanel::pictureRect() const { return Image1_->isVisibleTo(Frame1_) ? Image1_->geometry() : QRect(); }
+
+void ImagePanel::startUp() {
+    lstImages_ = frame_.list(QStringLiteral("lstImages"));
+    if (lstImages_)
+        connect(lstImages_, &QListWidget::itemDoubleClicked, this, &ImagePanel::lstImages_DblClick,
+                Qt::UniqueConnection);
+    FillImageList();
+}
+
+void ImagePanel::selectedDayPainted(bool activeTab) {
+    const Date& d = state_.selectedDate;
+    box_->setTitle(QStringLiteral("Picture of ") +
+                   QLocale().toString(QDate(d.year, d.month, d.day), QLocale::LongFormat));
+    if (activeTab) ShowDayImage();
+}
+
+void ImagePanel::tabShown() { ShowDayImage(); }
+
+void ImagePanel::finishPendingEdits() {
+    if (commentTag_ == QLatin1String("got")) txtImageComment_LostFocus();
+}
+
+void ImagePanel::closing() { finishPendingEdits(); }
+
+void ImagePanel::ShowPictureFitted(const QImage& picture, double maxHeight, double maxWidth) {
+    if (picture.isNull()) return;
+    // The arithmetic works in twips: the picture's own size, the frame and the margin.
+    const double tpp = twipsPerPixel();
+    const auto r = velmora::ShowPictureFitted(picture.width() * tpp, picture.height() * tpp, maxHeight, maxWidth);
+    if (!r) return;
+    Image1_->hide();
+    shownPicture_ = picture;
+    const QRect geometry(qRound(r->left / tpp), qRound(r->top / tpp), std::max(1, qRound(r->width / tpp)),
+                         std::max(1, qRound(r->height / tpp)));
+    const qreal dpr = devicePixelRatioF();
+    QPixmap pix = QPixmap::fromImage(
+        picture.scaled(geometry.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    pix.setDevicePixelRatio(dpr);
+    Image1_->setPixmap(pix);
+    Image1_->setGeometry(geometry);
+    Image1_->show();
+}
+
+void ImagePanel::fitToFrame() {
+    const double tpp = twipsPerPixel();
+    ShowPictureFitted(shownPicture_, Frame1_->height() * tpp, Frame1_->width() * tpp);
+}
+
+void ImagePanel::cmdImage_Click() {
+    CommonDlg& dlg = CommonDlg::of(frame_.window());
+    dlg.DialogTitle = QStringLiteral("Open");
+    dlg.CancelError = false;
+    dlg.Filter = QStringLiteral("Image Files |*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico");
+    dlg.FilterIndex = 1;
+    dlg.FileName.clear();
+    dlg.DefaultFilename.clear();  // a name proposed by another dialog would not fit here
+    dlg.DefaultExt.clear();
+    dlg.flags = 0;
+    dlg.hOwner = frame_.window();
+    // A double-click on the tray icon must not disturb the open dialog.
+    const bool trayReady = state_.trayReady;
+    state_.trayReady = false;
+    dlg.ShowOpen();
+    state_.trayReady = trayReady;
+    const QString file = dlg.FileName;
+    if (file.isEmpty() || dlg.flags == 0) return;
+
+    const QImage picture = PictureFromFile(file);
+    if (picture.isNull()) {
+        MessageBox::show(frame_.window(),
+                         QStringLiteral("%1 cannot be added: it is not a picture that can be shown.").arg(file));
+        return;
+    }
+    QString unsupported;
+    const auto pathText = ToCodePage(file, &unsupported);
+    if (!pathText) {
+        MessageBox::show(frame_.window(), QStringLiteral("%1 cannot be added: its name holds characters that "
+                                                         "cannot be stored: %2\nPlease rename the file and try again.")
+                                              .arg(file, unsupported));
+        return;
+    }
+    const Date date = state_.selectedDate;
+    const double tpp = twipsPerPixel();
+    ShowPictureFitted(picture, Frame1_->height() * tpp, Frame1_->width() * tpp);
+    const AlbumResult stored =
+        AddAlbumPicture(state_.storage, date, QFile::encodeName(file).toStdString(), *pathText, state_.dataKey);
+    if (!stored.ok) {
+        MessageBox::show(frame_.window(), QStringLiteral("The picture was not stored. %1")
+                                              .arg(QString::fromStdString(stored.error)));
+        ShowDayImage();
+    }
+}
+
+void ImagePanel::ShowDayImage() {
+    const Date date = state_.selectedDate;
+    const DayPicture found = DayPictureFor(state_.storage, date, state_.dataKey);
+    QImage picture;
+    Frame1_->setToolTip(QString());
+    switch (found.kind) {
+        case DayPicture::Album:
+            picture = PictureFromBytes(found.bytes);
+            if (picture.isNull())
+                Frame1_->setToolTip(QStringLiteral("The picture of this day cannot be shown: %1 cannot be read.")
+                                        .arg(Path(AlbumFilePath(state_.storage, date))));
+            break;
+        case DayPicture::DayDefault:
+        case DayPicture::GeneralDefault:
+            picture = PictureFromFile(Path(found.file));
+            if (picture.isNull()) picture = DefaultDayPicture(date.day);
+            break;
+        case DayPicture::None:
+            if (!found.error.empty()) {
+                Frame1_->setToolTip(QStringLiteral("The picture of this day cannot be shown. %1")
+                                        .arg(QString::fromStdString(found.error)));
+                break;
+            }
+            picture = DefaultDayPicture(date.day);
+            break;
+    }
+    if (picture.isNull()) {
+        // An album file that cannot be read shows no picture rather than another day's.
+        Image1_->hide();
+        shownPicture_ = QImage();
+    } else {
+        const double tpp = twipsPerPixel();
+        ShowPictureFitted(picture, Frame1_->height() * tpp, Frame1_->width() * tpp);
+    }
+    const QSignalBlocker block(txtImageComment_);
+    txtImageComment_->setText(FromCodePage(ReadImageComment(state_.storage, date)));
+}
+
+void ImagePanel::FillImageList() {
+    if (!lstImages_) return;
+    const std::vector<ImageListEntry> entries = velmora::FillImageList(state_.storage);
+    const QSignalBlocker block(lstImages_);
+    lstImages_->clear();
+    for (const ImageListEntry& e : entries) lstImages_->addItem(FromCodePage(e.text));
+    const int selected = ImageListSelection(entries, state_.selectedDate);
+    lstImages_->setCurrentRow(selected);
+    if (selected < 0) lstImages_->clearSelection();
+}
+
+void ImagePanel::txtImageComment_GotFocus() { commentTag_ = QStringLiteral("got"); }
+
+void ImagePanel::txtImageComment_LostFocus() {
+    if (commentTag_ != QLatin1String("got")) return;
+    commentTag_.clear();
+    QString unsupported;
+    const auto text = ToCodePage(txtImageComment_->text(), &unsupported);
+    if (!text) {
+        MessageBox::show(frame_.window(), UnsupportedMessage(unsupported));
+        return;
+    }
+    if (!WriteImageComment(state_.storage, state_.selectedDate, *text))
+        frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("diarym.db").string()));
+    FillImageList();
+}
+
+void ImagePanel::lstImages_DblClick() {
+    if (!lstImages_ || !lstImages_->currentItem()) return;
+    const auto bytes = ToCodePage(lstImages_->currentItem()->text().left(10));
+    if (!bytes) return;
+    const auto date = ParseDateText(*bytes, "YYYY-MM-DD");
+    if (date) ShowDate(state_, frame_, *date);
+}
+
+bool ImagePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtImageComment_) {
+        if (event->type() == QEvent::FocusIn) txtImageComment_GotFocus();
+        if (event->type() == QEvent::FocusOut) txtImageComment_LostFocus();
+    } else if (watched == Frame1_ && event->type() == QEvent::Resize) {
+        fitToFrame();
+    }
+    return Panel::eventFilter(watched, event);
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,69 @@
+#pragma once
+// The "Image" tab: one picture and one comment per day. The picture is kept scrambled
+// in the data folder and only ever decrypted into memory.
+#include <QImage>
+
+#include "shell/Panel.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace velmora::gui {
+
+class GradientBox;
+
+class ImagePanel : public Panel {
+    Q_OBJECT
+public:
+    ImagePanel(AppState& state, MainFrame& frame, QWidget* parent = nullptr);
+
+    QString caption() const override { return QStringLiteral("Image"); }
+    void startUp() override;
+    void selectedDayPainted(bool activeTab) override;
+    void tabShown() override;
+    void finishPendingEdits() override;
+    void closing() override;
+
+    GradientBox* frame1() const { return Frame1_; }
+    QLabel* image1() const { return Image1_; }
+    QPushButton* imageButton() const { return cmdImage_; }
+    QLineEdit* commentBox() const { return txtImageComment_; }
+    // The comment box's edit state: "got" while it has the focus, "" otherwise.
+    const QString& commentTag() const { return commentTag_; }
+    // Where Image1 stands inside Frame1 (pixels), and the picture it shows.
+    QRect pictureRect() const;
+    const QImage& shownPicture() const { return shownPicture_; }
+
+    // Loads picture into Image1, fitted into a frame of maxHeight x maxWidth twips with
+    // its proportions kept; a null picture changes nothing.
+    void ShowPictureFitted(const QImage& picture, double maxHeight, double maxWidth);
+
+public slots:
+    void cmdImage_Click();
+    void ShowDayImage();
+    void FillImageList();
+    void txtImageComment_GotFocus();
+    void txtImageComment_LostFocus();
+    void lstImages_DblClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    double twipsPerPixel() const;
+    void fitToFrame();
+
+    QGroupBox* box_ = nullptr;
+    GradientBox* Frame1_ = nullptr;
+    QLabel* Image1_ = nullptr;
+    QPushButton* cmdImage_ = nullptr;
+    QLineEdit* txtImageComment_ = nullptr;
+    QListWidget* lstImages_ = nullptr;
+    QString commentTag_;
+    QImage shownPicture_;
+};
+
+}  // namespace velmora::gui

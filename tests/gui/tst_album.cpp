@@ -1,0 +1,248 @@
+// The Image tab: a picture added for a day is scrambled into the data folder, shown
+// fitted, never written anywhere in plain; default pictures, the comment and its list.
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <cmath>
+
+#include "album/Album.h"
+#include "album/ImagePanel.h"
+#include "crypto/clsR.h"
+#include "storage/DayStore.h"
+#include "support/GuiFixture.h"
+#include "ui/CommonDlg.h"
+#include "ui/Gradient.h"
+#include "ui/MessageBox.h"
+
+using namespace velmora;
+using velmora::testing::GuiFixture;
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+    QFile f(QString::fromStdString(p.string()));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+// Answers the next open dialog with file (empty: Cancel).
+void AnswerOpen(const QString& file) {
+    gui::CommonDlg::setAnswer([file](gui::CommonDialogKind kind, gui::CommonDlg& d) {
+        if (kind != gui::CommonDialogKind::Open || file.isEmpty()) return false;
+        d.FileName = file;
+        return true;
+    });
+}
+
+QString Picture(const std::filesystem::path& dir, const char* name, QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    // A mark in one corner shows that the picture is not turned or mirrored.
+    image.setPixelColor(0, 0, Qt::black);
+    const QString path = QString::fromStdString((dir / name).string());
+    image.save(path);
+    return path;
+}
+
+}  // namespace
+
+class AlbumTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        gui::CommonDlg::setAnswer({});
+        gui::CommonDlg::clearShown();
+    }
+    void addPictureForDayIsFittedAndScrambled();
+    void defaultPicturesAndUnreadableFiles();
+    void commentListAndDoubleClick();
+
+private:
+    static gui::ImagePanel* showImage(GuiFixture& f) {
+        QTabWidget* tabs = f.window().tabs();
+        tabs->setCurrentIndex(3);
+        QCoreApplication::processEvents();
+        return qobject_cast<gui::ImagePanel*>(tabs->currentWidget());
+    }
+    static void screenshot(GuiFixture& f, const QString& name) {
+        const QString dir = QStringLiteral(VELMORA_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        f.window().grab().save(dir + QLatin1Char('/') + name);
+    }
+};
+
+void AlbumTest::addPictureForDayIsFittedAndScrambled() {
+    GuiFixture f;
+    QVERIFY(f.start());
+    gui::ImagePanel* panel = showImage(f);
+    QVERIFY(panel);
+    QTemporaryDir source;
+    // Twice as wide as the frame and of small height.
+    const QWidget* frame = panel->frame1();
+    const double tpp = 1440.0 / panel->logicalDpiX();
+    const int wide = qRound(2 * (frame->width() * tpp - 100) / tpp);
+    const QString file = Picture(source.path().toStdString(), "beach holiday.png", QSize(wide, 40), QColor(20, 120, 220));
+
+    f.clickDay({2024, 1, 5});
+    AnswerOpen(file);
+    QTest::mouseClick(panel->imageButton(), Qt::LeftButton);
+    QCOMPARE(gui::CommonDlg::shown().size(), std::size_t(1));
+    const gui::CommonDlgProperties& asked = gui::CommonDlg::shown().back().properties;
+    QCOMPARE(asked.DialogTitle, QStringLiteral("Open"));
+    QVERIFY(asked.Filter.contains(QStringLiteral("*.jpg")));
+    QVERIFY(asked.Filter.contains(QStringLiteral("*.png")));
+
+    // Fitted: the frame's inner width, 50 twips from the left, centred vertically.
+    const QRect r = panel->pictureRect();
+    QCOMPARE(r.left(), qRound(50 / tpp));
+    QCOMPARE(r.width(), qRound((frame->width() * tpp - 100) / tpp));
+    const double h = 40 * (frame->width() * tpp - 100) / (wide * tpp) * tpp;
+    const double top = std::floor(std::nearbyint(frame->height() * tpp - 100 - h) / 2) + 50;
+    QCOMPARE(r.top(), qRound(top / tpp));
+    QCOMPARE(panel->shownPicture().pixelColor(5, 5), QColor(20, 120, 220));
+    screenshot(f, QStringLiteral("album-added.png"));
+
+    // The album file: same length as the source, other bytes, the source back under the key.
+    const std::string plain = ReadAll(file.toStdString());
+    const std::filesystem::path album = f.dir() / "im050124.vwc";
+    std::string stored = ReadAll(album);
+    QCOMPARE(stored.size(), plain.size());
+    QVERIFY(stored != plain);
+    clsR cipher;
+    cipher.DecryptByte(stored, f.state().dataKey);
+    QVERIFY(stored == plain);
+    QCOMPARE(QString::fromStdString(ReadDayText(f.window().storage(), {2024, 1, 5}, "Image")), file);
+    QCOMPARE(QString::fromStdString(ReadDayText(f.window().storage(), {2024, 1, 5}, "ImageCr")),
+             QStringLiteral("beach holiday.png"));
+
+    // Another day shows its own picture; back on the 5th the album picture comes from memory.
+    f.clickDay({2024, 1, 6});
+    QVERIFY(panel->shownPicture().pixelColor(5, 5) != QColor(20, 120, 220));
+    f.clickDay({2024, 1, 5});
+    QCOMPARE(panel->shownPicture().pixelColor(5, 5), QColor(20, 120, 220));
+    QCOMPARE(panel->shownPicture().pixelColor(0, 0), QColor(Qt::black));
+    // Nothing decrypted was left in the data folder, under the stored name or any other.
+    for (const auto& entry : std::filesystem::directory_iterator(f.dir())) {
+        if (!entry.is_regular_file()) continue;
+        QVERIFY2(ReadAll(entry.path()) != plain, entry.path().c_str());
+        const std::string name = entry.path().filename().string();
+        QVERIFY2(name != "beach holiday.png" && name != "temp", name.c_str());
+    }
+
+    // A second picture replaces the album file.
+    const QString second = Picture(source.path().toStdString(), "tall.bmp", QSize(30, 300), QColor(200, 30, 30));
+    AnswerOpen(second);
+    QTest::mouseClick(panel->imageButton(), Qt::LeftButton);
+    QCOMPARE(ReadAll(album).size(), ReadAll(second.toStdString()).size());
+    // Tall: the frame's inner height, 50 twips from the top.
+    QCOMPARE(panel->pictureRect().top(), qRound(50 / tpp));
+    QCOMPARE(panel->pictureRect().height(), qRound((frame->height() * tpp - 100) / tpp));
+
+    // Cancel changes nothing.
+    AnswerOpen(QString());
+    QTest::mouseClick(panel->imageButton(), Qt::LeftButton);
+    QCOMPARE(panel->shownPicture().pixelColor(5, 5), QColor(200, 30, 30));
+    QVERIFY(gui::MessageBox::shown().empty());
+}
+
+void AlbumTest::defaultPicturesAndUnreadableFiles() {
+    GuiFixture f;
+    QVERIFY(f.start());
+    gui::ImagePanel* panel = showImage(f);
+    // The program's own picture for a day without one.
+    f.clickDay({2024, 1, 9});
+    QVERIFY(!panel->shownPicture().isNull());
+    QVERIFY(panel->pictureRect().isValid());
+    screenshot(f, QStringLiteral("album-default.png"));
+
+    // A 7.jpg in the data folder is the picture of every 7th; a 1.jpg of the other days.
+    Picture(f.dir(), "7.jpg", QSize(80, 60), QColor(0, 160, 0));
+    Picture(f.dir(), "1.jpg", QSize(80, 60), QColor(250, 250, 0));
+    f.clickDay({2024, 1, 7});
+    QCOMPARE(panel->shownPicture().pixelColor(40, 30).green() > 120, true);
+    QCOMPARE(panel->shownPicture().pixelColor(40, 30).red() < 60, true);
+    f.clickDay({2024, 1, 8});
+    QCOMPARE(panel->shownPicture().pixelColor(40, 30).red() > 200, true);
+    QCOMPARE(panel->shownPicture().pixelColor(40, 30).blue() < 60, true);
+
+    // A file that is no picture is refused with a message; nothing is stored.
+    QTemporaryDir source;
+    const QString text = QString::fromStdString((std::filesystem::path(source.path().toStdString()) / "notes.jpg").string());
+    {
+        QFile out(text);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("this is not a picture");
+    }
+    AnswerOpen(text);
+    QTest::mouseClick(panel->imageButton(), Qt::LeftButton);
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    QVERIFY(gui::MessageBox::shown().back().text.contains(text));
+    QVERIFY(!std::filesystem::exists(f.dir() / "im080124.vwc"));
+
+    // An album file that cannot be decoded shows no picture rather than another day's.
+    {
+        QFile broken(QString::fromStdString((f.dir() / "im100124.vwc").string()));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("garbage that decrypts to garbage");
+    }
+    f.clickDay({2024, 1, 10});
+    QVERIFY(panel->shownPicture().isNull());
+    QVERIFY(!panel->pictureRect().isValid());
+    QVERIFY(panel->frame1()->toolTip().contains(QStringLiteral("im100124.vwc")));
+}
+
+void AlbumTest::commentListAndDoubleClick() {
+    GuiFixture f;
+    QVERIFY(f.start());
+    gui::ImagePanel* panel = showImage(f);
+    QListWidget* list = f.window().list(QStringLiteral("lstImages"));
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), 0);
+
+    f.clickDay({2024, 1, 5});
+    QLineEdit* box = panel->commentBox();
+    box->setFocus();
+    QCOMPARE(panel->commentTag(), QStringLiteral("got"));
+    QTest::keyClicks(box, QStringLiteral("Beach day"));
+    // Clicking another day writes the comment for the day it belongs to.
+    f.clickDay({2024, 1, 20});
+    QCOMPARE(panel->commentTag(), QString());
+    QCOMPARE(QString::fromStdString(ReadImageComment(f.window().storage(), {2024, 1, 5})), QStringLiteral("Beach day"));
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("2024-01-05 :Beach day"));
+
+    // Double-clicking the entry selects its day and shows its comment.
+    list->setCurrentRow(0);
+    emit list->itemDoubleClicked(list->item(0));
+    QCOMPARE(f.state().selectedDate, (Date{2024, 1, 5}));
+    QCOMPARE(box->text(), QStringLiteral("Beach day"));
+
+    // An entry of another month moves the calendar there.
+    QVERIFY(WriteImageComment(f.window().storage(), {2023, 11, 30}, "Snow"));
+    panel->FillImageList();
+    QCOMPARE(list->count(), 2);
+    // Entries stand in file order; the list selects the first on or after the selected day.
+    QCOMPARE(list->item(1)->text(), QStringLiteral("2023-11-30 :Snow"));
+    QCOMPARE(list->currentRow(), 0);
+    list->setCurrentRow(1);
+    emit list->itemDoubleClicked(list->item(1));
+    QCOMPARE(f.state().selectedDate, (Date{2023, 11, 30}));
+    QCOMPARE(f.state().shownMonth, 11);
+    QCOMPARE(f.state().shownYear, 2023);
+    QCOMPARE(box->text(), QStringLiteral("Snow"));
+    screenshot(f, QStringLiteral("album-comment.png"));
+
+    // A character the code page cannot hold is refused; the stored comment stays.
+    box->setFocus();
+    box->setText(QStringLiteral("Snow \u263A"));
+    f.clickDay({2023, 11, 2});
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(ReadImageComment(f.window().storage(), {2023, 11, 30})), QStringLiteral("Snow"));
+}
+
+QTEST_MAIN(AlbumTest)
+#include "tst_album.moc"
