@@ -3,6 +3,7 @@
 #include "album/ImagePanel.h"
 #include "help/HelpPanel.h"
 #include "diary/DiaryPanel.h"
+#include "notebook/NotePanel.h"
 #include "shell/PlaceholderPanel.h"
 
 namespace velmora::gui {
@@ -16,9 +17,7 @@ PanelFactory PanelFactory::Default() {
     f.diaryTexts = [](AppState& s, MainFrame& m) -> Panel* { return new DiaryPanel(s, m); };
     f.help = [](AppState& s, MainFrame& m) -> Panel* { return new HelpPanel(s, m); };
     f.image = [](AppState& s, MainFrame& m) -> Panel* { return new ImagePanel(s, m); };
-    f.note = [](AppState& s, MainFrame& m) -> Panel* {
-        return new PlaceholderPanel(s, m, QStringLiteral("Note"), QStringLiteral("frmNote"), {});
-    };
+    f.note = [](AppState& s, MainFrame& m) -> Panel* { return new NotePanel(s, m); };
     return f;
 }
 

@@ -1,0 +1,414 @@
+#include "diary/DiaryPanel.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "crypto/clsR.h"
+#include "ui/BoxText.h"
+#include "ui/ButtonIcons.h"
+#include "ui/CodePageText.h"
+#include "ui/FontTools.h"
+#include "ui/MessageBox.h"
+#include "ui/Placement.h"
+
+namespace velmora::gui {
+
+namespace {
+constexpr int kBarWidth = 6;
+constexpr int kLabelHeight = 18;
+// The splitter's limits in twips: the bar stays 150 from the left edge and leaves 300 for the diary.
+constexpr double kMinBarLeftTwips = 150;
+constexpr double kMinDiaryTwips = 300;
+constexpr int kListTextLength = 50;
+
+double TwipsPerPixel(const QWidget* w) {
+    const int dpi = w->logicalDpiX();
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+QPlainTextEdit* TextBoxWidget(QWidget* parent, const char* name, const QColor& back) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, back);
+    box->setPalette(p);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSize(10);
+    box->setFont(f);
+    SetTextColour(box, QColor(0, 0, 0));
+    return box;
+}
+}  // namespace
+
+DiaryPanel::DiaryPanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel(state, frame, parent) {
+    setObjectName(QStringLiteral("diaryTexts"));
+    setMouseTracking(true);
+
+    // The text area places its children itself: the splitter decides where the boxes meet.
+    area_ = new QWidget(this);
+    area_->setObjectName(QStringLiteral("diaryTextArea"));
+    area_->setMouseTracking(true);
+    area_->installEventFilter(this);
+    lblPlan_ = new QLabel(QStringLiteral("Plan:"), area_);
+    lblPlan_->setObjectName(QStringLiteral("lblPlan"));
+    lblDiary_ = new QLabel(QStringLiteral("Diary:"), area_);
+    lblDiary_->setObjectName(QStringLiteral("lblDiary"));
+    plan_.box = TextBoxWidget(area_, "txtPlan", QColor(255, 255, 192));
+    plan_.kind = "Plan";
+    diary_.box = TextBoxWidget(area_, "txtDiary", QColor(192, 255, 255));
+    diary_.kind = "Diary";
+    lblPlan_->setBuddy(plan_.box);
+    lblDiary_->setBuddy(diary_.box);
+    Image2_ = new QFrame(area_);
+    Image2_->setObjectName(QStringLiteral("Image2"));
+    Image2_->setFrameShape(QFrame::VLine);
+    Image2_->setFrameShadow(QFrame::Raised);
+    Image2_->setCursor(Qt::SplitHCursor);
+    Image2_->installEventFilter(this);
+
+    cmdSaveDiary_ = new QToolButton(this);
+    cmdSaveDiary_->setObjectName(QStringLiteral("cmdSaveDiary"));
+    cmdSaveDiary_->setToolTip(QStringLiteral("Save Diary"));
+    cmdSaveDiary_->setIcon(SaveIcon());
+    cmdSaveDiary_->setAutoRaise(true);
+    cmdSaveDiary_->setIconSize(QSize(20, 20));
+    // Clicking takes the focus, so a box being edited is left (and stored) before the click.
+    cmdSaveDiary_->setFocusPolicy(Qt::StrongFocus);
+    cmdSaveDiary_->setEnabled(false);
+
+    imgFont_ = new QLabel(this);
+    imgFont_->setObjectName(QStringLiteral("imgFont"));
+    imgFont_->setPixmap(FontPicture());
+    imgFont_->setAlignment(Qt::AlignCenter);
+    imgFont_->setFixedSize(28, 26);
+    imgFont_->setToolTip(QStringLiteral("Diary font"));
+    imgFont_->setCursor(Qt::PointingHandCursor);
+    imgFont_->setMouseTracking(true);
+    imgFont_->installEventFilter(this);
+
+    toolRow_ = new QHBoxLayout;
+    toolRow_->setSpacing(4);
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(6);
+    bottom->addWidget(cmdSaveDiary_);
+    bottom->addWidget(imgFont_);
+    bottom->addStretch(1);
+    bottom->addLayout(toolRow_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(area_, 1);
+    layout->addLayout(bottom);
+
+    for (TextBox* b : {&diary_, &plan_}) b->box->installEventFilter(this);
+    connect(diary_.box, &QPlainTextEdit::textChanged, this, &DiaryPanel::txtDiary_Change);
+    connect(plan_.box, &QPlainTextEdit::textChanged, this, &DiaryPanel::txtPlan_Change);
+    connect(cmdSaveDiary_, &QToolButton::clicked, this, &DiaryPanel::cmdSaveDiary_Click);
+}
+
+// --- start-up and the main window's hooks -------------------------------------------------
+
+void DiaryPanel::prepare() {
+    lstDiary_ = frame_.list(QStringLiteral("lstDiary"));
+    if (lstDiary_) {
+        lstDiary_->setSortingEnabled(true);
+        connect(lstDiary_, &QListWidget::itemDoubleClicked, this, &DiaryPanel::lstDiary_DblClick,
+                Qt::UniqueConnection);
+    }
+    // Box fonts are not kept between runs: the preview label starts with the design font.
+    if (auto* label = frame_.window()->findChild<QLabel*>(QStringLiteral("lblDiaryFont")))
+        CopyFont(diary_.box, label);
+}
+
+void DiaryPanel::startUp() {
+    days_.LoadDiaryDays(state_.storage);
+    FillDiaryList();
+}
+
+void DiaryPanel::selectedDayPainted(bool activeTab) {
+    if (activeTab) showTexts();
+}
+
+void DiaryPanel::monthChosen() { FillDiaryList(); }
+
+void DiaryPanel::tabShown() { showTexts(); }
+
+void DiaryPanel::finishPendingEdits() {
+    // The calendar is about to move the selection: store what was typed for this day first.
+    // The save button keeps its state on this path.
+    const bool enabled = cmdSaveDiary_->isEnabled();
+    for (TextBox* b : {&diary_, &plan_}) {
+        if (b->tag != QLatin1String("change") || b->refused) continue;
+        if (store(*b)) {
+            b->tag.clear();
+            if (b == &diary_) FillDiaryList();
+        }
+    }
+    cmdSaveDiary_->setEnabled(enabled);
+}
+
+void DiaryPanel::closing() {
+    txtDiary_LostFocus();
+    txtPlan_LostFocus();
+}
+
+// --- the texts ------------------------------------------------------------------------------
+
+bool DiaryPanel::holdsUnstoredEdit() const {
+    return diary_.tag == QLatin1String("change") || plan_.tag == QLatin1String("change");
+}
+
+void DiaryPanel::showTexts() {
+    // An edit still pending belongs to the day it was typed for: store it there first.
+    for (TextBox* b : {&diary_, &plan_}) {
+        if (b->tag != QLatin1String("change") || b->refused || !store(*b)) continue;
+        b->tag = b->box->hasFocus() ? QStringLiteral("got") : QString();
+        if (b == &diary_) FillDiaryList();
+    }
+    if (holdsUnstoredEdit()) {
+        // Text that could not be stored stays in its box: go back to its day instead.
+        if (state_.selectedDate != textDate_ && !returning_) {
+            returning_ = true;
+            QTimer::singleShot(0, this, &DiaryPanel::returnToTextDay);
+        }
+        return;
+    }
+    cmdSaveDiary_->setEnabled(false);
+    const Date d = state_.selectedDate;
+    const std::string& key = state_.dataKey;
+    loadingTexts_ = true;
+    diary_.box->setPlainText(StoredToBox(DecryptString(ReadDayText(state_.storage, d, "Diary"), key)));
+    plan_.box->setPlainText(StoredToBox(DecryptString(ReadDayText(state_.storage, d, "Plan"), key)));
+    loadingTexts_ = false;
+    textDate_ = d;
+}
+
+void DiaryPanel::returnToTextDay() {
+    returning_ = false;
+    if (!holdsUnstoredEdit() || state_.selectedDate == textDate_) return;
+    state_.selectedDay = textDate_.day;
+    state_.selectedDate = textDate_;
+    QWidget* w = frame_.window();
+    auto* cboYear = w->findChild<QComboBox*>(QStringLiteral("cboYear"));
+    auto* cboMonth = w->findChild<QComboBox*>(QStringLiteral("cboMonth"));
+    if (cboYear) cboYear->setEditText(QString::number(textDate_.year));
+    if (cboMonth) cboMonth->setCurrentIndex(textDate_.month - 1);
+    frame_.PaintMonth(textDate_.month, textDate_.year);
+    TextBox& b = diary_.tag == QLatin1String("change") ? diary_ : plan_;
+    b.box->setFocus(Qt::OtherFocusReason);
+}
+
+void DiaryPanel::gotFocus(TextBox& b) { b.tag = QStringLiteral("got"); }
+
+void DiaryPanel::changed(TextBox& b) {
+    if (loadingTexts_) return;
+    b.refused = false;
+    if (b.tag != QLatin1String("got")) return;
+    b.tag = QStringLiteral("change");
+    cmdSaveDiary_->setEnabled(true);
+}
+
+bool DiaryPanel::store(TextBox& b) {
+    QString bad;
+    const auto bytes = BoxToStored(b.box->toPlainText(), &bad);
+    if (!bytes) {
+        // Never turned into '?': the text stays in the box, still to be stored.
+        b.refused = true;
+        MessageBox::show(frame_.window(), UnsupportedMessage(bad));
+        return false;
+    }
+    const Date d = textDate_.valid() ? textDate_ : state_.selectedDate;
+    if (!WriteDayText(state_.storage, d, b.kind, EncryptString(*bytes, state_.dataKey), &days_)) {
+        frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("diarym.db").string()));
+        return false;
+    }
+    return true;
+}
+
+bool DiaryPanel::leave(TextBox& b, bool rebuildList) {
+    if (b.tag != QLatin1String("change")) {
+        b.tag.clear();
+        return true;
+    }
+    // A refused text already told about is kept as it is until the user edits it.
+    if (b.refused) return false;
+    if (!store(b)) return false;
+    cmdSaveDiary_->setEnabled(false);
+    if (rebuildList) FillDiaryList();
+    b.tag.clear();
+    return true;
+}
+
+void DiaryPanel::txtDiary_GotFocus() { gotFocus(diary_); }
+void DiaryPanel::txtDiary_Change() { changed(diary_); }
+void DiaryPanel::txtDiary_LostFocus() { leave(diary_, true); }
+void DiaryPanel::txtPlan_GotFocus() { gotFocus(plan_); }
+void DiaryPanel::txtPlan_Change() { changed(plan_); }
+void DiaryPanel::txtPlan_LostFocus() { leave(plan_, false); }
+
+void DiaryPanel::cmdSaveDiary_Click() {
+    txtDiary_LostFocus();
+    txtPlan_LostFocus();
+}
+
+// --- the month list -------------------------------------------------------------------------
+
+void DiaryPanel::FillDiaryList() {
+    if (!lstDiary_) return;
+    lstDiary_->clear();
+    const Date sel = state_.selectedDate;
+    const QLocale locale;
+    const auto& days = days_.days();
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const Date& d = days[i];
+        if (d.month != sel.month || d.year != sel.year) continue;
+        std::string text = DecryptString(ReadDayText(state_.storage, d, "Diary"), state_.dataKey);
+        if (text.size() > kListTextLength) text.resize(kListTextLength);
+        const QString entry = locale.toString(QDate(d.year, d.month, d.day), QStringLiteral("dd-MMM")) +
+                              QStringLiteral(" - ") + StoredToBox(text);
+        auto* item = new QListWidgetItem(entry);
+        item->setData(Qt::UserRole, static_cast<int>(i));
+        lstDiary_->addItem(item);
+    }
+}
+
+void DiaryPanel::lstDiary_DblClick() {
+    if (!lstDiary_) return;
+    QListWidgetItem* item = lstDiary_->currentItem();
+    if (!item || !item->isSelected()) return;
+    bool ok = false;
+    const int day = item->text().left(2).trimmed().toInt(&ok);
+    const Date sel = state_.selectedDate;
+    if (!ok || day < 1 || day > QDate(sel.year, sel.month, 1).daysInMonth()) return;
+    state_.selectedDay = day;
+    state_.selectedDate = Date{sel.year, sel.month, day};
+    QWidget* w = frame_.window();
+    if (auto* cboYear = w->findChild<QComboBox*>(QStringLiteral("cboYear")))
+        cboYear->setEditText(QString::number(sel.year));
+    if (auto* cboMonth = w->findChild<QComboBox*>(QStringLiteral("cboMonth")))
+        cboMonth->setCurrentIndex(sel.month - 1);
+    frame_.PaintMonth(sel.month, sel.year);
+}
+
+// --- fonts ----------------------------------------------------------------------------------
+
+void DiaryPanel::imgFont_Click() {
+    // The settings panel's preview keeps its font: only cmdDiaryFont refreshes it.
+    ChooseFont(state_, frame_.window(), diary_.box, {diary_.box, plan_.box});
+}
+
+void DiaryPanel::imgFont_MouseMove() { imgFont_->setFrameShape(QFrame::Box); }
+void DiaryPanel::frmDiary_MouseMove() { imgFont_->setFrameShape(QFrame::NoFrame); }
+
+void DiaryPanel::mouseMoveEvent(QMouseEvent* event) {
+    frmDiary_MouseMove();
+    Panel::mouseMoveEvent(event);
+}
+
+// --- the splitter ---------------------------------------------------------------------------
+
+void DiaryPanel::layoutTexts() {
+    const int w = area_->width(), h = area_->height();
+    // The bar keeps its share of the width; a narrow area keeps the limits as far as it can.
+    const double tpp = TwipsPerPixel(this);
+    const int minLeft = static_cast<int>(std::ceil(kMinBarLeftTwips / tpp));
+    const int minDiary = static_cast<int>(std::ceil(kMinDiaryTwips / tpp));
+    int barLeft = qRound(barShare_ * (w - kBarWidth));
+    barLeft = std::max(minLeft, std::min(barLeft, w - kBarWidth - minDiary));
+    const int top = kLabelHeight + 2;
+    lblPlan_->setGeometry(0, 0, barLeft, kLabelHeight);
+    plan_.box->setGeometry(0, top, barLeft, h - top);
+    Image2_->setGeometry(barLeft, top, kBarWidth, h - top);
+    const int diaryLeft = barLeft + kBarWidth;
+    lblDiary_->setGeometry(diaryLeft, 0, w - diaryLeft, kLabelHeight);
+    diary_.box->setGeometry(diaryLeft, top, w - diaryLeft, h - top);
+}
+
+void DiaryPanel::Image2_MouseDown(int globalX) {
+    dragging_ = true;
+    dragX_ = globalX;
+}
+
+void DiaryPanel::Image2_MouseMove(int globalX) {
+    if (!dragging_) return;
+    const int newLeft = Image2_->x() + (globalX - dragX_);
+    const double tpp = TwipsPerPixel(this);
+    const int diaryWidth = area_->width() - (newLeft + kBarWidth);
+    // Too far left, or too little room left for the diary: the move is not applied.
+    if (newLeft * tpp < kMinBarLeftTwips || diaryWidth * tpp < kMinDiaryTwips) return;
+    dragX_ = globalX;
+    const int top = Image2_->y();
+    Image2_->move(newLeft, top);
+    plan_.box->resize(newLeft, plan_.box->height());
+    lblPlan_->resize(newLeft, lblPlan_->height());
+    lblDiary_->setGeometry(newLeft + kBarWidth, 0, diaryWidth, lblDiary_->height());
+    diary_.box->setGeometry(newLeft + kBarWidth, diary_.box->y(), diaryWidth, diary_.box->height());
+}
+
+void DiaryPanel::Image2_MouseUp() {
+    if (!dragging_) return;
+    dragging_ = false;
+    // The bar ends exactly at the plan box's right edge.
+    const int barLeft = plan_.box->x() + plan_.box->width();
+    Image2_->move(barLeft, Image2_->y());
+    if (area_->width() > kBarWidth) barShare_ = double(barLeft) / (area_->width() - kBarWidth);
+}
+
+// --- events ---------------------------------------------------------------------------------
+
+bool DiaryPanel::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    for (TextBox* b : {&diary_, &plan_}) {
+        if (watched != b->box) continue;
+        if (t == QEvent::FocusIn || t == QEvent::FocusOut) {
+            // A pop-up menu or another window taking the focus for a moment is not leaving the
+            // box; coming back to the window arrives in the box again only when it was left.
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+            const bool passing = r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
+            if (t == QEvent::FocusIn && (!passing || b->tag.isEmpty()))
+                b == &diary_ ? txtDiary_GotFocus() : txtPlan_GotFocus();
+            else if (t == QEvent::FocusOut && !passing)
+                b == &diary_ ? txtDiary_LostFocus() : txtPlan_LostFocus();
+        }
+        break;
+    }
+    if (watched == Image2_) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
+            Image2_MouseDown(qRound(me->globalPosition().x()));
+        else if (t == QEvent::MouseMove)
+            Image2_MouseMove(qRound(me->globalPosition().x()));
+        else if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
+            Image2_MouseUp();
+    } else if (watched == imgFont_) {
+        if (t == QEvent::MouseMove || t == QEvent::Enter) imgFont_MouseMove();
+        else if (t == QEvent::Leave) frmDiary_MouseMove();
+        else if (t == QEvent::MouseButtonRelease &&
+                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                 imgFont_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            imgFont_Click();
+    } else if (watched == area_) {
+        if (t == QEvent::Resize) layoutTexts();
+        else if (t == QEvent::MouseMove) frmDiary_MouseMove();
+    }
+    return Panel::eventFilter(watched, event);
+}
+
+}  // namespace velmora::gui
