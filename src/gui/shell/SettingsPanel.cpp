@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "import/ImportOldData.h"
 #include "shell/Autostart.h"
 #include "shell/IniFile.h"
 #include "shell/LoginWindow.h"
+#include "ui/FontTools.h"
 #include "ui/MessageBox.h"
 
 namespace velmora::gui {
@@ -43,8 +45,10 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     cmdExport_ = Button(this, "cmdExport", QStringLiteral("&Import 1.x file"),
                         QStringLiteral("Import data files from old versions"));
     cmdExit_ = Button(this, "cmdExit", QStringLiteral("E&xit"), QStringLiteral("Exit from Calendar"));
-    // The font and import buttons come alive with the panels that handle them.
-    for (QPushButton* b : {cmdDiaryFont_, cmdNoteFont_, cmdExport_}) b->setEnabled(false);
+    // The import button comes alive with the panel that handles it.
+    cmdExport_->setEnabled(false);
+    connect(cmdDiaryFont_, &QPushButton::clicked, this, &SettingsPanel::cmdDiaryFont_Click);
+    connect(cmdNoteFont_, &QPushButton::clicked, this, &SettingsPanel::cmdNoteFont_Click);
     lblDiaryFont_ = new QLabel(QStringLiteral("Diary"), this);
     lblDiaryFont_->setObjectName(QStringLiteral("lblDiaryFont"));
     lblNoteFont_ = new QLabel(QStringLiteral("Note"), this);
@@ -82,6 +86,9 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     connect(chkStart_, &QCheckBox::clicked, this, &SettingsPanel::chkStart_Click);
     connect(Command5_, &QPushButton::clicked, this, &SettingsPanel::Command5_Click);
     connect(cmdExit_, &QPushButton::clicked, this, &SettingsPanel::cmdExit_Click);
+    auto* import = new ImportOldData(state_, frame_, this);
+    connect(cmdExport_, &QPushButton::clicked, import, &ImportOldData::cmdExport_Click);
+    cmdExport_->setEnabled(true);
 }
 
 void SettingsPanel::showStart(int start) { chkStart_->setChecked(start == 1); }
@@ -131,5 +138,19 @@ void SettingsPanel::Command5_Click() {
 }
 
 void SettingsPanel::cmdExit_Click() { frame_.requestExit(); }
+
+// The boxes are found by their names: they belong to the Diary and Note panels.
+void SettingsPanel::cmdDiaryFont_Click() {
+    QWidget* w = frame_.window();
+    QWidget* txtDiary = w->findChild<QWidget*>(QStringLiteral("txtDiary"));
+    QWidget* txtPlan = w->findChild<QWidget*>(QStringLiteral("txtPlan"));
+    ChooseFont(state_, w, txtDiary, {txtDiary, txtPlan}, lblDiaryFont_);
+}
+
+void SettingsPanel::cmdNoteFont_Click() {
+    QWidget* w = frame_.window();
+    QWidget* txtNote = w->findChild<QWidget*>(QStringLiteral("txtNote"));
+    ChooseFont(state_, w, txtNote, {txtNote}, lblNoteFont_);
+}
 
 }  // namespace velmora::gui
