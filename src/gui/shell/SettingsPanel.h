@@ -40,6 +40,8 @@ public slots:
     void chkPrognos_Click();
     void chkOvulation_Click();
     void chkStart_Click();
+    void cmdDiaryFont_Click();
+    void cmdNoteFont_Click();
     void Command5_Click();
     void cmdExit_Click();
 
