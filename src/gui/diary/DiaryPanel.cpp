@@ -215,7 +215,10 @@ void DiaryPanel::returnToTextDay() {
     b.box->setFocus(Qt::OtherFocusReason);
 }
 
-void DiaryPanel::gotFocus(TextBox& b) { b.tag = QStringLiteral("got"); }
+void DiaryPanel::gotFocus(TextBox& b) {
+    // An edit that could not be stored stays pending when the user comes back to it.
+    if (b.tag != QLatin1String("change")) b.tag = QStringLiteral("got");
+}
 
 void DiaryPanel::changed(TextBox& b) {
     if (loadingTexts_) return;
@@ -398,8 +401,12 @@ bool DiaryPanel::eventFilter(QObject* watched, QEvent* event) {
         else if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
             Image2_MouseUp();
     } else if (watched == imgFont_) {
-        if (t == QEvent::MouseMove || t == QEvent::Enter) imgFont_MouseMove();
-        else if (t == QEvent::Leave) frmDiary_MouseMove();
+        if (t == QEvent::MouseMove || t == QEvent::Enter) {
+            imgFont_MouseMove();
+            // Not passed on to the frame, whose own handler takes the border away.
+            return t == QEvent::MouseMove;
+        }
+        if (t == QEvent::Leave) frmDiary_MouseMove();
         else if (t == QEvent::MouseButtonRelease &&
                  static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
                  imgFont_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))

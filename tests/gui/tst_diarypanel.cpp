@@ -1,0 +1,376 @@
+// The Diary tab over a temporary data folder: typing and leaving the boxes, the save
+// button, the month list, a calendar click with an edit pending, text the files cannot
+// hold, the splitter and the fonts.
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "crypto/clsR.h"
+#include "diary/DiaryPanel.h"
+#include "shell/DiaryTab.h"
+#include "storage/DayStore.h"
+#include "support/GuiFixture.h"
+#include "ui/CommonDlg.h"
+#include "ui/FontTools.h"
+#include "ui/MessageBox.h"
+
+using namespace velmora;
+using velmora::testing::GuiFixture;
+
+namespace {
+
+template <typename T>
+T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+
+// Starts the program on the fixture's folder with the Diary tab shown and the window active.
+bool startOnDiary(GuiFixture& f) {
+    if (!f.start()) return false;
+    f.window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&f.window())) return false;
+    f.window().tabs()->setCurrentIndex(1);
+    return true;
+}
+
+gui::DiaryPanel& panel(GuiFixture& f) { return *child<gui::DiaryPanel>(f.window(), "diaryTexts"); }
+
+// Key presses for any text (QTest::keyClicks takes Latin-1 only).
+void typeText(QWidget* w, const QString& text) {
+    for (int i = 0; i < text.size(); ++i) {
+        const int n = text[i].isHighSurrogate() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n - 1;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Clicks into the box and types.
+void typeInto(QPlainTextEdit* box, const QString& text) {
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    typeText(box, text);
+}
+
+std::string storedText(GuiFixture& f, const Date& d, const char* kind) {
+    return DecryptString(ReadDayText(f.window().storage(), d, kind), f.state().dataKey);
+}
+
+QStringList entries(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+// "dd-MMM" of a date in the locale, as the list shows it.
+QString listDate(const Date& d) { return QLocale().toString(QDate(d.year, d.month, d.day), QStringLiteral("dd-MMM")); }
+
+}  // namespace
+
+class DiaryPanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { gui::CommonDlg::setAnswer({}); }
+    void saveButtonWritesOnceAndEndsDisabled();
+    void planForANewDayAddsTheDayWithoutRebuildingTheList();
+    void listShowsFiftyCharactersWithLineBreaks();
+    void doubleClickOnAnEntrySelectsThatDay();
+    void calendarClickStoresThePendingEditForItsDay();
+    void pendingEditPathKeepsTheSaveButton();
+    void textsComeBackAfterARestart();
+    void charactersTheFilesCannotHoldAreRefusedAndKept();
+    void splitterMovesWithinItsLimits();
+    void fontPictureHoverAndFontChoice();
+};
+
+void DiaryPanelTest::saveButtonWritesOnceAndEndsDisabled() {
+    GuiFixture f;
+    QVERIFY(startOnDiary(f));
+    gui::DiaryPanel& p = panel(f);
+    QToolButton* save = child<QToolButton>(f.window(), "cmdSaveDiary");
+    QVERIFY(!save->isEnabled());
+
+    typeInto(p.diaryBox(), QStringLiteral("Dear diary"));
+    QCOMPARE(p.diaryTag(), QStringLiteral("change"));
+    QVERIFY(save->isEnabled());
+
+    // Leaving the box for the button stores the text; the click then finds nothing to do.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(storedText(f, f.today, "Diary"), std::string("Dear diary"));
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(p.diaryTag(), QString());
+    QCOMPARE(p.planTag(), QString());
+    QCOMPARE(entries(f.window().list(QStringLiteral("lstDiary"))),
+             QStringList{listDate(f.today) + QStringLiteral(" - Dear diary")});
+
+    // Passing through a box without typing writes nothing and keeps the button off.
+    QTest::mouseClick(p.planBox()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(p.planTag(), QStringLiteral("got"));
+    QTest::mouseClick(p.diaryBox()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(p.diaryDays().days().size(), std::size_t(1));
+}
+
+void DiaryPanelTest::planForANewDayAddsTheDayWithoutRebuildingTheList() {
+    GuiFixture f;
+    QVERIFY(startOnDiary(f));
+    gui::DiaryPanel& p = panel(f);
+    QListWidget* list = f.window().list(QStringLiteral("lstDiary"));
+    QVERIFY(list->isVisible());
+
+    typeInto(p.planBox(), QStringLiteral("Dentist at 9"));
+    QTest::mouseClick(p.diaryBox()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(storedText(f, f.today, "Plan"), std::string("Dentist at 9"));
+    QCOMPARE(p.diaryDays().FindDiaryDay(f.today), 0);
+    QCOMPARE(list->count(), 0);
+
+    // The next rebuild shows the day with nothing after " - ".
+    p.FillDiaryList();
+    QCOMPARE(entries(list), QStringList{listDate(f.today) + QStringLiteral(" - ")});
+}
+
+void DiaryPanelTest::listShowsFiftyCharactersWithLineBreaks() {
+    GuiFixture f;
+    QVERIFY(startOnDiary(f));
+    gui::DiaryPanel& p = panel(f);
+    const QString first = QStringLiteral("Morning walk");
+    const QString second = QString(60, QLatin1Char('x'));
+    p.diaryBox()->setFocus();
+    QTest::keyClicks(p.diaryBox(), first);
+    QTest::keyClick(p.diaryBox(), Qt::Key_Return);
+    QTest::keyClicks(p.diaryBox(), second);
+    QTest::mouseClick(p.planBox()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+
+    // The files break lines with CR LF; the 50 characters count both of them.
+    const std::string stored = storedText(f, f.today, "Diary");
+    QCOMPARE(stored, first.toStdString() + "\r\n" + second.toStdString());
+    const QString shown = first + QLatin1Char('\n') + second.left(50 - first.size() - 2);
+    QCOMPARE(entries(f.window().list(QStringLiteral("lstDiary"))),
+             QStringList{listDate(f.today) + QStringLiteral(" - ") + shown});
+}
+
+void DiaryPanelTest::doubleClickOnAnEntrySelectsThatDay() {
+    GuiFixture f;
+    QVERIFY(f.start());
+    const std::string key = f.state().dataKey;
+    f.exitProgram();
+    f.dropWindow();
+    {
+        // Day 21 is stored before day 7, so the list's order is not the file's.
+        Storage s(f.dir());
+        QVERIFY(WriteDayText(s, {2024, 1, 21}, "Diary", EncryptString("twenty-one", key)));
+        QVERIFY(WriteDayText(s, {2024, 1, 7}, "Plan", EncryptString("seven", key)));
+        QVERIFY(WriteDayText(s, {2024, 2, 7}, "Diary", EncryptString("february", key)));
+    }
+    QVERIFY(startOnDiary(f));
+    gui::DiaryPanel& p = panel(f);
+    QListWidget* list = f.window().list(QStringLiteral("lstDiary"));
+    QCOMPARE(entries(list), QStringList({listDate({2024, 1, 7}) + QStringLiteral(" - "),
+                                         listDate({2024, 1, 21}) + QStringLiteral(" - twenty-one")}));
+    QCOMPARE(list->item(0)->data(Qt::UserRole).toInt(), 1);
+
+    const QRect r = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QCOMPARE(f.state().selectedDay, 7);
+    QCOMPARE(f.state().selectedDate, (Date{2024, 1, 7}));
+    QCOMPARE(p.planBox()->toPlainText(), QStringLiteral("seven"));
+}
+
+void DiaryPanelTest::calendarClickStoresThePendingEditForItsDay() {
+    GuiFixture f;
+    QVERIFY(startOnDiary(f));
+    gui::DiaryPanel& p = panel(f);
+    typeInto(p.diaryBox(), QStringLiteral("for the 15th"));
+    typeInto(p.planBox(), QStringLiteral("plan of the 15th"));
+    f.clickDay({2024, 1, 20});
+    QCOMPARE(f.state().selectedDay, 20);
+    QCOMPARE(storedText(f, {2024, 1, 15}, "Diary"), std::string("for the 15th"));
+    QCOMPARE(storedText(f, {2024, 1, 15}, "Plan"), std::string("plan of the 15th"));
+    QCOMPARE(storedText(f, {2024, 1, 20}, "Diary"), std::string());
+    QCOMPARE(p.diaryBox()->toPlainText(), QString());
+    QCOMPARE(entries(f.window().list(QStringLiteral("lstDiary"))),
+             QStringList{listDate({2024, 1, 15}) + QStringLiteral(" - for the 15th")});
+
+    // Back on the 15th after moving through other days on another tab.
+    f.window().tabs()->setCurrentIndex(4);
+    f.clickDay({2024, 1, 15});
+    f.window().tabs()->setCurrentIndex(1);
+    QCOMPARE(p.diaryBox()->toPlainText(), QStringLiteral("for the 15th"));
+    QCOMPARE(p.planBox()->toPlainText(), QStringLiteral("plan of the 15th"));
+}
+
+void DiaryPanelTest::pendingEditPathKeepsTheSaveButton() {
+    GuiFixture f;
+    QVERIFY(startOnDiary(f));
+    gui::DiaryPanel& p = panel(f);
+    typeInto(p.diaryBox(), QStringLiteral("still typing"));
+    QVERIFY(p.diaryBox()->hasFocus());
+    // What the calendar's mouse-down runs first, while the box still has the focus.
+    p.finishPendingEdits();
+    QCOMPARE(p.diaryTag(), QString());
+    QVERIFY(p.saveButton()->isEnabled());
+    QCOMPARE(storedText(f, f.today, "Diary"), std::string("still typing"));
+    QCOMPARE(f.window().list(QStringLiteral("lstDiary"))->count(), 1);
+}
+
+void DiaryPanelTest::textsComeBackAfterARestart() {
+    GuiFixture f;
+    QVERIFY(startOnDiary(f));
+    gui::DiaryPanel* p = &panel(f);
+    typeInto(p->diaryBox(), QStringLiteral("Caf\u00e9 \u00e0 deux \u20ac"));
+    typeInto(p->planBox(), QStringLiteral("call mum"));
+    f.exitProgram();  // leaving by Exit stores the box that still has the focus
+    QVERIFY(startOnDiary(f));
+    p = &panel(f);
+    QCOMPARE(p->diaryBox()->toPlainText(), QStringLiteral("Caf\u00e9 \u00e0 deux \u20ac"));
+    QCOMPARE(p->planBox()->toPlainText(), QStringLiteral("call mum"));
+    QVERIFY(!p->saveButton()->isEnabled());
+    // Only scrambled bytes reach the file.
+    QVERIFY(f.readFile("diarym.db").find("call mum") == std::string::npos);
+}
+
+void DiaryPanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
+    GuiFixture f;
+    QVERIFY(startOnDiary(f));
+    gui::DiaryPanel& p = panel(f);
+    gui::MessageBox::clearShown();
+    const QString typed = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \U0001F600 ok");
+    typeInto(p.diaryBox(), typed);
+    f.clickDay({2024, 1, 20});
+
+    // Told once which characters, nothing stored, the text still there on its own day.
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    const QString msg = gui::MessageBox::shown().front().text;
+    QVERIFY2(msg.contains(QStringLiteral("\u041f")) && msg.contains(QStringLiteral("\U0001F600")), qPrintable(msg));
+    QVERIFY(!msg.contains(QLatin1Char('?')));
+    QTRY_COMPARE(f.state().selectedDay, 15);
+    QCOMPARE(p.diaryBox()->toPlainText(), typed);
+    QCOMPARE(p.diaryTag(), QStringLiteral("change"));
+    QVERIFY(p.saveButton()->isEnabled());
+    QCOMPARE(storedText(f, f.today, "Diary"), std::string());
+    QCOMPARE(p.diaryDays().days().size(), std::size_t(0));
+
+    // Once the user replaces the text, it is stored for that day.
+    p.diaryBox()->setFocus();
+    p.diaryBox()->selectAll();
+    QTest::keyClicks(p.diaryBox(), QStringLiteral("Privet"));
+    f.clickDay({2024, 1, 20});
+    QCOMPARE(f.state().selectedDay, 20);
+    QCOMPARE(storedText(f, {2024, 1, 15}, "Diary"), std::string("Privet"));
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+}
+
+void DiaryPanelTest::splitterMovesWithinItsLimits() {
+    GuiFixture f;
+    QVERIFY(startOnDiary(f));
+    gui::DiaryPanel& p = panel(f);
+    QFrame* bar = p.splitter();
+    QPlainTextEdit* plan = p.planBox();
+    QPlainTextEdit* diary = p.diaryBox();
+    QLabel* lblDiary = child<QLabel>(f.window(), "lblDiary");
+    const int areaRight = diary->x() + diary->width();
+    QCOMPARE(bar->x(), plan->x() + plan->width());
+
+    auto drag = [&](int dx) {
+        const QPoint at(bar->width() / 2, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(dx, 0)), bar->mapToGlobal(QPointF(at + QPoint(dx, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at + QPoint(dx, 0));
+    };
+    const int before = plan->width();
+    drag(-60);
+    QCOMPARE(plan->width(), before - 60);
+    QCOMPARE(bar->x(), plan->x() + plan->width());
+    QCOMPARE(diary->x(), bar->x() + bar->width());
+    QCOMPARE(lblDiary->x(), diary->x());
+    QCOMPARE(diary->x() + diary->width(), areaRight);
+
+    // A move that would leave less than 150 twips on the left, or less than 300 for the
+    // diary, is not applied.
+    const int tooFarLeft = plan->width();
+    drag(-tooFarLeft);
+    QCOMPARE(plan->width(), before - 60);
+    drag(areaRight);
+    QCOMPARE(plan->width(), before - 60);
+    QCOMPARE(bar->x(), plan->x() + plan->width());
+}
+
+void DiaryPanelTest::fontPictureHoverAndFontChoice() {
+    GuiFixture f;
+    QVERIFY(startOnDiary(f));
+    gui::DiaryPanel& p = panel(f);
+    QLabel* imgFont = p.fontPicture();
+    QLabel* preview = child<QLabel>(f.window(), "lblDiaryFont");
+    const QFont design = p.diaryBox()->font();
+    QCOMPARE(preview->font().family(), design.family());
+
+    // The border shows while the pointer is over the picture and goes on the frame.
+    auto moveOver = [](QWidget* w, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    };
+    moveOver(imgFont, imgFont->rect().center());
+    QCOMPARE(imgFont->frameShape(), QFrame::Box);
+    moveOver(&p, QPoint(2, p.height() - 2));
+    QCOMPARE(imgFont->frameShape(), QFrame::NoFrame);
+
+    auto choose = [](const QString& family, int size) {
+        gui::CommonDlg::setAnswer([family, size](gui::CommonDialogKind, gui::CommonDlg& d) {
+            d.FontName = family;
+            d.FontSize = size;
+            d.FontItalic = true;
+            d.FontColor = QColor(128, 0, 0);
+            return true;
+        });
+    };
+    // imgFont: both boxes, the settings panel's preview keeps its font.
+    choose(QStringLiteral("DejaVu Serif"), 14);
+    QTest::mouseClick(imgFont, Qt::LeftButton);
+    for (QPlainTextEdit* box : {p.diaryBox(), p.planBox()}) {
+        QCOMPARE(box->font().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(box->font().pointSize(), 14);
+        QVERIFY(box->font().italic());
+        QCOMPARE(gui::TextColourOf(box), QColor(128, 0, 0));
+    }
+    QCOMPARE(preview->font().family(), design.family());
+
+    // A cancel changes nothing.
+    gui::CommonDlg::setAnswer([](gui::CommonDialogKind, gui::CommonDlg& d) {
+        d.FontName = QStringLiteral("DejaVu Sans Mono");
+        return false;
+    });
+    QTest::mouseClick(imgFont, Qt::LeftButton);
+    QCOMPARE(p.diaryBox()->font().family(), QStringLiteral("DejaVu Serif"));
+
+    // cmdDiaryFont: both boxes and the preview.
+    choose(QStringLiteral("DejaVu Sans Mono"), 12);
+    f.window().tabs()->setCurrentIndex(4);
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdDiaryFont"), Qt::LeftButton);
+    QCOMPARE(gui::CommonDlg::shown().back().properties.FontName, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(p.planBox()->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(preview->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(preview->font().pointSize(), 12);
+    QCOMPARE(gui::TextColourOf(preview), QColor(128, 0, 0));
+
+    // Fonts are not kept: the next start shows the design font again.
+    f.exitProgram();
+    QVERIFY(startOnDiary(f));
+    QCOMPARE(panel(f).diaryBox()->font().family(), design.family());
+    QCOMPARE(child<QLabel>(f.window(), "lblDiaryFont")->font().family(), design.family());
+}
+
+QTEST_MAIN(DiaryPanelTest)
+#include "tst_diarypanel.moc"
