@@ -111,6 +111,7 @@ NotePanel::NotePanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     connect(cmdSaveNote_, &QToolButton::clicked, this, &NotePanel::cmdSaveNote_Click);
     connect(cmdEditCaption_, &QToolButton::clicked, this, &NotePanel::cmdEditCaption_Click);
     connect(cmdSaveNoteCaption_, &QToolButton::clicked, this, &NotePanel::cmdSaveNoteCaption_Click);
+    connect(txtNoteCaption_, &QLineEdit::textEdited, this, [this] { captionRefused_ = false; });
 }
 
 int NotePanel::notebook() const { return lstNote_ && lstNote_->currentRow() >= 0 ? lstNote_->currentRow() + 1 : 0; }
@@ -264,10 +265,13 @@ void NotePanel::txtNoteCaption_LostFocus() {
 
 void NotePanel::cmdSaveNoteCaption_Click() {
     const QString text = txtNoteCaption_->text();
+    // A refused caption already told about stays open until the user edits it.
+    if (captionRefused_) return;
     QString bad;
     const auto bytes = ToCodePage(text, &bad);
     if (!bytes) {
         // The caption stays open for editing with what was typed.
+        captionRefused_ = true;
         MessageBox::show(frame_.window(), UnsupportedMessage(bad));
         return;
     }

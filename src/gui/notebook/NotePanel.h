@@ -69,7 +69,8 @@ private:
     QString captionTag_;      // "edit" while the caption is being edited
     bool loadingPage_ = false;
     bool pageEdited_ = false;   // the user changed the page since it was shown or stored
-    bool pageRefused_ = false;  // the page holds characters the files cannot store
+    bool pageRefused_ = false;     // the page holds characters the files cannot store
+    bool captionRefused_ = false;  // so does the caption being edited
 };
 
 }  // namespace velmora::gui
