@@ -2,6 +2,8 @@
 // endless daily events started 30 years before the shown month, against one plain
 // sequential read of the file and against walking every repetition from its first date.
 #include <benchmark/benchmark.h>
+
+#include "support/SequentialRead.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -85,17 +87,7 @@ const std::filesystem::path& Dir() {
 }
 
 // The baseline: the whole file read front to back.
-void BM_EventsSequentialRead(benchmark::State& state) {
-    const auto path = Dir() / "eventsr.db";
-    std::string buf(1 << 20, '\0');
-    for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t total = 0;
-        for (ssize_t got; (got = ::read(fd, buf.data(), buf.size())) > 0;) total += static_cast<std::size_t>(got);
-        ::close(fd);
-        benchmark::DoNotOptimize(total);
-    }
-}
+void BM_EventsSequentialRead(benchmark::State& state) { bench::ReadFileSequentially(state, Dir() / "eventsr.db"); }
 BENCHMARK(BM_EventsSequentialRead)->Unit(benchmark::kMicrosecond);
 
 // As every paint does: the file stays open, the list is rebuilt from all records.

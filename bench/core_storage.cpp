@@ -9,33 +9,16 @@
 #include "calendar/CycleStats.h"
 #include "calendar/Marks.h"
 #include "storage/DayStore.h"
-#include "support/DataGenerator.h"
+#include "support/SequentialRead.h"
 
 namespace {
 
 using namespace velmora;
 
-const bench::GeneratedData& Data() {
-    static const bench::GeneratedData data = [] {
-        const char* env = std::getenv("VELMORA_BENCH_DIR");
-        return bench::GenerateLargeDataFolder(env ? env : "/tmp/velmora-bench-data");
-    }();
-    return data;
-}
+const bench::GeneratedData& Data() { return bench::LargeData(); }
 
-// The baseline: the whole file read front to back in 1 MiB blocks.
-void SequentialRead(benchmark::State& state, const char* name) {
-    const auto path = Data().dir / name;
-    std::string buf(1 << 20, '\0');
-    for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t total = 0;
-        for (ssize_t got; (got = ::read(fd, buf.data(), buf.size())) > 0;) total += static_cast<std::size_t>(got);
-        ::close(fd);
-        benchmark::DoNotOptimize(total);
-        state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(total));
-    }
-}
+// The baseline: the whole file read front to back.
+void SequentialRead(benchmark::State& state, const char* name) { bench::ReadFileSequentially(state, Data().dir / name); }
 BENCHMARK_CAPTURE(SequentialRead, diarym, "diarym.db")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SequentialRead, diaryr, "diaryr.db")->Unit(benchmark::kMicrosecond);
 

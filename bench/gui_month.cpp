@@ -16,19 +16,13 @@
 #include "calendar/Marks.h"
 #include "calendar/MonthView.h"
 #include "shell/MainWindow.h"
-#include "support/DataGenerator.h"
+#include "support/SequentialRead.h"
 
 namespace {
 
 using namespace velmora;
 
-const bench::GeneratedData& Data() {
-    static const bench::GeneratedData data = [] {
-        const char* env = std::getenv("VELMORA_BENCH_DIR");
-        return bench::GenerateLargeDataFolder(env ? env : "/tmp/velmora-bench-data");
-    }();
-    return data;
-}
+const bench::GeneratedData& Data() { return bench::LargeData(); }
 
 gui::StartOptions Options() {
     gui::StartOptions o;
@@ -38,17 +32,7 @@ gui::StartOptions Options() {
     return o;
 }
 
-void BM_SequentialReadDiaryr(benchmark::State& state) {
-    const auto path = Data().dir / "diaryr.db";
-    std::string buf(1 << 20, '\0');
-    for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t total = 0;
-        for (ssize_t got; (got = ::read(fd, buf.data(), buf.size())) > 0;) total += static_cast<std::size_t>(got);
-        ::close(fd);
-        benchmark::DoNotOptimize(total);
-    }
-}
+void BM_SequentialReadDiaryr(benchmark::State& state) { bench::ReadFileSequentially(state, Data().dir / "diaryr.db"); }
 BENCHMARK(BM_SequentialReadDiaryr)->Unit(benchmark::kMicrosecond);
 
 // Every iteration shows another month, so its marks are read from the file again.

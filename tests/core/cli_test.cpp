@@ -7,32 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "support/CliRunner.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-CliRun Cli(const velmora::test::TempDir& dir, const std::vector<std::string>& args) {
-    std::string cmd = std::string(VELMORA_CLI_PATH) + " --data-dir " + Quote(dir.path().string());
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WEXITSTATUS(status), out};
-}
+using velmora::test::Cli;
+using velmora::test::CliRun;
 
 TEST(Cli, MarksStatsAndMonth) {
     velmora::test::TempDir dir;
