@@ -1,0 +1,56 @@
+#include "search/SearchTools.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "diary/DiarySearch.h"
+#include "search/TextSave.h"
+#include "ui/CodePageText.h"
+
+namespace velmora::gui {
+
+void BuildSearchRow(QWidget* owner, QLineEdit*& box, const char* boxName, QToolButton*& search,
+                    const char* searchName, QToolButton*& save, const char* saveName, const QString& saveTip) {
+    box = new QLineEdit(owner);
+    box->setObjectName(QString::fromLatin1(boxName));
+    box->setPlaceholderText(QStringLiteral("Search"));
+    box->setMinimumWidth(110);
+    box->setClearButtonEnabled(true);
+    search = new QToolButton(owner);
+    search->setObjectName(QString::fromLatin1(searchName));
+    search->setToolTip(QStringLiteral("Search"));
+    search->setIcon(SearchIcon());
+    save = new QToolButton(owner);
+    save->setObjectName(QString::fromLatin1(saveName));
+    save->setToolTip(saveTip);
+    save->setIcon(SaveAsTextIcon());
+    for (QToolButton* b : {search, save}) {
+        b->setAutoRaise(true);
+        b->setIconSize(QSize(20, 20));
+        // A click takes the focus, so a text box being edited is stored before the button acts.
+        b->setFocusPolicy(Qt::StrongFocus);
+    }
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(box, 1);
+    row->addWidget(search);
+    row->addSpacing(6);
+    row->addWidget(save);
+}
+
+std::optional<std::string> SearchWord(const QLineEdit* box) { return ToCodePage(box->text()); }
+
+void SelectHit(QPlainTextEdit* box, const std::string& storedText, int position, int length) {
+    const int start = BoxIndexOfPosition(storedText, position);
+    box->setFocus(Qt::OtherFocusReason);
+    QTextCursor c = box->textCursor();
+    c.setPosition(std::clamp(start, 0, box->document()->characterCount() - 1));
+    c.setPosition(std::clamp(start + length, 0, box->document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    box->setTextCursor(c);
+    box->ensureCursorVisible();
+}
+
+}  // namespace velmora::gui
