@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QDate>
 #include <QEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -47,6 +50,12 @@ QImage PictureFromFile(const QString& file) {
 }
 
 QString Path(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+// Where a dialog opens when no folder was used yet: the desktop's folder of that kind.
+QString StartFolder(QStandardPaths::StandardLocation kind) {
+    const QString folder = QStandardPaths::writableLocation(kind);
+    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
 
 }  // namespace
 
@@ -148,6 +157,7 @@ void ImagePanel::cmdImage_Click() {
     dlg.FileName.clear();
     dlg.DefaultFilename.clear();  // a name proposed by another dialog would not fit here
     dlg.DefaultExt.clear();
+    dlg.InitialDir = pictureFolder_.isEmpty() ? StartFolder(QStandardPaths::PicturesLocation) : pictureFolder_;
     dlg.flags = 0;
     dlg.hOwner = frame_.window();
     // A double-click on the tray icon must not disturb the open dialog.
@@ -157,6 +167,7 @@ void ImagePanel::cmdImage_Click() {
     state_.trayReady = trayReady;
     const QString file = dlg.FileName;
     if (file.isEmpty() || dlg.flags == 0) return;
+    pictureFolder_ = QFileInfo(file).absolutePath();  // the next picture is likely near this one
 
     const QImage picture = PictureFromFile(file);
     if (picture.isNull()) {

@@ -64,6 +64,7 @@ private:
     QListWidget* lstImages_ = nullptr;
     QString commentTag_;
     QImage shownPicture_;
+    QString pictureFolder_;  // where the last picture was chosen
 };
 
 }  // namespace velmora::gui

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QIcon>
 #include <QLocale>
 #include <QPainter>
@@ -47,6 +50,13 @@ SaveTarget AskSaveTarget(AppState& state, MainFrame& frame) {
     dlg.FileName.clear();
     dlg.DefaultFilename.clear();
     dlg.DefaultExt = QStringLiteral("txt");
+    // Text files go where the last one went, at first into the documents folder.
+    static QString lastFolder;
+    if (lastFolder.isEmpty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        lastFolder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    }
+    dlg.InitialDir = lastFolder;
     dlg.flags = 0;
     dlg.hOwner = frame.window();
     const bool trayReady = state.trayReady;
@@ -55,6 +65,7 @@ SaveTarget AskSaveTarget(AppState& state, MainFrame& frame) {
     state.trayReady = trayReady;
     if (dlg.FileName.isEmpty() || dlg.flags == 0) return {};
     target.file = dlg.FileName;
+    lastFolder = QFileInfo(target.file).absolutePath();
     return target;
 }
 
