@@ -12,11 +12,12 @@ void AddNotebookOption(CLI::App* cmd, int& notebook) {
         ->check(CLI::Range(1, kNotebookCount));
 }
 
-// A page letter A to Z in either case, as the letter itself.
+// A page letter A to Z in either case, stored under the upper-case letter as the letter list
+// gives it (a check would validate a copy and leave the letter as typed).
 void AddLetterOption(CLI::App* cmd, std::string& letter) {
     cmd->add_option("letter", letter, "page letter, A to Z")
         ->required()
-        ->check(CLI::Validator(
+        ->transform(CLI::Validator(
             [](std::string& value) -> std::string {
                 int pos = LetterPosition(value);
                 if (pos < 0) return "expected one letter A to Z, got '" + value + "'";
