@@ -14,11 +14,13 @@ std::vector<ShownMessage>& shownSlot() {
 }  // namespace
 
 QMessageBox::StandardButton MessageBox::show(QWidget* parent, const QString& text, const QString& title,
-                                             QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+                                             QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                             QMessageBox::StandardButton defaultButton) {
     const ShownMessage msg{text, title.isEmpty() ? QStringLiteral("Velmora") : title};
     shownSlot().push_back(msg);
     if (answerSlot()) return answerSlot()(msg);
     QMessageBox box(icon, msg.title, msg.text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -17,9 +17,11 @@ public:
     using Answer = std::function<QMessageBox::StandardButton(const ShownMessage&)>;
 
     // Shows text with the OK button (or the given buttons); title empty = the program's name.
+    // defaultButton is the one Enter presses (NoButton: Qt's choice).
     static QMessageBox::StandardButton show(QWidget* parent, const QString& text, const QString& title = {},
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                            QMessageBox::Icon icon = QMessageBox::NoIcon);
+                                            QMessageBox::Icon icon = QMessageBox::NoIcon,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     // Tests: answer every message with this instead of showing it; messages are recorded.
     static void setAnswer(Answer answer);

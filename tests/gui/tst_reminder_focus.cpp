@@ -1,0 +1,62 @@
+// On a real X server: a reminder window that opens while the user types in the main
+// window leaves the keyboard where it is. Runs on Xvfb (see CMakeLists.txt).
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "events/AlarmSound.h"
+#include "events/EventsPanel.h"
+#include "events/ReminderWindow.h"
+#include "support/GuiFixture.h"
+
+using namespace velmora;
+using velmora::testing::GuiFixture;
+
+class ReminderFocusTest : public QObject {
+    Q_OBJECT
+private slots:
+    void reminderDoesNotTakeTheKeyboard();
+};
+
+void ReminderFocusTest::reminderDoesNotTakeTheKeyboard() {
+    gui::AlarmSound::setPlayer([](const QString&) {});
+    GuiFixture f;
+    QVERIFY(f.start());
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    f.window().tabs()->setCurrentIndex(0);
+    auto* p = f.window().findChild<gui::EventsPanel*>();
+    QVERIFY(p);
+
+    EventItem call;
+    call.alarm = true;
+    call.time = "10:00";
+    call.alarmLead = "5 min";
+    call.text = "Call the garage";
+    p->events().TodayEvents.append(call);
+
+    QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("cmdAdd")), Qt::LeftButton);
+    auto* box = p->findChild<QComboBox*>(QStringLiteral("cmbDescription"));
+    QWidget* typing = QApplication::focusWidget();
+    QVERIFY(typing == box || typing == box->lineEdit());
+    QTest::keyClicks(box, "Gar");
+
+    f.state().clock = [] { return DateTime{{2024, 1, 15}, 9, 56, 0}; };
+    f.window().Timer2_Timer();
+    QCOMPARE(p->reminders().size(), 1);
+    gui::ReminderWindow* w = p->reminders().first();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&f.window()));
+    QCOMPARE(QApplication::focusWidget(), typing);
+    QTest::keyClicks(box, "den");
+    QCOMPARE(box->currentText(), QStringLiteral("Garden"));
+    w->close();
+    gui::AlarmSound::setPlayer({});
+}
+
+QTEST_MAIN(ReminderFocusTest)
+#include "tst_reminder_focus.moc"
