@@ -7,6 +7,7 @@
 
 #include "diary/DiarySearch.h"
 #include "search/TextSave.h"
+#include "ui/BoxText.h"
 #include "ui/CodePageText.h"
 
 namespace velmora::gui {
@@ -44,6 +45,8 @@ void BuildSearchRow(QWidget* owner, QLineEdit*& box, const char* boxName, QToolB
 std::optional<std::string> SearchWord(const QLineEdit* box) { return ToCodePage(box->text()); }
 
 void SelectHit(QPlainTextEdit* box, const std::string& storedText, int position, int length) {
+    // A box still holding a text it could not store shows something else: no hit to mark.
+    if (box->toPlainText() != StoredToBox(storedText)) return;
     const int start = BoxIndexOfPosition(storedText, position);
     box->setFocus(Qt::OtherFocusReason);
     QTextCursor c = box->textCursor();
