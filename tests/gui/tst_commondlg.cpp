@@ -165,6 +165,21 @@ void CommonDlgTest::realDialogsRunThroughTheModalSeam() {
     QVERIFY(dlg.FontUnderline);
     QVERIFY(dlg.FontBold);
     QCOMPARE(dlg.FontColor, QColor(0, 128, 0));
+
+    // OK on a plain font that was not touched gives the same font back.
+    SetModalRunner([](QDialog&) { return int(QDialog::Accepted); });
+    for (bool bold : {false, true}) {
+        dlg.FontName = QStringLiteral("DejaVu Sans");
+        dlg.FontSize = 10;
+        dlg.FontBold = bold;
+        dlg.FontItalic = false;
+        dlg.FontUnderline = false;
+        QVERIFY(dlg.ShowFont());
+        QCOMPARE(dlg.FontName, QStringLiteral("DejaVu Sans"));
+        QCOMPARE(dlg.FontBold, bold);
+        QVERIFY(!dlg.FontItalic);
+        QCOMPARE(dlg.FontSize, 10.0);
+    }
 }
 
 void CommonDlgTest::filtersBecomeQtFilters() {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
+#include <cstdlib>
 
 #include "ui/Modal.h"
 
@@ -53,6 +55,27 @@ QIcon Swatch(const QColor& c) {
     return QIcon(pm);
 }
 
+// The family's style whose weight and slant come nearest to the font's, plain faces first.
+QString StyleFor(const QFont& font) {
+    const QString family = font.family();
+    const int target = font.bold() ? QFont::Bold : QFont::Normal;
+    QString best;
+    int bestScore = 0;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        int score = std::abs(QFontDatabase::weight(family, style) - target);
+        // QFontDatabase::italic does not count oblique faces; the face's own font does.
+        if (QFontDatabase::font(family, style, 12).italic() != font.italic()) score += 1000;
+        if (style.contains(QLatin1String("Condensed"), Qt::CaseInsensitive) ||
+            style.contains(QLatin1String("Expanded"), Qt::CaseInsensitive))
+            score += 100;
+        if (best.isEmpty() || score < bestScore) {
+            best = style;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 // Qt's font dialog with a colour choice under it: the font properties include a colour,
 // which QFontDialog alone does not offer.
 class FontColourDialog : public QDialog {
@@ -64,6 +87,8 @@ public:
         fonts_->setObjectName(QStringLiteral("fontChooser"));
         fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
         fonts_->setWindowFlags(Qt::Widget);
+        fonts_->setSizeGripEnabled(false);
+        if (fonts_->layout()) fonts_->layout()->setContentsMargins(0, 0, 0, 0);
         colour_ = new QComboBox(this);
         colour_->setObjectName(QStringLiteral("cboFontColor"));
         for (const NamedColour& c : kTextColours)
@@ -73,6 +98,9 @@ public:
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        // Return and Escape inside the chooser close the chooser itself: they answer the dialog.
+        connect(fonts_, &QDialog::accepted, this, &QDialog::accept);
+        connect(fonts_, &QDialog::rejected, this, &QDialog::reject);
 
         auto* colourRow = new QHBoxLayout;
         colourRow->addWidget(colourLabel);
@@ -84,7 +112,10 @@ public:
         layout->addWidget(buttons);
     }
 
-    void setChoice(const QFont& font, const QColor& colour) {
+    void setChoice(QFont font, const QColor& colour) {
+        // The chooser selects a style by its name; without one it may land on an italic or
+        // condensed face, and OK would then change a font the user did not touch.
+        font.setStyleName(StyleFor(font));
         fonts_->setCurrentFont(font);
         int i = colour_->findData(colour);
         if (i < 0) {
