@@ -421,7 +421,8 @@ void MainWindowTest::panelSwitchShowsTheTabsList() {
         f.window().tabs()->setCurrentIndex(c.tab);
         QCOMPARE(child<QLabel>(f.window(), "lblLstCaption")->text(), QString::fromLatin1(c.caption));
         int visible = 0;
-        for (auto* l : f.window().findChildren<QListWidget*>())
+        // The lists of the list area; the panels' own lists live inside the tabs.
+        for (auto* l : f.window().findChildren<QListWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (l->isVisible()) {
                 ++visible;
                 QCOMPARE(l->objectName(), QString::fromLatin1(c.list));
