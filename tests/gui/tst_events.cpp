@@ -142,6 +142,7 @@ private slots:
     void reminderRowShowsNoDetails();
     void deletingTheFirstOfThreeRows();
     void noteBelongsToTheDayItWasTypedOn();
+    void fieldRules();
     void specialFontFromTheFontDialogIsStoredAndPainted();
     void descriptionCompletesAndSuggestionsAreWrittenAtClose();
     void dueAlarmOpensOneWindowPerTickUntilStopped();
@@ -200,6 +201,7 @@ void EventsTest::leavingAnEditWithoutSaving_data() {
     QTest::newRow("another day, No") << "no" << 0;
     QTest::newRow("another day, Yes") << "yes" << 1;
     QTest::newRow("the list, No") << "list" << 0;
+    QTest::newRow("a key in the calendar, No") << "key" << 0;
 }
 
 void EventsTest::leavingAnEditWithoutSaving() {
@@ -211,7 +213,12 @@ void EventsTest::leavingAnEditWithoutSaving() {
     auto* list = child<QListWidget>(p, "lstEvents");
     QTest::mouseClick(child<QPushButton>(p, "cmdAdd"), Qt::LeftButton);
     QTest::keyClicks(child<QComboBox>(p, "cmbDescription"), "Walk");
-    answerMessages(how == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+    // The question pauses the alarm check while it is open.
+    bool pausedWhileAsked = false;
+    gui::MessageBox::setAnswer([&](const gui::ShownMessage&) {
+        pausedWhileAsked = f.state().alarmCheckPaused;
+        return how == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No;
+    });
     if (how == QLatin1String("cancel")) {
         QTest::mouseClick(child<QPushButton>(p, "cmdDelete"), Qt::LeftButton);
         QVERIFY(gui::MessageBox::shown().empty());
@@ -220,6 +227,10 @@ void EventsTest::leavingAnEditWithoutSaving() {
     } else if (how == QLatin1String("list")) {
         list->setFocus();
         QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    } else if (how == QLatin1String("key")) {
+        QTest::keyClick(f.window().calendar()->view(), Qt::Key_Right);
+        QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+        QCOMPARE(f.state().selectedDate, (Date{2024, 1, 16}));
     } else {
         f.clickDay({2024, 1, 16});
         QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
@@ -227,6 +238,8 @@ void EventsTest::leavingAnEditWithoutSaving() {
         QCOMPARE(f.state().selectedDate, (Date{2024, 1, 16}));
     }
     QVERIFY(!p.editing());
+    QCOMPARE(pausedWhileAsked, how != QLatin1String("cancel"));
+    QVERIFY(!f.state().alarmCheckPaused);
     QCOMPARE(f.readFile("eventsr.db").size(), std::size_t(190 * records));
     if (records) QCOMPARE(storedDescription(f, 1), std::string("Walk"));
 }
@@ -250,8 +263,9 @@ void EventsTest::reminderRowShowsNoDetails() {
     // The reminder is not an event of the month list.
     QCOMPARE(f.window().list(QStringLiteral("lstDates"))->count(), 1);
 
-    // The event's own day shows its fields.
-    f.clickDay({2024, 1, 20});
+    // The event's own day shows its fields, reached with the keys as well.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(f.window().calendar()->view(), Qt::Key_Right);
+    QCOMPARE(f.state().selectedDate, (Date{2024, 1, 20}));
     QVERIFY(child<QWidget>(p, "cmbDescription")->isVisible());
     QCOMPARE(child<QComboBox>(p, "cmbDescription")->currentText(), QStringLiteral("Party"));
     QCOMPARE(child<QLabel>(p, "lblFromDate")->text(), QStringLiteral("From date: 20-Jan-24"));
@@ -327,6 +341,40 @@ void EventsTest::noteBelongsToTheDayItWasTypedOn() {
     QTest::mouseClick(child<QPushButton>(p, "cmdSave"), Qt::LeftButton);
     f.clickDay({2024, 1, 8});
     QCOMPARE(note->toPlainText(), QStringLiteral("bring mat"));
+}
+
+void EventsTest::fieldRules() {
+    GuiFixture f;
+    QVERIFY(startOnEvents(f));
+    gui::EventsPanel& p = panel(f);
+    // At 23:30 a new event's time is the next full hour: 0:00.
+    f.state().clock = [] { return DateTime{{2024, 1, 15}, 23, 30, 0}; };
+    QTest::mouseClick(child<QPushButton>(p, "cmdAdd"), Qt::LeftButton);
+    auto* time = child<QLineEdit>(p, "txtTime");
+    QCOMPARE(time->text(), QStringLiteral("0:00"));
+
+    // The quarter-hour buttons wrap around midnight.
+    QTest::mouseClick(child<QCheckBox>(p, "chkTime"), Qt::LeftButton);
+    QVERIFY(time->isVisible());
+    QTest::mouseClick(child<QPushButton>(p, "Command2"), Qt::LeftButton);
+    QCOMPARE(time->text(), QStringLiteral("23:45"));
+    QTest::mouseClick(child<QPushButton>(p, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(p, "Command1"), Qt::LeftButton);
+    QCOMPARE(time->text(), QStringLiteral("00:15"));
+
+    // A repeat count that is no number becomes 1 when the field is left.
+    QTest::mouseClick(child<QCheckBox>(p, "chkRepeat"), Qt::LeftButton);
+    auto* repeat = child<QLineEdit>(p, "txtRepeat");
+    repeat->setFocus();
+    repeat->selectAll();
+    QTest::keyClicks(repeat, "abc");
+    child<QComboBox>(p, "cmbDescription")->setFocus();
+    QCOMPARE(repeat->text(), QStringLiteral("1"));
+    repeat->setFocus();
+    repeat->selectAll();
+    QTest::keyClicks(repeat, "4");
+    child<QComboBox>(p, "cmbDescription")->setFocus();
+    QCOMPARE(repeat->text(), QStringLiteral("4"));
 }
 
 void EventsTest::specialFontFromTheFontDialogIsStoredAndPainted() {
