@@ -271,6 +271,15 @@ void EventsTest::reminderRowShowsNoDetails() {
     QCOMPARE(child<QLabel>(p, "lblFromDate")->text(), QStringLiteral("From date: 20-Jan-24"));
     QVERIFY(child<QCheckBox>(p, "chkAdvance")->isChecked());
     QCOMPARE(child<QLineEdit>(p, "txtAdvance")->text(), QStringLiteral("3"));
+
+    // A double-click on a row of the month list goes to its day.
+    f.clickDay({2024, 1, 2});
+    QListWidget* dates = f.window().list(QStringLiteral("lstDates"));
+    const QPoint row = dates->visualItemRect(dates->item(0)).center();
+    QTest::mouseClick(dates->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    QTest::mouseDClick(dates->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    QCOMPARE(f.state().selectedDate, (Date{2024, 1, 20}));
+    QCOMPARE(rows(list), QStringList{QString(8, ' ') + QStringLiteral("Party")});
 }
 
 void EventsTest::deletingTheFirstOfThreeRows() {
