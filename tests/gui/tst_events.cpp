@@ -522,6 +522,12 @@ void EventsTest::remindAgainAndSoundSwitch() {
     QVERIFY(played_.isEmpty());  // "Sound" 0: silent
     QVERIFY(!w->soundBox()->isChecked());
     QCOMPARE(w->remindCombo()->currentText(), QStringLiteral("5 min"));
+    // The window stays open while its lead list is open.
+    QVERIFY(w->closeTimer()->isActive());
+    w->remindCombo()->showPopup();
+    QVERIFY(!w->closeTimer()->isActive());
+    w->remindCombo()->hidePopup();
+    QVERIFY(w->closeTimer()->isActive());
 
     // "0 min" at 09:56 for 10:00: nothing until 09:59, then at each tick up to 10:01.
     w->soundBox()->setChecked(true);
