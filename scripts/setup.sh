@@ -9,7 +9,7 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6-dev libgl-dev
   qt6-qpa-plugins
-  xvfb xauth trayer x11-utils
+  xvfb xauth trayer x11-utils openbox
   fonts-dejavu-core
 )
 
