@@ -10,9 +10,6 @@
 namespace velmora {
 namespace {
 
-// Scans read about this many bytes per system call.
-constexpr std::size_t kBlockBytes = 1 << 20;
-
 bool PreadFull(int fd, char* buf, std::size_t len, off_t offset) {
     while (len > 0) {
         ssize_t got = ::pread(fd, buf, len, offset);
@@ -112,43 +109,29 @@ bool RecordFile::writeMany(const std::vector<std::pair<std::int32_t, std::string
     return flush();
 }
 
-bool RecordFile::scan(std::int32_t first, const std::function<bool(std::int32_t, const char*)>& fn) {
-    if (!open()) return false;
-    const std::int32_t total = count();
-    if (first < 1) first = 1;
-    const std::int32_t maxPerBlock =
-        std::max<std::int32_t>(1, static_cast<std::int32_t>(kBlockBytes / recordLength_));
-    const std::size_t want =
-        static_cast<std::size_t>(std::min(maxPerBlock, std::max(total - first + 1, 1))) * recordLength_;
-    if (blockSize_ < want) {
-        block_ = std::make_unique_for_overwrite<char[]>(want);
-        blockSize_ = want;
+RecordFile::ScanBuffer RecordFile::takeBuffer(std::size_t bytes) {
+    ScanBuffer buffer;
+    if (block_ && blockSize_ >= bytes) {
+        buffer.data = std::move(block_);
+        buffer.size = blockSize_;
+        blockSize_ = 0;
+    } else {
+        buffer.data = std::make_unique_for_overwrite<char[]>(bytes);
+        buffer.size = bytes;
     }
-    // The callback may scan this file again; it then gets a buffer of its own.
-    std::unique_ptr<char[]> block = std::move(block_);
-    const std::size_t blockSize = blockSize_;
-    blockSize_ = 0;
-    bool ok = true, stopped = false;
-    // Blocks start small and grow, so a scan that stops early (a chain read from a
-    // known record) reads little, and a full scan soon reads a megabyte at a time.
-    std::int32_t perBlock = std::min<std::int32_t>(16, maxPerBlock);
-    for (std::int32_t start = first; start <= total && ok && !stopped; start += perBlock) {
-        if (start != first) perBlock = std::min(perBlock * 4, maxPerBlock);
-        std::int32_t n = std::min(perBlock, total - start + 1);
-        ok = PreadFull(fd_, block.get(), static_cast<std::size_t>(n) * recordLength_,
-                       static_cast<off_t>(start - 1) * recordLength_);
-        for (std::int32_t k = 0; ok && k < n; ++k) {
-            if (!fn(start + k, block.get() + static_cast<std::size_t>(k) * recordLength_)) {
-                stopped = true;
-                break;
-            }
-        }
+    return buffer;
+}
+
+void RecordFile::giveBack(ScanBuffer buffer) {
+    if (buffer.size > blockSize_) {
+        block_ = std::move(buffer.data);
+        blockSize_ = buffer.size;
     }
-    if (!block_) {
-        block_ = std::move(block);
-        blockSize_ = blockSize;
-    }
-    return ok;
+}
+
+bool RecordFile::readBlock(std::int32_t start, std::int32_t n, char* out) {
+    return PreadFull(fd_, out, static_cast<std::size_t>(n) * recordLength_,
+                     static_cast<off_t>(start - 1) * recordLength_);
 }
 
 std::string RecordFile::readRange(std::int32_t first, std::int32_t last) {

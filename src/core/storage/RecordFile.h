@@ -2,7 +2,7 @@
 // A file of fixed-length records numbered from 1, opened on first use and kept open.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,13 +38,26 @@ public:
     bool writeMany(const std::vector<std::pair<std::int32_t, std::string>>& records);
 
     // Calls fn(n, recordBytes) for records first..count in order, reading in large
-    // blocks; fn returns false to stop. False when the file cannot be read.
-    bool scan(std::int32_t first, const std::function<bool(std::int32_t, const char*)>& fn);
+    // blocks; fn returns false to stop. False when the file cannot be read. A template,
+    // so that the per-record call inlines: scans run on every paint.
+    template <class Fn>
+    bool scan(std::int32_t first, Fn&& fn);
 
     // The records first..last (inclusive, clamped to the count) in one buffer.
     std::string readRange(std::int32_t first, std::int32_t last);
 
 private:
+    struct ScanBuffer {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+    };
+    // The reusable block buffer, at least bytes long; given back after the scan. A
+    // callback that scans this file again gets a buffer of its own.
+    ScanBuffer takeBuffer(std::size_t bytes);
+    void giveBack(ScanBuffer buffer);
+    bool readBlock(std::int32_t start, std::int32_t n, char* out);
+    static constexpr std::size_t kBlockBytes = 1 << 20;
+
     std::filesystem::path path_;
     int recordLength_;
     int fd_ = -1;
@@ -53,5 +66,33 @@ private:
     std::unique_ptr<char[]> block_;
     std::size_t blockSize_ = 0;
 };
+
+template <class Fn>
+bool RecordFile::scan(std::int32_t first, Fn&& fn) {
+    if (!open()) return false;
+    const std::int32_t total = count();
+    if (first < 1) first = 1;
+    if (first > total) return true;
+    const std::int32_t maxPerBlock = std::max<std::int32_t>(1, static_cast<std::int32_t>(kBlockBytes / recordLength_));
+    ScanBuffer buffer = takeBuffer(static_cast<std::size_t>(std::min(maxPerBlock, total - first + 1)) * recordLength_);
+    bool ok = true, stopped = false;
+    // Blocks start small and grow, so a scan that stops early (a chain read from a
+    // known record) reads little, and a full scan soon reads a megabyte at a time.
+    std::int32_t perBlock = std::min<std::int32_t>(16, maxPerBlock);
+    for (std::int32_t start = first; start <= total && ok && !stopped; start += perBlock) {
+        if (start != first) perBlock = std::min(perBlock * 4, maxPerBlock);
+        const std::int32_t n = std::min(perBlock, total - start + 1);
+        ok = readBlock(start, n, buffer.data.get());
+        const char* rec = buffer.data.get();
+        for (std::int32_t k = 0; ok && k < n; ++k, rec += recordLength_) {
+            if (!fn(start + k, rec)) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    giveBack(std::move(buffer));
+    return ok;
+}
 
 }  // namespace velmora
