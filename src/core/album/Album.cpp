@@ -10,16 +10,12 @@
 #include "shell/AtomicFile.h"
 #include "storage/DayStore.h"
 #include "storage/TextChain.h"
+#include "storage/Bytes.h"
+#include "storage/Trim.h"
 
 namespace velmora {
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 std::string TwoDigits(int v) {
     char buf[8];
@@ -58,12 +54,6 @@ int WindowYear(int yy) { return yy < 30 ? 2000 + yy : (yy < 100 ? 1900 + yy : yy
 double HalfOfRounded(double v) {
     long long whole = static_cast<long long>(std::nearbyint(v));
     return static_cast<double>(whole / 2);
-}
-
-std::int32_t ReadInt32(const char* p) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return static_cast<std::int32_t>(v);
 }
 
 bool IsFile(const std::filesystem::path& p) {
@@ -209,7 +199,7 @@ std::vector<ImageListEntry> FillImageList(Storage& storage) {
         if (TrimBlanks(piece).empty()) return true;
         std::string_view shown = piece.substr(0, 50);
         while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
-        Date date = DayNumberToDate(ReadInt32(rec + layout.keyOffset));
+        Date date = DayNumberToDate(GetI32(rec + layout.keyOffset));
         entries.push_back({date, FormatIsoDate(date) + " :" + std::string(shown)});
         return true;
     });

@@ -7,24 +7,10 @@
 #include "notebook/NoteStore.h"
 #include "storage/DayStore.h"
 #include "storage/TextChain.h"
+#include "storage/Bytes.h"
+#include "storage/Trim.h"
 
 namespace velmora {
-
-namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::int32_t ReadInt32(const char* p) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return static_cast<std::int32_t>(v);
-}
-
-}  // namespace
 
 unsigned char FoldCase(unsigned char c) {
     if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
@@ -138,7 +124,7 @@ void DiaryTextReader::index() {
         if (rec[0] == '*') return true;
         std::string kind = NormalizeKind(std::string_view(rec + layout.kindOffset, layout.kindWidth));
         auto* heads = kind == "DIARY" ? &diaryHeads_ : kind == "PLAN" ? &planHeads_ : nullptr;
-        if (heads) heads->emplace_back(ReadInt32(rec + layout.keyOffset), n);
+        if (heads) heads->emplace_back(GetI32(rec + layout.keyOffset), n);
         return true;
     });
     // Keep the first record of each day: that is the head of its chain.

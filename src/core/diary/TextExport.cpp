@@ -6,18 +6,13 @@
 #include "diary/DiarySearch.h"
 #include "notebook/NoteStore.h"
 #include "shell/AtomicFile.h"
+#include "storage/Trim.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 const std::string& Separator() {
     static const std::string line(kSeparatorWidth, '-');

@@ -1,4 +1,5 @@
 #include "events/EventRecord.h"
+#include "storage/Trim.h"
 
 #include <array>
 #include <cstring>
@@ -68,12 +69,7 @@ std::string FitField(std::string_view text, std::size_t width) {
     return out;
 }
 
-std::string_view TrimView(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    return text.substr(b, e - b);
-}
+std::string_view TrimView(std::string_view text) { return TrimBlanks(text); }
 
 std::string EncodeEventRecord(const EventRecord& rec) {
     std::string buf(kEventRecordLength, '\0');

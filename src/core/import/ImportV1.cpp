@@ -16,6 +16,7 @@
 #include "storage/DayNumber.h"
 #include "storage/DayStore.h"
 #include "storage/KeyStore.h"
+#include "storage/Trim.h"
 
 namespace velmora {
 
@@ -27,12 +28,6 @@ constexpr int kMarkDay = 1, kMarkDateText = 5, kMarkIntercourse = 13, kMarkKind 
 constexpr int kEventFirstDay = 1, kEventDateText = 5, kEventDescription = 15, kEventFrequency = 65;
 
 constexpr unsigned char kBrokenBar = 0xA6;
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

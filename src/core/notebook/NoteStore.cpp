@@ -4,16 +4,11 @@
 
 #include "crypto/clsR.h"
 #include "storage/TextChain.h"
+#include "storage/Trim.h"
 
 namespace velmora {
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 bool UsableKey(std::string_view key) {
     std::string_view k = TrimBlanks(key);
