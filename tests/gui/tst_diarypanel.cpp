@@ -24,12 +24,7 @@ using velmora::testing::GuiFixture;
 
 namespace {
 
-template <typename T>
-T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
+using velmora::testing::child;
 
 // Starts the program on the fixture's folder with the Diary tab shown and the window active.
 bool startOnDiary(GuiFixture& f) {

@@ -31,12 +31,7 @@ using velmora::testing::GuiFixture;
 
 namespace {
 
-template <typename T>
-T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
+using velmora::testing::child;
 
 gui::EventsPanel& panel(GuiFixture& f) { return *child<gui::EventsPanel>(f.window(), "tabEvents"); }
 

@@ -26,12 +26,7 @@ using velmora::testing::GuiFixture;
 
 namespace {
 
-template <typename T>
-T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
+using velmora::testing::child;
 
 // Pixels of the heart's own colour inside the cell of date.
 int heartPixels(gui::MainWindow& w, const Date& date) {

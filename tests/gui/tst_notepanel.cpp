@@ -21,12 +21,7 @@ using velmora::testing::GuiFixture;
 
 namespace {
 
-template <typename T>
-T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
+using velmora::testing::child;
 
 bool startOnNote(GuiFixture& f) {
     if (!f.start()) return false;

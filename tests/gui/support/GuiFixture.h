@@ -2,6 +2,7 @@
 // A main window over a temporary data folder with a fixed clock; message boxes and
 // modal windows are answered by the test.
 #include <QTemporaryDir>
+#include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,5 +48,13 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<gui::MainWindow> window_;
 };
+
+// The control of that object name under w; the test ends when there is none.
+template <typename T>
+T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
 
 }  // namespace velmora::testing
