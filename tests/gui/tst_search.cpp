@@ -140,7 +140,8 @@ void SearchTest::diarySearchOrderAndWrapAround() {
 void SearchTest::noteSearchStopsBeforeTheSelectedPage() {
     GuiFixture f;
     QVERIFY(f.start());
-    const std::string& key = f.state().dataKey;
+    // A copy: the restart below replaces the window that holds the state.
+    const std::string key = f.state().dataKey;
     QVERIFY(LeaveNotePage(f.window().storage(), key, 1, "A", "one kiwi", true).ok);
     QVERIFY(f.start());
     f.window().tabs()->setCurrentIndex(5);
