@@ -26,20 +26,39 @@ void PutText(std::string& buf, int off, std::string_view text, std::size_t width
     std::memcpy(buf.data() + off, fitted.data(), width);
 }
 
+// The frequency texts as a save writes them: padded with spaces to the field width.
+struct PaddedFrequencies {
+    char text[std::size(kFrequencies)][kFrequencyWidth];
+    constexpr PaddedFrequencies() : text{} {
+        for (std::size_t i = 0; i < std::size(kFrequencies); ++i)
+            for (std::size_t j = 0; j < static_cast<std::size_t>(kFrequencyWidth); ++j)
+                text[i][j] = j < kFrequencies[i].size() ? kFrequencies[i][j] : ' ';
+    }
+};
+constexpr PaddedFrequencies kPadded;
+
+// The one frequency a padded text can be, told by its first letters; -1 for none.
+int PaddedCandidate(std::string_view text) {
+    switch (text[0]) {
+        case 'O': return 0;
+        case 'D': return 1;
+        case 'W': return 2;
+        case 'B': return text[3] == 'W' ? 3 : 5;
+        case 'M': return 4;
+        case 'Y': return 6;
+    }
+    return -1;
+}
+
 }  // namespace
 
 Frequency ParseFrequency(std::string_view text) {
     // Every record of every build comes through here: a stored field as written by
     // a save is matched whole first.
     if (text.size() == kFrequencyWidth) {
-        static const auto padded = [] {
-            std::array<std::string, std::size(kFrequencies)> p;
-            for (std::size_t i = 0; i < p.size(); ++i) p[i] = FitField(kFrequencies[i], kFrequencyWidth);
-            return p;
-        }();
-        for (std::size_t i = 0; i < padded.size(); ++i)
-            if (text[0] == padded[i][0] && std::memcmp(text.data(), padded[i].data(), kFrequencyWidth) == 0)
-                return static_cast<Frequency>(i);
+        const int i = PaddedCandidate(text);
+        if (i >= 0 && std::memcmp(text.data(), kPadded.text[i], kFrequencyWidth) == 0)
+            return static_cast<Frequency>(i);
     }
     const std::string_view t = TrimView(text);
     switch (t.size()) {

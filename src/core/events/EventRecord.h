@@ -1,7 +1,9 @@
 #pragma once
 // One 190-byte record of eventsr.db: an event with its repetition, alarm, advance
 // reminder and special font.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -87,11 +89,17 @@ EventRecord DecodeEventRecord(const char* bytes);
 
 // Cheap reads straight from record bytes, for scans that skip most records.
 inline bool EventRecordDeleted(const char* bytes) { return bytes[kEvFlag] == '*'; }
+// One load on a little-endian host: the byte loop is not merged into a load by every
+// compiler, and every record of every build reads several of these.
 template <typename T>
 T ReadLe(const char* p) {
     std::make_unsigned_t<T> u = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        u |= static_cast<std::make_unsigned_t<T>>(static_cast<unsigned char>(p[i])) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&u, p, sizeof(T));
+    } else {
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            u |= static_cast<std::make_unsigned_t<T>>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
     return static_cast<T>(u);
 }
 inline std::int16_t ReadLe16(const char* p) { return ReadLe<std::int16_t>(p); }

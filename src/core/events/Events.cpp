@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "crypto/clsR.h"
 #include "events/Recurrence.h"
@@ -13,6 +14,9 @@ namespace {
 
 // A text field that was never assigned holds zero bytes; it reads as empty.
 std::string_view Assigned(std::string_view raw) {
+    static constexpr char kZeros[64] = {};
+    if (raw.size() <= sizeof kZeros)
+        return raw.empty() || std::memcmp(raw.data(), kZeros, raw.size()) == 0 ? std::string_view{} : raw;
     return std::all_of(raw.begin(), raw.end(), [](char c) { return c == '\0'; }) ? std::string_view{} : raw;
 }
 
@@ -45,14 +49,6 @@ void AppendDMonYY(std::string& out, const Date& date) {
 
 bool Flag(const char* p) { return ReadLe16(p) != 0; }
 
-void TrimInPlace(std::string& text) {
-    const std::string_view t = TrimView(text);
-    if (t.size() == text.size()) return;
-    const std::size_t from = static_cast<std::size_t>(t.data() - text.data());
-    text.erase(from + t.size());
-    text.erase(0, from);
-}
-
 }  // namespace
 
 std::string FormatDMonYY(const Date& date) {
@@ -62,9 +58,14 @@ std::string FormatDMonYY(const Date& date) {
 }
 
 std::size_t ScrambledLength(std::string_view field) {
-    field = Assigned(field);
-    const std::size_t end = field.find_last_not_of(' ');
-    return end == std::string_view::npos ? 0 : end + 1;
+    // The padding is skipped eight bytes at a time: it is most of the field.
+    std::size_t end = field.size();
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    while (end >= 8 && ReadLe64(field.data() + end - 8) == static_cast<std::int64_t>(kBlanks)) end -= 8;
+    while (end > 0 && field[end - 1] == ' ') --end;
+    // Only a field ending in a zero byte can be one never written.
+    if (end == 0 || (field[end - 1] == '\0' && Assigned(field).empty())) return 0;
+    return end;
 }
 
 std::string DecryptDescription(std::string_view field, std::string_view dataKey) {
@@ -73,34 +74,107 @@ std::string DecryptDescription(std::string_view field, std::string_view dataKey)
     return Trimmed(DecryptString(field.substr(0, n), dataKey));
 }
 
-void FillOccurrenceItem(EventItem& item, const char* p, std::int32_t recordNumber, std::string_view plainText) {
-    item.occurrenceDay = 0;
-    item.firstDay = ReadLe32(p + kEvFirstDay);
-    item.kind.assign(p + kEvDateText, kDateTextWidth);
-    item.listPosition = ReadLe16(p + kEvListPosition);
-    item.record = recordNumber;
-    item.text.assign(plainText);
-    item.frequency.assign(p + kEvFrequency, kFrequencyWidth);
-    item.timeFlag = Flag(p + kEvTimeFlag);
-    item.time.assign(p + kEvTime, kTimeWidth);
-    item.repeatLimited = Flag(p + kEvRepeatLimited);
-    item.repeatCount = ReadLe32(p + kEvRepeatCount);
-    item.alarm = Flag(p + kEvAlarm);
-    item.alarmLead.assign(p + kEvAlarmLead, kAlarmLeadWidth);
-    item.advance = Flag(p + kEvAdvance);
-    item.advanceDays = ReadLe32(p + kEvAdvanceDays);
-    item.specialFont = Flag(p + kEvSpecialFont);
-    item.fontColour = ReadLe32(p + kEvFontColour);
-    item.noteId = ReadLe32(p + kEvNoteId);
-    item.storedFontSize = ReadLe64(p + kEvFontSize);
-    item.shownFontSize = item.storedFontSize;
+namespace {
+
+// Overwrites text in place when it already has the length: a reused slot mostly held
+// an item of the same record in the last build, and then nothing is reallocated.
+void SetText(std::string& text, std::string_view from) {
+    if (text.size() != from.size()) {
+        text.assign(from);
+        return;
+    }
+    if (!from.empty()) std::memcpy(text.data(), from.data(), from.size());
+}
+
+// The same for a fixed-width field, where the copy is a few moves.
+template <std::size_t Width>
+void SetField(std::string& text, const char* from) {
+    if (text.size() != Width) {
+        text.assign(from, Width);
+        return;
+    }
+    std::memcpy(text.data(), from, Width);
+}
+
+// What the occurrence items of one record share, decoded once from its bytes.
+struct SharedFields {
+    const char* bytes;
+    std::int32_t record;
+    std::string_view text;
+    std::string_view fontName;
+    DayNumber firstDay;
+    std::int16_t listPosition;
+    bool timeFlag, repeatLimited, alarm, advance, specialFont;
+    bool bold, italic, underline, strikethrough;
+    std::int32_t repeatCount, advanceDays, fontColour, noteId;
+    std::int64_t fontSize;
+};
+
+SharedFields ReadShared(const char* p, std::int32_t recordNumber, std::string_view plainText) {
+    SharedFields f;
+    f.bytes = p;
+    f.record = recordNumber;
+    f.text = plainText;
+    // Only a name ending in a zero byte can be a font block never written.
+    const std::string_view name(p + kEvFontName, kFontNameWidth);
+    f.fontName = TrimView(name);
+    if (!f.fontName.empty() && f.fontName.back() == '\0' && Assigned(name).empty()) f.fontName = {};
+    f.firstDay = ReadLe32(p + kEvFirstDay);
+    f.listPosition = ReadLe16(p + kEvListPosition);
+    f.timeFlag = Flag(p + kEvTimeFlag);
+    f.repeatLimited = Flag(p + kEvRepeatLimited);
+    f.alarm = Flag(p + kEvAlarm);
+    f.advance = Flag(p + kEvAdvance);
+    f.specialFont = Flag(p + kEvSpecialFont);
+    f.bold = Flag(p + kEvBold);
+    f.italic = Flag(p + kEvItalic);
+    f.underline = Flag(p + kEvUnderline);
+    f.strikethrough = Flag(p + kEvStrikethrough);
+    f.repeatCount = ReadLe32(p + kEvRepeatCount);
+    f.advanceDays = ReadLe32(p + kEvAdvanceDays);
+    f.fontColour = ReadLe32(p + kEvFontColour);
+    f.noteId = ReadLe32(p + kEvNoteId);
+    f.fontSize = ReadLe64(p + kEvFontSize);
+    return f;
+}
+
+// Every field of the item, written into the slot's own buffers.
+void FillShared(EventItem& item, const SharedFields& f, DayNumber day, std::int64_t shownFontSize) {
+    const char* p = f.bytes;
+    item.occurrenceDay = day;
+    item.firstDay = f.firstDay;
+    SetField<kDateTextWidth>(item.kind, p + kEvDateText);
+    item.listPosition = f.listPosition;
+    item.record = f.record;
+    SetText(item.text, f.text);
+    SetField<kFrequencyWidth>(item.frequency, p + kEvFrequency);
+    item.timeFlag = f.timeFlag;
+    SetField<kTimeWidth>(item.time, p + kEvTime);
+    item.repeatLimited = f.repeatLimited;
+    item.repeatCount = f.repeatCount;
+    item.alarm = f.alarm;
+    SetField<kAlarmLeadWidth>(item.alarmLead, p + kEvAlarmLead);
+    item.advance = f.advance;
+    item.advanceDays = f.advanceDays;
+    item.specialFont = f.specialFont;
+    item.fontColour = f.fontColour;
+    item.noteId = f.noteId;
+    item.storedFontSize = f.fontSize;
+    item.shownFontSize = shownFontSize;
     EventFont& font = item.Font();
-    font.name.assign(TrimView(Assigned(std::string_view(p + kEvFontName, kFontNameWidth))));
-    font.size = item.storedFontSize;
-    font.bold = Flag(p + kEvBold);
-    font.italic = Flag(p + kEvItalic);
-    font.underline = Flag(p + kEvUnderline);
-    font.strikethrough = Flag(p + kEvStrikethrough);
+    SetText(font.name, f.fontName);
+    font.size = shownFontSize;
+    font.bold = f.bold;
+    font.italic = f.italic;
+    font.underline = f.underline;
+    font.strikethrough = f.strikethrough;
+}
+
+}  // namespace
+
+void FillOccurrenceItem(EventItem& item, const char* p, std::int32_t recordNumber, std::string_view plainText) {
+    const SharedFields f = ReadShared(p, recordNumber, plainText);
+    FillShared(item, f, 0, f.fontSize);
 }
 
 void PlaceOccurrence(EventItem& item, const EventItem& proto, DayNumber day, bool firstDateItem) {
@@ -114,13 +188,22 @@ void FillReminderItem(EventItem& item, DayNumber firstDay, std::string_view plai
                       DayNumber reminderDay) {
     item.occurrenceDay = reminderDay;
     item.firstDay = firstDay;
-    item.kind.assign("remind");
+    SetText(item.kind, "remind");
     item.listPosition = 0;
     item.record = 0;
-    item.text.assign("Remind ");
-    AppendDMonYY(item.text, DayNumberToDate(eventDay));
-    item.text.push_back(' ');
-    item.text.append(plainText);
+    // "Remind dd-Mon-yy text", written into the slot's buffer.
+    constexpr std::size_t kHead = 7 + 9 + 1;
+    item.text.resize(kHead + plainText.size());
+    char* out = item.text.data();
+    const Date date = DayNumberToDate(eventDay);
+    const int yy = ((date.year % 100) + 100) % 100;
+    const char* month = kMonthNames[((date.month - 1) % 12 + 12) % 12];
+    const char head[kHead] = {'R', 'e', 'm', 'i', 'n', 'd', ' ',
+                              static_cast<char>('0' + date.day / 10 % 10), static_cast<char>('0' + date.day % 10),
+                              '-', month[0], month[1], month[2], '-',
+                              static_cast<char>('0' + yy / 10), static_cast<char>('0' + yy % 10), ' '};
+    std::memcpy(out, head, kHead);
+    if (!plainText.empty()) std::memcpy(out + kHead, plainText.data(), plainText.size());
     item.frequency.clear();
     item.timeFlag = false;
     item.time.clear();
@@ -145,12 +228,63 @@ bool EventStore::BuildMonthEvents(int month, int year) { return BuildMonth(month
 
 bool EventStore::BuildMonthEventsByStepping(int month, int year) { return BuildMonth(month, year, true); }
 
+void EventStore::PrepareKeystream() {
+    // The cipher starts its keystream afresh at every call, so every description is
+    // scrambled with the same bytes: they are worked out once per key, not per record.
+    if (keystreamReady_ && keystreamKey_ == dataKey_) return;
+    keystream_.assign(kDescriptionWidth, '\0');
+    cipher_.DecryptByte(keystream_, dataKey_);
+    keystreamKey_ = dataKey_;
+    keystreamReady_ = true;
+}
+
 void EventStore::Unscramble(const char* record) {
     const std::string_view field(record + kEvDescription, kDescriptionWidth);
-    plain_.assign(field.data(), ScrambledLength(field));
-    if (!plain_.empty()) cipher_.DecryptByte(plain_, dataKey_);
-    TrimInPlace(plain_);
+    const std::size_t n = ScrambledLength(field);
+    char plain[kDescriptionWidth];
+    for (std::size_t i = 0; i < n; ++i) plain[i] = static_cast<char>(field[i] ^ keystream_[i]);
+    SetText(plain_, TrimView(std::string_view(plain, n)));
 }
+
+namespace {
+
+// The most days a repetition can advance, a calendar month counted as 31.
+std::int64_t LongestStep(Frequency f) {
+    switch (f) {
+        case Frequency::Daily: return 1;
+        case Frequency::Weekly: return 7;
+        case Frequency::BiWeekly: return 14;
+        case Frequency::Monthly: return 31;
+        case Frequency::BiMonthly: return 62;
+        case Frequency::Yearly: return 31 * 12;
+        case Frequency::OnceOnly: break;
+    }
+    return 0;
+}
+
+// False when the record has nothing in days first..last, told from its fields as cheaply
+// as possible: most records of a long-kept file are one-off or ended long ago, and every
+// paint judges them all. True leaves the decision to MonthOccurrences.
+bool MayReachMonth(const char* p, std::int64_t first, std::int64_t last) {
+    const std::int64_t b = ReadLe32(p + kEvFirstDay);
+    const std::int64_t k = ReadLe16(p + kEvAdvance) != 0 ? ReadLe32(p + kEvAdvanceDays) : 0;
+    // Each item is a date on or after the first date, or its reminder k days before.
+    if (std::min(b, b - k) > last) return false;
+    if (std::max(b, b - k) >= first) return true;
+    // The first date and its reminder lie before the month: only repetitions can reach it.
+    // No repeating frequency starts with "O", and only spaces are trimmed: "Once only"
+    // is told by its first byte.
+    if (p[kEvFrequency] == 'O') return false;
+    const Frequency f = ParseFrequency(std::string_view(p + kEvFrequency, kFrequencyWidth));
+    if (f == Frequency::OnceOnly) return false;
+    if (ReadLe16(p + kEvRepeatLimited) == 0) return true;
+    const std::int64_t count = ReadLe32(p + kEvRepeatCount);
+    if (count <= 0) return false;
+    const std::int64_t end = b + LongestStep(f) * count;  // no repetition lies later
+    return std::max(end, end - k) >= first;
+}
+
+}  // namespace
 
 bool EventStore::BuildMonth(int month, int year, bool stepping) {
     const Date firstDate{year, month, 1};
@@ -160,9 +294,11 @@ bool EventStore::BuildMonth(int month, int year, bool stepping) {
     const DayNumber first = DateToDayNumber(firstDate);
     const DayNumber last = first + DaysInMonth(month, year) - 1;
 
+    PrepareKeystream();
     spare_.clear();
     const bool ok = file->scan(1, [&](std::int32_t n, const char* bytes) {
         if (EventRecordDeleted(bytes)) return true;
+        if (!stepping && !MayReachMonth(bytes, first, last)) return true;
         found_.clear();
         const RecurrenceRule rule = RecurrenceRule::FromBytes(bytes);
         if (stepping)
@@ -173,15 +309,12 @@ bool EventStore::BuildMonth(int month, int year, bool stepping) {
         // Texts are read and unscrambled only for records that show in the month,
         // once per record.
         Unscramble(bytes);
-        bool filled = false;
+        const SharedFields shared = ReadShared(bytes, n, plain_);
         for (const Occurrence& o : found_) {
-            if (o.reminder) {
+            if (o.reminder)
                 FillReminderItem(spare_.nextSlot(), rule.first, plain_, o.eventDay, o.shown);
-                continue;
-            }
-            if (!filled) FillOccurrenceItem(proto_, bytes, n, plain_);
-            filled = true;
-            PlaceOccurrence(spare_.nextSlot(), proto_, o.shown, !o.repetition);
+            else
+                FillShared(spare_.nextSlot(), shared, o.shown, ShownFontSize(shared.fontSize, !o.repetition));
         }
         return true;
     });
@@ -194,13 +327,15 @@ bool EventStore::BuildTodayEvents() {
     RecordFile* file = storage_.eventsr();
     if (!file) return false;
     const DayNumber today = DateToDayNumber(this->today());
+    PrepareKeystream();
     spare_.clear();
     const bool ok = file->scan(1, [&](std::int32_t n, const char* bytes) {
         if (EventRecordDeleted(bytes)) return true;
+        if (!MayReachMonth(bytes, today, today)) return true;  // no item of any kind falls today
         if (!OccursOn(RecurrenceRule::FromBytes(bytes), today)) return true;
         Unscramble(bytes);
-        FillOccurrenceItem(proto_, bytes, n, plain_);
-        PlaceOccurrence(spare_.nextSlot(), proto_, today, false);
+        const SharedFields shared = ReadShared(bytes, n, plain_);
+        FillShared(spare_.nextSlot(), shared, today, ShownFontSize(shared.fontSize, false));
         return true;
     });
     if (!ok) return false;

@@ -138,18 +138,22 @@ public:
 private:
     bool BuildMonth(int month, int year, bool stepping);
     EventRecord RecordOf(const EventItem& item, bool trimText) const;
-    // The plain description of the record bytes, into plain_.
+    // The plain description of the record bytes, into plain_; PrepareKeystream first.
     void Unscramble(const char* record);
+    void PrepareKeystream();
 
     Storage& storage_;
     std::string dataKey_;
     Clock clock_;
     // Scratch of the builds, kept between them so their buffers are reused.
     EventList spare_;
-    EventItem proto_;
     std::string plain_;
     std::vector<Occurrence> found_;
     clsR cipher_;
+    // The bytes every description is scrambled with under keystreamKey_.
+    std::string keystream_;
+    std::string keystreamKey_;
+    bool keystreamReady_ = false;
 };
 
 // An occurrence item of the record bytes (record number recordNumber) on day, before

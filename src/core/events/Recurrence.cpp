@@ -76,6 +76,7 @@ int ShortestVisitedMonth(int startMonth, int months) {
 // lengths of the months visited. Stops early once nothing visited can lower it.
 int EndlessMonthDay(const Date& b, int months, std::int64_t k) {
     int day = b.day;
+    if (day <= 28) return day;  // every month is at least that long
     const int floor = ShortestVisitedMonth(b.month, months);
     std::int64_t index = MonthIndex(b);
     for (std::int64_t j = 1; j <= k && day > floor; ++j) {
