@@ -296,6 +296,12 @@ void MonthOccurrences(const RecurrenceRule& rule, DayNumber first, DayNumber las
         return;
     }
 
+    // Most endless month steps repeat in no month from lo's to hi's: nothing to walk.
+    const std::int64_t loMonth = MonthIndex(loDate);
+    const std::int64_t hiMonth = MonthIndex(DayNumberToDate(static_cast<DayNumber>(std::min(hi, maxDay))));
+    const std::int64_t reaching = std::max(start, CeilDiv(loMonth - MonthIndex(bDate), step.size));
+    if (MonthIndex(bDate) + step.size * reaching > hiMonth) return;
+
     auto cur = DateAtMonthIndex(MonthIndex(bDate) + step.size * start, EndlessMonthDay(bDate, step.size, start));
     while (cur) {
         const std::int64_t d = DateToDayNumber(*cur);
