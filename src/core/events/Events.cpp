@@ -262,19 +262,9 @@ std::int64_t LongestStep(Frequency f) {
     return 0;
 }
 
-// False when the record has nothing in days first..last, told from its fields as cheaply
-// as possible: most records of a long-kept file are one-off or ended long ago, and every
-// paint judges them all. True leaves the decision to MonthOccurrences.
-bool MayReachMonth(const char* p, std::int64_t first, std::int64_t last) {
-    const std::int64_t b = ReadLe32(p + kEvFirstDay);
-    const std::int64_t k = ReadLe16(p + kEvAdvance) != 0 ? ReadLe32(p + kEvAdvanceDays) : 0;
-    // Each item is a date on or after the first date, or its reminder k days before.
-    if (std::min(b, b - k) > last) return false;
-    if (std::max(b, b - k) >= first) return true;
-    // The first date and its reminder lie before the month: only repetitions can reach it.
-    // No repeating frequency starts with "O", and only spaces are trimmed: "Once only"
-    // is told by its first byte.
-    if (p[kEvFrequency] == 'O') return false;
+// Whether repetitions of a record whose first date and its reminder lie before day
+// first can reach it.
+bool RepetitionsMayReach(const char* p, std::int64_t b, std::int64_t k, std::int64_t first) {
     const Frequency f = ParseFrequency(std::string_view(p + kEvFrequency, kFrequencyWidth));
     if (f == Frequency::OnceOnly) return false;
     if (ReadLe16(p + kEvRepeatLimited) == 0) return true;
@@ -282,6 +272,22 @@ bool MayReachMonth(const char* p, std::int64_t first, std::int64_t last) {
     if (count <= 0) return false;
     const std::int64_t end = b + LongestStep(f) * count;  // no repetition lies later
     return std::max(end, end - k) >= first;
+}
+
+// False when the record has nothing in days first..last, told from its fields as cheaply
+// as possible: most records of a long-kept file are one-off or ended long ago, and every
+// paint judges them all. True leaves the decision to MonthOccurrences. Small, so that
+// it inlines into the scans.
+inline bool MayReachMonth(const char* p, std::int64_t first, std::int64_t last) {
+    const std::int64_t b = ReadLe32(p + kEvFirstDay);
+    const std::int64_t k = ReadLe16(p + kEvAdvance) != 0 ? ReadLe32(p + kEvAdvanceDays) : 0;
+    // Each item is a date on or after the first date, or its reminder k days before.
+    if (std::min(b, b - k) > last) return false;
+    if (std::max(b, b - k) >= first) return true;
+    // Only repetitions can reach the month. No repeating frequency starts with "O", and
+    // only spaces are trimmed: "Once only" is told by its first byte.
+    if (p[kEvFrequency] == 'O') return false;
+    return RepetitionsMayReach(p, b, k, first);
 }
 
 }  // namespace
