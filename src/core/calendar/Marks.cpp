@@ -46,7 +46,16 @@ void MonthMarks::clearForecast() {
 bool MonthMarks::LoadMonthMarks(Storage& storage, int month, int year) {
     RecordFile* file = storage.diaryr();
     if (!file) return false;
-    for (auto& d : days_) d = DayMarks{};
+    // Reset in place: the strings keep their buffers, as this runs on every month switch.
+    for (auto& d : days_) {
+        d.day = -1;
+        d.dateText.clear();
+        d.record = 0;
+        d.intercourse.assign(kIntercourseWidth, ' ');
+        d.kind = 0;
+        d.future = d.fertile = d.ovulation = false;
+        d.status.clear();
+    }
     const Date first{year, month, 1};
     if (!first.valid()) return false;
     // Compare day numbers with the month's range: no date arithmetic per record.

@@ -2,6 +2,7 @@
 
 #include "storage/Bytes.h"
 #include "storage/TextChain.h"
+#include "storage/Trim.h"
 
 namespace velmora {
 
@@ -20,6 +21,12 @@ bool WriteDayText(Storage& storage, const Date& date, std::string_view kind, std
     return ChainWrite(*file, DiarymLayout(), DateToDayNumber(date), kind, text);
 }
 
+namespace {
+constexpr std::string_view kDiaryPadded = "Diary               ";
+constexpr std::string_view kPlanPadded = "Plan                ";
+static_assert(kDiaryPadded.size() == 20 && kPlanPadded.size() == 20);
+}  // namespace
+
 void DiaryDays::LoadDiaryDays(Storage& storage) {
     days_.clear();
     index_.clear();
@@ -30,13 +37,14 @@ void DiaryDays::LoadDiaryDays(Storage& storage) {
     DayNumber last = 0;
     bool any = false;
     file->scan(1, [&](std::int32_t, const char* rec) {
-        // Exact case counts here: only "Diary" and "Plan" as written by the panel.
-        std::string_view raw(rec + layout.kindOffset, layout.kindWidth);
-        std::size_t b = raw.find_first_not_of(' ');
-        if (b == std::string_view::npos) return true;
-        std::size_t e = raw.find_last_not_of(' ');
-        std::string_view trimmed = raw.substr(b, e - b + 1);
-        if (trimmed != "Diary" && trimmed != "Plan") return true;
+        // Exact case counts here: only "Diary" and "Plan" as written by the panel. The
+        // padded forms the program writes are compared whole first, as this runs over
+        // every record at start-up.
+        const std::string_view raw(rec + layout.kindOffset, layout.kindWidth);
+        if (raw != kDiaryPadded && raw != kPlanPadded) {
+            const std::string_view trimmed = TrimBlanks(raw);
+            if (trimmed != "Diary" && trimmed != "Plan") return true;
+        }
         const DayNumber day = GetI32(rec + layout.keyOffset);
         if (any && day == last) return true;  // a day's records mostly stand together
         if (!IsCalendarDayNumber(day)) return true;

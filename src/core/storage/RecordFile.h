@@ -76,9 +76,9 @@ bool RecordFile::scan(std::int32_t first, Fn&& fn) {
     const std::int32_t maxPerBlock = std::max<std::int32_t>(1, static_cast<std::int32_t>(kBlockBytes / recordLength_));
     ScanBuffer buffer = takeBuffer(static_cast<std::size_t>(std::min(maxPerBlock, total - first + 1)) * recordLength_);
     bool ok = true, stopped = false;
-    // Blocks start small and grow, so a scan that stops early (a chain read from a
-    // known record) reads little, and a full scan soon reads a megabyte at a time.
-    std::int32_t perBlock = std::min<std::int32_t>(16, maxPerBlock);
+    // A scan from a known record (a chain read that stops early) starts with small
+    // blocks that grow; a scan from the start reads a megabyte at a time at once.
+    std::int32_t perBlock = first > 1 ? std::min<std::int32_t>(16, maxPerBlock) : maxPerBlock;
     for (std::int32_t start = first; start <= total && ok && !stopped; start += perBlock) {
         if (start != first) perBlock = std::min(perBlock * 4, maxPerBlock);
         const std::int32_t n = std::min(perBlock, total - start + 1);
