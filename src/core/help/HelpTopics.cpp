@@ -18,9 +18,9 @@ const char* const kIntroduction =
     "settings, and this Help. The list under the calendar changes with the tab: it shows the "
     "diary days of the month, the events, the pictures with comments, the notebooks or the help "
     "topics." PARA
-    "Everything you write is kept in the data folder and scrambled, so that the files cannot be "
-    "read without the program. You can protect the program with a password on the Statistic and "
-    "settings tab. When you close the window, Velmora keeps running in the system tray and "
+    "Everything you write is kept in the data folder and scrambled, which keeps it from casual "
+    "reading; it is not strong encryption, so keep the folder private and back it up. You can "
+    "protect the program with a password on the Statistic and settings tab. When you close the window, Velmora keeps running in the system tray and "
     "reminds you of your events; choose Exit from the tray menu to end it.";
 
 const char* const kMenstrualCalendar =
