@@ -25,30 +25,9 @@ using velmora::testing::GuiFixture;
 namespace {
 
 using velmora::testing::child;
-
-// Starts the program on the fixture's folder with the Diary tab shown and the window active.
-bool startOnDiary(GuiFixture& f) {
-    if (!f.start()) return false;
-    f.window().activateWindow();
-    if (!QTest::qWaitForWindowActive(&f.window())) return false;
-    f.window().tabs()->setCurrentIndex(1);
-    return true;
-}
+using velmora::testing::typeText;
 
 gui::DiaryPanel& panel(GuiFixture& f) { return *child<gui::DiaryPanel>(f.window(), "diaryTexts"); }
-
-// Key presses for any text (QTest::keyClicks takes Latin-1 only).
-void typeText(QWidget* w, const QString& text) {
-    for (int i = 0; i < text.size(); ++i) {
-        const int n = text[i].isHighSurrogate() ? 2 : 1;
-        const QString ch = text.mid(i, n);
-        i += n - 1;
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, ch);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, ch);
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 // Clicks into the box and types.
 void typeInto(QPlainTextEdit* box, const QString& text) {
@@ -89,7 +68,7 @@ private slots:
 
 void DiaryPanelTest::saveButtonWritesOnceAndEndsDisabled() {
     GuiFixture f;
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     QToolButton* save = child<QToolButton>(f.window(), "cmdSaveDiary");
     QVERIFY(!save->isEnabled());
@@ -117,7 +96,7 @@ void DiaryPanelTest::saveButtonWritesOnceAndEndsDisabled() {
 
 void DiaryPanelTest::planForANewDayAddsTheDayWithoutRebuildingTheList() {
     GuiFixture f;
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     QListWidget* list = f.window().list(QStringLiteral("lstDiary"));
     QVERIFY(list->isVisible());
@@ -135,7 +114,7 @@ void DiaryPanelTest::planForANewDayAddsTheDayWithoutRebuildingTheList() {
 
 void DiaryPanelTest::listShowsFiftyCharactersWithLineBreaks() {
     GuiFixture f;
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     const QString first = QStringLiteral("Morning walk");
     const QString second = QString(60, QLatin1Char('x'));
@@ -166,7 +145,7 @@ void DiaryPanelTest::doubleClickOnAnEntrySelectsThatDay() {
         QVERIFY(WriteDayText(s, {2024, 1, 7}, "Plan", EncryptString("seven", key)));
         QVERIFY(WriteDayText(s, {2024, 2, 7}, "Diary", EncryptString("february", key)));
     }
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     QListWidget* list = f.window().list(QStringLiteral("lstDiary"));
     QCOMPARE(entries(list), QStringList({listDate({2024, 1, 7}) + QStringLiteral(" - "),
@@ -183,7 +162,7 @@ void DiaryPanelTest::doubleClickOnAnEntrySelectsThatDay() {
 
 void DiaryPanelTest::calendarClickStoresThePendingEditForItsDay() {
     GuiFixture f;
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     typeInto(p.diaryBox(), QStringLiteral("for the 15th"));
     typeInto(p.planBox(), QStringLiteral("plan of the 15th"));
@@ -206,7 +185,7 @@ void DiaryPanelTest::calendarClickStoresThePendingEditForItsDay() {
 
 void DiaryPanelTest::pendingEditPathKeepsTheSaveButton() {
     GuiFixture f;
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     typeInto(p.diaryBox(), QStringLiteral("still typing"));
     QVERIFY(p.diaryBox()->hasFocus());
@@ -220,12 +199,12 @@ void DiaryPanelTest::pendingEditPathKeepsTheSaveButton() {
 
 void DiaryPanelTest::textsComeBackAfterARestart() {
     GuiFixture f;
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     gui::DiaryPanel* p = &panel(f);
     typeInto(p->diaryBox(), QStringLiteral("Caf\u00e9 \u00e0 deux \u20ac"));
     typeInto(p->planBox(), QStringLiteral("call mum"));
     f.exitProgram();  // leaving by Exit stores the box that still has the focus
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     p = &panel(f);
     QCOMPARE(p->diaryBox()->toPlainText(), QStringLiteral("Caf\u00e9 \u00e0 deux \u20ac"));
     QCOMPARE(p->planBox()->toPlainText(), QStringLiteral("call mum"));
@@ -236,7 +215,7 @@ void DiaryPanelTest::textsComeBackAfterARestart() {
 
 void DiaryPanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
     GuiFixture f;
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     gui::MessageBox::clearShown();
     const QString typed = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \U0001F600 ok");
@@ -267,7 +246,7 @@ void DiaryPanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
 
 void DiaryPanelTest::splitterMovesWithinItsLimits() {
     GuiFixture f;
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     QFrame* bar = p.splitter();
     QPlainTextEdit* plan = p.planBox();
@@ -304,7 +283,7 @@ void DiaryPanelTest::splitterMovesWithinItsLimits() {
 
 void DiaryPanelTest::fontPictureHoverAndFontChoice() {
     GuiFixture f;
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     QLabel* imgFont = p.fontPicture();
     QLabel* preview = child<QLabel>(f.window(), "lblDiaryFont");
@@ -362,7 +341,7 @@ void DiaryPanelTest::fontPictureHoverAndFontChoice() {
 
     // Fonts are not kept: the next start shows the design font again.
     f.exitProgram();
-    QVERIFY(startOnDiary(f));
+    QVERIFY(f.startOnTab(1));
     QCOMPARE(panel(f).diaryBox()->font().family(), design.family());
     QCOMPARE(child<QLabel>(f.window(), "lblDiaryFont")->font().family(), design.family());
 }

@@ -35,15 +35,6 @@ using velmora::testing::child;
 
 gui::EventsPanel& panel(GuiFixture& f) { return *child<gui::EventsPanel>(f.window(), "tabEvents"); }
 
-// The program on the fixture's folder, window active, Events tab shown.
-bool startOnEvents(GuiFixture& f) {
-    if (!f.start()) return false;
-    f.window().activateWindow();
-    if (!QTest::qWaitForWindowActive(&f.window())) return false;
-    f.window().tabs()->setCurrentIndex(0);
-    return true;
-}
-
 std::string le(std::int64_t v, int width) {
     std::string s(static_cast<std::size_t>(width), '\0');
     for (int i = 0; i < width; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
@@ -95,7 +86,7 @@ bool startWithEvents(GuiFixture& f, const std::vector<Event>& events) {
     if (!out.open(QIODevice::WriteOnly) || out.write(file.data(), qint64(file.size())) != qint64(file.size()))
         return false;
     out.close();
-    return startOnEvents(f);
+    return f.startOnTab(0);
 }
 
 QStringList rows(QListWidget* list) {
@@ -150,7 +141,7 @@ private:
 
 void EventsTest::addTypeSaveWritesOneRecord() {
     GuiFixture f;  // today 15 January 2024, 10:30
-    QVERIFY(startOnEvents(f));
+    QVERIFY(f.startOnTab(0));
     gui::EventsPanel& p = panel(f);
     auto* list = child<QListWidget>(p, "lstEvents");
     QCOMPARE(child<QGroupBox>(p, "frmEvents")->title().left(31), QStringLiteral("Events Reminder ") + QString(15, ' '));
@@ -203,7 +194,7 @@ void EventsTest::leavingAnEditWithoutSaving() {
     QFETCH(QString, how);
     QFETCH(int, records);
     GuiFixture f;
-    QVERIFY(startOnEvents(f));
+    QVERIFY(f.startOnTab(0));
     gui::EventsPanel& p = panel(f);
     auto* list = child<QListWidget>(p, "lstEvents");
     QTest::mouseClick(child<QPushButton>(p, "cmdAdd"), Qt::LeftButton);
@@ -349,7 +340,7 @@ void EventsTest::noteBelongsToTheDayItWasTypedOn() {
 
 void EventsTest::fieldRules() {
     GuiFixture f;
-    QVERIFY(startOnEvents(f));
+    QVERIFY(f.startOnTab(0));
     gui::EventsPanel& p = panel(f);
     // At 23:30 a new event's time is the next full hour: 0:00.
     f.state().clock = [] { return DateTime{{2024, 1, 15}, 23, 30, 0}; };
@@ -428,7 +419,7 @@ void EventsTest::specialFontFromTheFontDialogIsStoredAndPainted() {
 
 void EventsTest::descriptionCompletesAndSuggestionsAreWrittenAtClose() {
     GuiFixture f;
-    QVERIFY(startOnEvents(f));
+    QVERIFY(f.startOnTab(0));
     gui::EventsPanel& p = panel(f);
     auto* box = child<QComboBox>(p, "cmbDescription");
     QCOMPARE(box->count(), 10);

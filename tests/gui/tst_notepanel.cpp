@@ -22,33 +22,13 @@ using velmora::testing::GuiFixture;
 namespace {
 
 using velmora::testing::child;
-
-bool startOnNote(GuiFixture& f) {
-    if (!f.start()) return false;
-    f.window().activateWindow();
-    if (!QTest::qWaitForWindowActive(&f.window())) return false;
-    f.window().tabs()->setCurrentIndex(5);
-    return true;
-}
+using velmora::testing::typeText;
 
 gui::NotePanel& panel(GuiFixture& f) { return *child<gui::NotePanel>(f.window(), "tabNote"); }
 QListWidget* notebooks(GuiFixture& f) { return f.window().list(QStringLiteral("lstNote")); }
 
 void clickRow(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
-}
-
-// Key presses for any text (QTest::keyClicks takes Latin-1 only).
-void typeText(QWidget* w, const QString& text) {
-    for (int i = 0; i < text.size(); ++i) {
-        const int n = text[i].isHighSurrogate() ? 2 : 1;
-        const QString ch = text.mid(i, n);
-        i += n - 1;
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, ch);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, ch);
-        QApplication::sendEvent(w, &release);
-    }
 }
 
 void typeInto(QPlainTextEdit* box, const QString& text) {
@@ -76,7 +56,7 @@ private slots:
 
 void NotePanelTest::startShowsTheTwentyNotebooks() {
     GuiFixture f;
-    QVERIFY(startOnNote(f));
+    QVERIFY(f.startOnTab(5));
     gui::NotePanel& p = panel(f);
     QListWidget* list = notebooks(f);
     QVERIFY(list->isVisible());
@@ -96,7 +76,7 @@ void NotePanelTest::startShowsTheTwentyNotebooks() {
 
 void NotePanelTest::pageMSurvivesASwitchToAnotherNotebookAndBack() {
     GuiFixture f;
-    QVERIFY(startOnNote(f));
+    QVERIFY(f.startOnTab(5));
     gui::NotePanel& p = panel(f);
     clickRow(p.letters(), 12);
     typeInto(p.pageBox(), QStringLiteral("Mary 555-0101"));
@@ -121,7 +101,7 @@ void NotePanelTest::pageMSurvivesASwitchToAnotherNotebookAndBack() {
 
     // And after a restart: the first notebook opens at its remembered letter.
     f.exitProgram();
-    QVERIFY(startOnNote(f));
+    QVERIFY(f.startOnTab(5));
     QCOMPARE(panel(f).letters()->currentRow(), 12);
     QCOMPARE(panel(f).pageBox()->toPlainText(), QStringLiteral("Mary 555-0101"));
     // Every notebook write closes the record files, so the page is on disk at once.
@@ -130,7 +110,7 @@ void NotePanelTest::pageMSurvivesASwitchToAnotherNotebookAndBack() {
 
 void NotePanelTest::emptiedPageIsStoredEmpty() {
     GuiFixture f;
-    QVERIFY(startOnNote(f));
+    QVERIFY(f.startOnTab(5));
     gui::NotePanel* p = &panel(f);
     typeInto(p->pageBox(), QStringLiteral("private words"));
     clickRow(p->letters(), 1);
@@ -154,7 +134,7 @@ void NotePanelTest::emptiedPageIsStoredEmpty() {
     QCOMPARE(page(f, 1, "A"), std::string("kept"));
 
     f.exitProgram();
-    QVERIFY(startOnNote(f));
+    QVERIFY(f.startOnTab(5));
     p = &panel(f);
     clickRow(p->letters(), 0);
     QCOMPARE(p->pageBox()->toPlainText(), QStringLiteral("kept"));
@@ -162,7 +142,7 @@ void NotePanelTest::emptiedPageIsStoredEmpty() {
 
 void NotePanelTest::captionsAndTheDefaultAfterARestart() {
     GuiFixture f;
-    QVERIFY(startOnNote(f));
+    QVERIFY(f.startOnTab(5));
     gui::NotePanel* p = &panel(f);
     clickRow(notebooks(f), 2);
     QTest::mouseClick(p->editCaptionButton(), Qt::LeftButton);
@@ -186,14 +166,14 @@ void NotePanelTest::captionsAndTheDefaultAfterARestart() {
     QCOMPARE(ReadNoteField(f.window().storage(), 4, "Capt"), std::string());
 
     f.exitProgram();
-    QVERIFY(startOnNote(f));
+    QVERIFY(f.startOnTab(5));
     QCOMPARE(notebooks(f)->item(2)->text(), QStringLiteral("Cakes"));
     QCOMPARE(notebooks(f)->item(3)->text(), QStringLiteral("Money"));
 }
 
 void NotePanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
     GuiFixture f;
-    QVERIFY(startOnNote(f));
+    QVERIFY(f.startOnTab(5));
     gui::NotePanel& p = panel(f);
     gui::MessageBox::clearShown();
     const QString typed = QStringLiteral("\u0417\u0430\u043c\u0435\u0442\u043a\u0430 \U0001F4DD");
@@ -229,7 +209,7 @@ void NotePanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
 
 void NotePanelTest::noteFontChangesThePageAndThePreview() {
     GuiFixture f;
-    QVERIFY(startOnNote(f));
+    QVERIFY(f.startOnTab(5));
     gui::NotePanel& p = panel(f);
     QLabel* preview = child<QLabel>(f.window(), "lblNoteFont");
     QCOMPARE(preview->font().family(), p.pageBox()->font().family());

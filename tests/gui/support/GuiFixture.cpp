@@ -1,7 +1,10 @@
 #include "support/GuiFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -90,6 +93,26 @@ void GuiFixture::chooseFromDayMenu(const Date& date, const char* action) {
     QAction* a = menu->findChild<QAction*>(QString::fromLatin1(action));
     menu->hide();
     a->trigger();
+}
+
+bool GuiFixture::startOnTab(int tab) {
+    if (!start()) return false;
+    window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&window())) return false;
+    window().tabs()->setCurrentIndex(tab);
+    return true;
+}
+
+void typeText(QWidget* w, const QString& text) {
+    for (int i = 0; i < text.size(); ++i) {
+        const int n = text[i].isHighSurrogate() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n - 1;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, ch);
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 }  // namespace velmora::testing

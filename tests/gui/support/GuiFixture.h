@@ -22,6 +22,8 @@ public:
     // Starts the program on the folder (the last window is closed first); false when
     // the start-up ended it.
     bool start();
+    // Starts the program, makes its window active and shows tab index tab.
+    bool startOnTab(int tab);
     gui::MainWindow& window() { return *window_; }
     gui::AppState& state() { return window_->state(); }
     // Ends the running window as Exit does.
@@ -48,6 +50,9 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<gui::MainWindow> window_;
 };
+
+// Key presses for any text, one character at a time (QTest::keyClicks takes Latin-1 only).
+void typeText(QWidget* w, const QString& text);
 
 // The control of that object name under w; the test ends when there is none.
 template <typename T>
