@@ -13,10 +13,10 @@
 #include <random>
 #include <string>
 
-#include "crypto/clsR.h"
-#include "events/EventRecord.h"
-#include "events/Events.h"
-#include "storage/Storage.h"
+#include "core/crypto/clsR.h"
+#include "core/events/EventRecord.h"
+#include "core/events/Events.h"
+#include "core/storage/Storage.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "calendar/CycleStats.h"
-#include "calendar/Marks.h"
-#include "storage/DayStore.h"
+#include "core/calendar/CycleStats.h"
+#include "core/calendar/Marks.h"
+#include "core/storage/DayStore.h"
 #include "support/SequentialRead.h"
 
 namespace {

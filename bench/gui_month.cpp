@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "calendar/CalendarPanel.h"
-#include "calendar/CycleStats.h"
-#include "calendar/Marks.h"
-#include "calendar/MonthView.h"
-#include "shell/MainWindow.h"
+#include "gui/calendar/CalendarPanel.h"
+#include "core/calendar/CycleStats.h"
+#include "core/calendar/Marks.h"
+#include "gui/calendar/MonthView.h"
+#include "gui/shell/MainWindow.h"
 #include "support/SequentialRead.h"
 
 namespace {

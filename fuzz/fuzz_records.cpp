@@ -9,12 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include "calendar/CycleStats.h"
-#include "calendar/Marks.h"
-#include "crypto/Scramble.h"
-#include "storage/Bytes.h"
-#include "storage/DayStore.h"
-#include "storage/TextChain.h"
+#include "core/calendar/CycleStats.h"
+#include "core/calendar/Marks.h"
+#include "core/crypto/Scramble.h"
+#include "core/storage/Bytes.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/TextChain.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <random>
 #include <string>
 
-#include "calendar/Marks.h"
-#include "crypto/clsR.h"
-#include "storage/DayStore.h"
-#include "storage/KeyStore.h"
+#include "core/calendar/Marks.h"
+#include "core/crypto/clsR.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/KeyStore.h"
 
 namespace velmora::bench {
 namespace {

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <optional>
 
-#include "shell/DataFolder.h"
-#include "shell/MainWindow.h"
-#include "shell/SingleInstance.h"
+#include "core/shell/DataFolder.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/SingleInstance.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

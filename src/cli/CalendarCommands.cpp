@@ -1,7 +1,7 @@
 // Commands on marks, cycle statistics and the month forecast.
 #include "CliContext.h"
-#include "calendar/CycleStats.h"
-#include "calendar/Marks.h"
+#include "core/calendar/CycleStats.h"
+#include "core/calendar/Marks.h"
 
 namespace velmora::cli {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "shell/DataFolder.h"
-#include "storage/CodePage.h"
-#include "storage/KeyStore.h"
+#include "core/shell/DataFolder.h"
+#include "core/storage/CodePage.h"
+#include "core/storage/KeyStore.h"
 
 namespace velmora::cli {
 

@@ -8,9 +8,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "shell/Settings.h"
-#include "storage/DayNumber.h"
-#include "storage/Storage.h"
+#include "core/shell/Settings.h"
+#include "core/storage/DayNumber.h"
+#include "core/storage/Storage.h"
 
 namespace velmora::cli {
 

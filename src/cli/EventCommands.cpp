@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "CliContext.h"
-#include "events/Alarm.h"
-#include "events/Events.h"
-#include "storage/KeyStore.h"
+#include "core/events/Alarm.h"
+#include "core/events/Events.h"
+#include "core/storage/KeyStore.h"
 
 namespace velmora::cli {
 

@@ -1,9 +1,9 @@
 // The version-1 import and the text exports.
 #include "CliContext.h"
-#include "diary/TextExport.h"
-#include "import/ImportV1.h"
-#include "notebook/NoteStore.h"
-#include "storage/DayStore.h"
+#include "core/diary/TextExport.h"
+#include "core/import/ImportV1.h"
+#include "core/notebook/NoteStore.h"
+#include "core/storage/DayStore.h"
 
 namespace velmora::cli {
 

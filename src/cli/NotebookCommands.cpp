@@ -1,6 +1,6 @@
 // Commands on the notebooks: captions and pages.
 #include "CliContext.h"
-#include "notebook/NoteStore.h"
+#include "core/notebook/NoteStore.h"
 
 namespace velmora::cli {
 

@@ -1,8 +1,8 @@
 // Commands on day texts and the password.
 #include "CliContext.h"
-#include "crypto/clsR.h"
-#include "storage/DayStore.h"
-#include "storage/KeyStore.h"
+#include "core/crypto/clsR.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/KeyStore.h"
 
 namespace velmora::cli {
 

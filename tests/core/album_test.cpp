@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "album/Album.h"
-#include "storage/DayStore.h"
+#include "core/album/Album.h"
+#include "core/storage/DayStore.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
 

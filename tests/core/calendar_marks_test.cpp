@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "calendar/Marks.h"
+#include "core/calendar/Marks.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
 

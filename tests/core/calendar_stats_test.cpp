@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "calendar/CycleStats.h"
+#include "core/calendar/CycleStats.h"
 #include "support/TempDir.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "crypto/Scramble.h"
-#include "crypto/clsR.h"
+#include "core/crypto/Scramble.h"
+#include "core/crypto/clsR.h"
 #include "support/TempDir.h"
 
 namespace velmora {

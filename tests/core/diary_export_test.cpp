@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 
-#include "crypto/clsR.h"
-#include "diary/TextExport.h"
-#include "notebook/NoteStore.h"
-#include "storage/DayStore.h"
+#include "core/crypto/clsR.h"
+#include "core/diary/TextExport.h"
+#include "core/notebook/NoteStore.h"
+#include "core/storage/DayStore.h"
 #include "support/TempDir.h"
 
 namespace velmora {

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "crypto/clsR.h"
-#include "diary/DiarySearch.h"
-#include "notebook/NoteStore.h"
-#include "storage/DayStore.h"
+#include "core/crypto/clsR.h"
+#include "core/diary/DiarySearch.h"
+#include "core/notebook/NoteStore.h"
+#include "core/storage/DayStore.h"
 #include "support/TempDir.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 // The alarm rule: which of today's items are due at a time of day.
 #include <gtest/gtest.h>
 
-#include "events/Alarm.h"
+#include "core/events/Alarm.h"
 
 namespace velmora {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "events/Events.h"
-#include "storage/KeyStore.h"
+#include "core/events/Events.h"
+#include "core/storage/KeyStore.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 

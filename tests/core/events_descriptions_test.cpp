@@ -1,7 +1,7 @@
 // Suggested descriptions: the evendesc.txt file and the completion while typing.
 #include <gtest/gtest.h>
 
-#include "events/Descriptions.h"
+#include "core/events/Descriptions.h"
 #include "support/TempDir.h"
 
 namespace velmora {

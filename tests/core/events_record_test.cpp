@@ -2,7 +2,7 @@
 // and what the builds read from records another implementation wrote.
 #include <gtest/gtest.h>
 
-#include "events/Events.h"
+#include "core/events/Events.h"
 #include "events_support.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-#include "events/Recurrence.h"
+#include "core/events/Recurrence.h"
 #include "events_support.h"
 
 namespace velmora {

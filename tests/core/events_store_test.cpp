@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <random>
 
-#include "events/Events.h"
+#include "core/events/Events.h"
 #include "events_support.h"
 
 namespace velmora {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "events/Events.h"
-#include "storage/Storage.h"
+#include "core/events/Events.h"
+#include "core/storage/Storage.h"
 #include "support/Bytes.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "help/HelpText.h"
+#include "core/help/HelpText.h"
 
 namespace velmora {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "crypto/Scramble.h"
-#include "crypto/clsR.h"
-#include "import/ImportV1.h"
-#include "storage/DayStore.h"
+#include "core/crypto/Scramble.h"
+#include "core/crypto/clsR.h"
+#include "core/import/ImportV1.h"
+#include "core/storage/DayStore.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "crypto/Scramble.h"
-#include "storage/DayNumber.h"
+#include "core/crypto/Scramble.h"
+#include "core/storage/DayNumber.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 

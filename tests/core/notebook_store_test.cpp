@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "crypto/clsR.h"
-#include "notebook/NoteStore.h"
+#include "core/crypto/clsR.h"
+#include "core/notebook/NoteStore.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "shell/IniFile.h"
-#include "shell/Settings.h"
-#include "storage/CodePage.h"
+#include "core/shell/IniFile.h"
+#include "core/shell/Settings.h"
+#include "core/storage/CodePage.h"
 #include "support/TempDir.h"
 
 namespace velmora {

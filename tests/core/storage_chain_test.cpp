@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "storage/DayStore.h"
-#include "storage/RecordFile.h"
-#include "storage/TextChain.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/RecordFile.h"
+#include "core/storage/TextChain.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "storage/DayNumber.h"
+#include "core/storage/DayNumber.h"
 
 namespace velmora {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "crypto/Scramble.h"
-#include "crypto/clsR.h"
-#include "storage/DayStore.h"
-#include "storage/KeyStore.h"
-#include "storage/TextChain.h"
+#include "core/crypto/Scramble.h"
+#include "core/crypto/clsR.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/KeyStore.h"
+#include "core/storage/TextChain.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
 

@@ -8,14 +8,14 @@
 #include <QTest>
 #include <cmath>
 
-#include "album/Album.h"
-#include "album/ImagePanel.h"
-#include "crypto/clsR.h"
-#include "storage/DayStore.h"
+#include "core/album/Album.h"
+#include "gui/album/ImagePanel.h"
+#include "core/crypto/clsR.h"
+#include "core/storage/DayStore.h"
 #include "support/GuiFixture.h"
-#include "ui/CommonDlg.h"
-#include "ui/Gradient.h"
-#include "ui/MessageBox.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/Gradient.h"
+#include "gui/ui/MessageBox.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;

@@ -7,11 +7,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "shell/AppState.h"
-#include "ui/CommonDlg.h"
-#include "ui/FontTools.h"
-#include "ui/Modal.h"
-#include "ui/Placement.h"
+#include "gui/shell/AppState.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/FontTools.h"
+#include "gui/ui/Modal.h"
+#include "gui/ui/Placement.h"
 
 using namespace velmora;
 using namespace velmora::gui;

@@ -10,14 +10,14 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "crypto/clsR.h"
-#include "diary/DiaryPanel.h"
-#include "shell/DiaryTab.h"
-#include "storage/DayStore.h"
+#include "core/crypto/clsR.h"
+#include "gui/diary/DiaryPanel.h"
+#include "gui/shell/DiaryTab.h"
+#include "core/storage/DayStore.h"
 #include "support/GuiFixture.h"
-#include "ui/CommonDlg.h"
-#include "ui/FontTools.h"
-#include "ui/MessageBox.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/FontTools.h"
+#include "gui/ui/MessageBox.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;

@@ -14,17 +14,17 @@
 #include <QTest>
 #include <QTimer>
 
-#include "calendar/CalendarPanel.h"
-#include "calendar/MonthView.h"
-#include "crypto/clsR.h"
-#include "events/AlarmSound.h"
-#include "events/EventsPanel.h"
-#include "events/ReminderWindow.h"
-#include "shell/IniFile.h"
-#include "storage/DayStore.h"
+#include "gui/calendar/CalendarPanel.h"
+#include "gui/calendar/MonthView.h"
+#include "core/crypto/clsR.h"
+#include "gui/events/AlarmSound.h"
+#include "gui/events/EventsPanel.h"
+#include "gui/events/ReminderWindow.h"
+#include "core/shell/IniFile.h"
+#include "core/storage/DayStore.h"
 #include "support/GuiFixture.h"
-#include "ui/CommonDlg.h"
-#include "ui/MessageBox.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/MessageBox.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;

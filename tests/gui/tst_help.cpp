@@ -8,10 +8,10 @@
 #include <QTest>
 #include <cmath>
 
-#include "help/HelpPanel.h"
-#include "help/HelpText.h"
+#include "gui/help/HelpPanel.h"
+#include "core/help/HelpText.h"
 #include "support/GuiFixture.h"
-#include "ui/MessageBox.h"
+#include "gui/ui/MessageBox.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;

@@ -6,15 +6,15 @@
 #include <QTest>
 #include <fstream>
 
-#include "calendar/CycleStats.h"
-#include "crypto/clsR.h"
-#include "import/ImportOldData.h"
-#include "shell/SettingsPanel.h"
-#include "shell/StatisticTab.h"
-#include "storage/DayStore.h"
+#include "core/calendar/CycleStats.h"
+#include "core/crypto/clsR.h"
+#include "gui/import/ImportOldData.h"
+#include "gui/shell/SettingsPanel.h"
+#include "gui/shell/StatisticTab.h"
+#include "core/storage/DayStore.h"
 #include "support/GuiFixture.h"
-#include "ui/CommonDlg.h"
-#include "ui/MessageBox.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/MessageBox.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;

@@ -11,15 +11,15 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "calendar/CalendarPanel.h"
-#include "calendar/MonthView.h"
-#include "shell/IniFile.h"
-#include "shell/LoginWindow.h"
-#include "shell/PasswordPrompt.h"
-#include "storage/DayStore.h"
-#include "storage/KeyStore.h"
+#include "gui/calendar/CalendarPanel.h"
+#include "gui/calendar/MonthView.h"
+#include "core/shell/IniFile.h"
+#include "gui/shell/LoginWindow.h"
+#include "gui/shell/PasswordPrompt.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/KeyStore.h"
 #include "support/GuiFixture.h"
-#include "ui/MessageBox.h"
+#include "gui/ui/MessageBox.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "notebook/NotePanel.h"
-#include "notebook/NoteStore.h"
+#include "gui/notebook/NotePanel.h"
+#include "core/notebook/NoteStore.h"
 #include "support/GuiFixture.h"
-#include "ui/CommonDlg.h"
-#include "ui/MessageBox.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/MessageBox.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;

@@ -6,9 +6,9 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "events/AlarmSound.h"
-#include "events/EventsPanel.h"
-#include "events/ReminderWindow.h"
+#include "gui/events/AlarmSound.h"
+#include "gui/events/EventsPanel.h"
+#include "gui/events/ReminderWindow.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;

@@ -4,8 +4,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "calendar/CalendarPanel.h"
-#include "calendar/MonthView.h"
+#include "gui/calendar/CalendarPanel.h"
+#include "gui/calendar/MonthView.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;

@@ -11,17 +11,17 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "crypto/clsR.h"
-#include "diary/DiaryPanel.h"
-#include "notebook/NotePanel.h"
-#include "notebook/NoteStore.h"
-#include "search/DiarySearchTools.h"
-#include "search/NoteSearchTools.h"
-#include "search/SaveChoiceDialog.h"
-#include "storage/DayStore.h"
+#include "core/crypto/clsR.h"
+#include "gui/diary/DiaryPanel.h"
+#include "gui/notebook/NotePanel.h"
+#include "core/notebook/NoteStore.h"
+#include "gui/search/DiarySearchTools.h"
+#include "gui/search/NoteSearchTools.h"
+#include "gui/search/SaveChoiceDialog.h"
+#include "core/storage/DayStore.h"
 #include "support/GuiFixture.h"
-#include "ui/CommonDlg.h"
-#include "ui/MessageBox.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/MessageBox.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;

@@ -5,15 +5,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "calendar/MonthNavigation.h"
-#include "calendar/MonthPainting.h"
-#include "calendar/StatsDisplay.h"
-#include "shell/Autostart.h"
-#include "shell/ClockStrip.h"
-#include "shell/Gradient.h"
-#include "shell/SingleInstance.h"
+#include "core/calendar/MonthNavigation.h"
+#include "core/calendar/MonthPainting.h"
+#include "core/calendar/StatsDisplay.h"
+#include "core/shell/Autostart.h"
+#include "gui/shell/ClockStrip.h"
+#include "core/shell/Gradient.h"
+#include "gui/shell/SingleInstance.h"
 #include "support/GuiFixture.h"
-#include "ui/Resources.h"
+#include "gui/ui/Resources.h"
 
 using namespace velmora;
 

@@ -5,11 +5,11 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
-#include "calendar/CalendarPanel.h"
-#include "calendar/MonthView.h"
-#include "shell/IniFile.h"
-#include "shell/MainWindow.h"
-#include "shell/TrayIcon.h"
+#include "gui/calendar/CalendarPanel.h"
+#include "gui/calendar/MonthView.h"
+#include "core/shell/IniFile.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/TrayIcon.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;

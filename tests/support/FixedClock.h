@@ -1,6 +1,6 @@
 #pragma once
 // A clock that tells the time it is given, for tests.
-#include "storage/KeyStore.h"
+#include "core/storage/KeyStore.h"
 
 namespace velmora::test {
 

@@ -1,4 +1,4 @@
-#include "album/Album.h"
+#include "core/album/Album.h"
 
 #include <cctype>
 #include <charconv>
@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <system_error>
 
-#include "crypto/clsR.h"
-#include "shell/AtomicFile.h"
-#include "storage/DayStore.h"
-#include "storage/TextChain.h"
-#include "storage/Bytes.h"
-#include "storage/Trim.h"
+#include "core/crypto/clsR.h"
+#include "core/shell/AtomicFile.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/TextChain.h"
+#include "core/storage/Bytes.h"
+#include "core/storage/Trim.h"
 
 namespace velmora {
 

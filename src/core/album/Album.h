@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/DayNumber.h"
-#include "storage/Storage.h"
+#include "core/storage/DayNumber.h"
+#include "core/storage/Storage.h"
 
 namespace velmora {
 

@@ -1,10 +1,10 @@
-#include "calendar/CycleStats.h"
+#include "core/calendar/CycleStats.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "storage/Bytes.h"
+#include "core/storage/Bytes.h"
 
 namespace velmora {
 

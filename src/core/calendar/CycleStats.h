@@ -2,9 +2,9 @@
 // Cycle statistics from all marks, and the forecast of one month.
 #include <cstdint>
 
-#include "calendar/Marks.h"
-#include "storage/DayNumber.h"
-#include "storage/Storage.h"
+#include "core/calendar/Marks.h"
+#include "core/storage/DayNumber.h"
+#include "core/storage/Storage.h"
 
 namespace velmora {
 

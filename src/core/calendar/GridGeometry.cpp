@@ -1,4 +1,4 @@
-#include "calendar/GridGeometry.h"
+#include "core/calendar/GridGeometry.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Geometry of the month grid in twips and the hit test of a point.
-#include "storage/DayNumber.h"
+#include "core/storage/DayNumber.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
-#include "calendar/Marks.h"
+#include "core/calendar/Marks.h"
 
-#include "storage/Bytes.h"
+#include "core/storage/Bytes.h"
 
 namespace velmora {
 

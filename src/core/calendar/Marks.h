@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "storage/DayNumber.h"
-#include "storage/Storage.h"
+#include "core/storage/DayNumber.h"
+#include "core/storage/Storage.h"
 
 namespace velmora {
 

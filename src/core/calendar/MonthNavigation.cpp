@@ -1,4 +1,4 @@
-#include "calendar/MonthNavigation.h"
+#include "core/calendar/MonthNavigation.h"
 
 #include <algorithm>
 #include <cctype>

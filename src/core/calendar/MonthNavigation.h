@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "storage/DayNumber.h"
+#include "core/storage/DayNumber.h"
 
 namespace velmora {
 

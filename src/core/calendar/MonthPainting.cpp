@@ -1,4 +1,4 @@
-#include "calendar/MonthPainting.h"
+#include "core/calendar/MonthPainting.h"
 
 namespace velmora {
 

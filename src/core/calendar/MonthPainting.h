@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "calendar/CycleStats.h"
-#include "calendar/GridGeometry.h"
-#include "calendar/Marks.h"
-#include "shell/Gradient.h"
+#include "core/calendar/CycleStats.h"
+#include "core/calendar/GridGeometry.h"
+#include "core/calendar/Marks.h"
+#include "core/shell/Gradient.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "calendar/StatsDisplay.h"
+#include "core/calendar/StatsDisplay.h"
 
 namespace velmora {
 

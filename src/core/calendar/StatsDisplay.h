@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "calendar/CycleStats.h"
+#include "core/calendar/CycleStats.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "crypto/Scramble.h"
+#include "core/crypto/Scramble.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "crypto/clsR.h"
+#include "core/crypto/clsR.h"
 
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include "shell/AtomicFile.h"
+#include "core/shell/AtomicFile.h"
 
 namespace velmora {
 

@@ -1,14 +1,14 @@
-#include "diary/DiarySearch.h"
+#include "core/diary/DiarySearch.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "crypto/clsR.h"
-#include "notebook/NoteStore.h"
-#include "storage/DayStore.h"
-#include "storage/TextChain.h"
-#include "storage/Bytes.h"
-#include "storage/Trim.h"
+#include "core/crypto/clsR.h"
+#include "core/notebook/NoteStore.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/TextChain.h"
+#include "core/storage/Bytes.h"
+#include "core/storage/Trim.h"
 
 namespace velmora {
 

@@ -1,12 +1,12 @@
-#include "diary/TextExport.h"
+#include "core/diary/TextExport.h"
 
 #include <algorithm>
 
-#include "crypto/clsR.h"
-#include "diary/DiarySearch.h"
-#include "notebook/NoteStore.h"
-#include "shell/AtomicFile.h"
-#include "storage/Trim.h"
+#include "core/crypto/clsR.h"
+#include "core/diary/DiarySearch.h"
+#include "core/notebook/NoteStore.h"
+#include "core/shell/AtomicFile.h"
+#include "core/storage/Trim.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "events/Alarm.h"
+#include "core/events/Alarm.h"
 
 #include <cctype>
 

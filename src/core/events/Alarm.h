@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "events/Events.h"
-#include "storage/KeyStore.h"
+#include "core/events/Events.h"
+#include "core/storage/KeyStore.h"
 
 namespace velmora {
 

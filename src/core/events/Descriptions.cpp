@@ -1,10 +1,10 @@
-#include "events/Descriptions.h"
+#include "core/events/Descriptions.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "events/EventRecord.h"
-#include "shell/AtomicFile.h"
+#include "core/events/EventRecord.h"
+#include "core/shell/AtomicFile.h"
 
 namespace velmora {
 

@@ -1,5 +1,5 @@
-#include "events/EventRecord.h"
-#include "storage/Trim.h"
+#include "core/events/EventRecord.h"
+#include "core/storage/Trim.h"
 
 #include <array>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "storage/DayNumber.h"
+#include "core/storage/DayNumber.h"
 
 namespace velmora {
 

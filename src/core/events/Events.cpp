@@ -1,12 +1,12 @@
-#include "events/Events.h"
+#include "core/events/Events.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "crypto/clsR.h"
-#include "events/Recurrence.h"
-#include "storage/DayStore.h"
+#include "core/crypto/clsR.h"
+#include "core/events/Recurrence.h"
+#include "core/storage/DayStore.h"
 
 namespace velmora {
 

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "crypto/clsR.h"
-#include "events/EventRecord.h"
-#include "events/Recurrence.h"
-#include "storage/DayNumber.h"
-#include "storage/KeyStore.h"
-#include "storage/Storage.h"
+#include "core/crypto/clsR.h"
+#include "core/events/EventRecord.h"
+#include "core/events/Recurrence.h"
+#include "core/storage/DayNumber.h"
+#include "core/storage/KeyStore.h"
+#include "core/storage/Storage.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "events/Recurrence.h"
+#include "core/events/Recurrence.h"
 
 #include <algorithm>
 #include <chrono>

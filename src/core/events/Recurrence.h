@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "events/EventRecord.h"
-#include "storage/DayNumber.h"
+#include "core/events/EventRecord.h"
+#include "core/storage/DayNumber.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "help/HelpText.h"
+#include "core/help/HelpText.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The help pages. Each body is plain prose about one panel; "\r\n" ends a paragraph and
 // an empty line stands between paragraphs when the page is drawn.
-#include "help/HelpText.h"
+#include "core/help/HelpText.h"
 
 namespace velmora {
 

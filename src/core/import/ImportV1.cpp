@@ -1,4 +1,4 @@
-#include "import/ImportV1.h"
+#include "core/import/ImportV1.h"
 
 #include <cctype>
 #include <charconv>
@@ -7,16 +7,16 @@
 #include <system_error>
 #include <vector>
 
-#include "calendar/Marks.h"
-#include "crypto/Scramble.h"
-#include "crypto/clsR.h"
-#include "events/EventRecord.h"
-#include "shell/AtomicFile.h"
-#include "storage/Bytes.h"
-#include "storage/DayNumber.h"
-#include "storage/DayStore.h"
-#include "storage/KeyStore.h"
-#include "storage/Trim.h"
+#include "core/calendar/Marks.h"
+#include "core/crypto/Scramble.h"
+#include "core/crypto/clsR.h"
+#include "core/events/EventRecord.h"
+#include "core/shell/AtomicFile.h"
+#include "core/storage/Bytes.h"
+#include "core/storage/DayNumber.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/KeyStore.h"
+#include "core/storage/Trim.h"
 
 namespace velmora {
 

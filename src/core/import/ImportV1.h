@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/Storage.h"
+#include "core/storage/Storage.h"
 
 namespace velmora {
 

@@ -1,10 +1,10 @@
-#include "notebook/NoteStore.h"
+#include "core/notebook/NoteStore.h"
 
 #include <charconv>
 
-#include "crypto/clsR.h"
-#include "storage/TextChain.h"
-#include "storage/Trim.h"
+#include "core/crypto/clsR.h"
+#include "core/storage/TextChain.h"
+#include "core/storage/Trim.h"
 
 namespace velmora {
 

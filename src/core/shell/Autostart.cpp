@@ -1,9 +1,9 @@
-#include "shell/Autostart.h"
+#include "core/shell/Autostart.h"
 
 #include <cstdlib>
 #include <system_error>
 
-#include "shell/AtomicFile.h"
+#include "core/shell/AtomicFile.h"
 
 namespace velmora {
 

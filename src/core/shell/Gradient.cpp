@@ -1,4 +1,4 @@
-#include "shell/Gradient.h"
+#include "core/shell/Gradient.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "shell/IniFile.h"
+#include "core/shell/IniFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <vector>
 
-#include "shell/AtomicFile.h"
+#include "core/shell/AtomicFile.h"
 
 namespace velmora {
 namespace {

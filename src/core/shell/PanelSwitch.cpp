@@ -1,4 +1,4 @@
-#include "shell/PanelSwitch.h"
+#include "core/shell/PanelSwitch.h"
 
 namespace velmora {
 

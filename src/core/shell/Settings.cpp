@@ -1,8 +1,8 @@
-#include "shell/Settings.h"
+#include "core/shell/Settings.h"
 
 #include <string>
 
-#include "shell/IniFile.h"
+#include "core/shell/IniFile.h"
 
 namespace velmora {
 namespace {

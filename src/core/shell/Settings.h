@@ -2,7 +2,7 @@
 // The options kept in Calendar.ini, section [Main].
 #include <filesystem>
 
-#include "calendar/CycleStats.h"
+#include "core/calendar/CycleStats.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "storage/CodePage.h"
+#include "core/storage/CodePage.h"
 
 #include <iconv.h>
 

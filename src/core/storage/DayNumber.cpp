@@ -1,4 +1,4 @@
-#include "storage/DayNumber.h"
+#include "core/storage/DayNumber.h"
 
 #include <chrono>
 #include <cstdio>

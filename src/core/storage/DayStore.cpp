@@ -1,8 +1,8 @@
-#include "storage/DayStore.h"
+#include "core/storage/DayStore.h"
 
-#include "storage/Bytes.h"
-#include "storage/TextChain.h"
-#include "storage/Trim.h"
+#include "core/storage/Bytes.h"
+#include "core/storage/TextChain.h"
+#include "core/storage/Trim.h"
 
 namespace velmora {
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "storage/DayNumber.h"
-#include "storage/Storage.h"
+#include "core/storage/DayNumber.h"
+#include "core/storage/Storage.h"
 
 namespace velmora {
 

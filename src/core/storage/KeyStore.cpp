@@ -1,14 +1,14 @@
-#include "storage/KeyStore.h"
+#include "core/storage/KeyStore.h"
 
 #include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 
-#include "crypto/Scramble.h"
-#include "crypto/clsR.h"
-#include "storage/DayStore.h"
-#include "storage/TextChain.h"
+#include "core/crypto/Scramble.h"
+#include "core/crypto/clsR.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/TextChain.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "storage/RecordFile.h"
+#include "core/storage/RecordFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "storage/Storage.h"
+#include "core/storage/Storage.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "storage/RecordFile.h"
+#include "core/storage/RecordFile.h"
 
 namespace velmora {
 

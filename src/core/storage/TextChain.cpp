@@ -1,10 +1,10 @@
-#include "storage/TextChain.h"
+#include "core/storage/TextChain.h"
 
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "storage/Bytes.h"
+#include "core/storage/Bytes.h"
 
 namespace velmora {
 namespace {

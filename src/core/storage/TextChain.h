@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/RecordFile.h"
+#include "core/storage/RecordFile.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "album/DefaultPictures.h"
+#include "gui/album/DefaultPictures.h"
 
 #include <QHash>
 #include <QLinearGradient>

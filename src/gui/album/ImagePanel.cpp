@@ -1,4 +1,4 @@
-#include "album/ImagePanel.h"
+#include "gui/album/ImagePanel.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -18,13 +18,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "album/Album.h"
-#include "album/DefaultPictures.h"
-#include "search/DayJump.h"
-#include "ui/CodePageText.h"
-#include "ui/CommonDlg.h"
-#include "ui/Gradient.h"
-#include "ui/MessageBox.h"
+#include "core/album/Album.h"
+#include "gui/album/DefaultPictures.h"
+#include "gui/search/DayJump.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/Gradient.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 

@@ -3,7 +3,7 @@
 // in the data folder and only ever decrypted into memory.
 #include <QImage>
 
-#include "shell/Panel.h"
+#include "gui/shell/Panel.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "calendar/CalendarPanel.h"
+#include "gui/calendar/CalendarPanel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -7,9 +7,9 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "calendar/MonthNavigation.h"
-#include "calendar/MonthView.h"
-#include "shell/Panel.h"
+#include "core/calendar/MonthNavigation.h"
+#include "gui/calendar/MonthView.h"
+#include "gui/shell/Panel.h"
 
 namespace velmora::gui {
 

@@ -3,8 +3,8 @@
 // cmdNext and the day menu mnuDay.
 #include <QWidget>
 
-#include "shell/AppState.h"
-#include "shell/MainFrame.h"
+#include "gui/shell/AppState.h"
+#include "gui/shell/MainFrame.h"
 
 class QAction;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "calendar/DayPanel.h"
+#include "gui/calendar/DayPanel.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "ui/CodePageText.h"
-#include "ui/MessageBox.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 

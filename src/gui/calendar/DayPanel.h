@@ -3,8 +3,8 @@
 // text (cmbLife), with the legend of the grid's marks.
 #include <QWidget>
 
-#include "shell/AppState.h"
-#include "shell/MainFrame.h"
+#include "gui/shell/AppState.h"
+#include "gui/shell/MainFrame.h"
 
 class QComboBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "calendar/MonthView.h"
+#include "gui/calendar/MonthView.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "calendar/MonthPainting.h"
-#include "ui/Gradient.h"
+#include "core/calendar/MonthPainting.h"
+#include "gui/ui/Gradient.h"
 
 namespace velmora::gui {
 

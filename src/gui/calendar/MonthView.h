@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "calendar/GridGeometry.h"
-#include "shell/AppState.h"
+#include "core/calendar/GridGeometry.h"
+#include "gui/shell/AppState.h"
 
 namespace velmora::gui {
 

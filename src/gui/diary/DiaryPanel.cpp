@@ -1,4 +1,4 @@
-#include "diary/DiaryPanel.h"
+#include "gui/diary/DiaryPanel.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -17,13 +17,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "crypto/clsR.h"
-#include "ui/BoxText.h"
-#include "ui/ButtonIcons.h"
-#include "ui/CodePageText.h"
-#include "ui/FontTools.h"
-#include "ui/MessageBox.h"
-#include "ui/Placement.h"
+#include "core/crypto/clsR.h"
+#include "gui/ui/BoxText.h"
+#include "gui/ui/ButtonIcons.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/FontTools.h"
+#include "gui/ui/MessageBox.h"
+#include "gui/ui/Placement.h"
 
 namespace velmora::gui {
 

@@ -4,8 +4,8 @@
 // imgFont, and the month list lstDiary of the list area.
 #include <QString>
 
-#include "shell/Panel.h"
-#include "storage/DayStore.h"
+#include "gui/shell/Panel.h"
+#include "core/storage/DayStore.h"
 
 class QFrame;
 class QHBoxLayout;

@@ -1,10 +1,10 @@
-#include "events/AlarmSound.h"
+#include "gui/events/AlarmSound.h"
 
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
 
-#include "ui/Resources.h"
+#include "gui/ui/Resources.h"
 
 // The chime is compiled into this static library; its registration has to be pulled in
 // explicitly or the linker drops it.

@@ -1,4 +1,4 @@
-#include "events/EventsPanel.h"
+#include "gui/events/EventsPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,14 +23,14 @@
 #include <cmath>
 #include <limits>
 
-#include "events/Alarm.h"
-#include "events/AlarmSound.h"
-#include "events/Descriptions.h"
-#include "events/ReminderWindow.h"
-#include "ui/BoxText.h"
-#include "ui/CodePageText.h"
-#include "ui/FontTools.h"
-#include "ui/MessageBox.h"
+#include "core/events/Alarm.h"
+#include "gui/events/AlarmSound.h"
+#include "core/events/Descriptions.h"
+#include "gui/events/ReminderWindow.h"
+#include "gui/ui/BoxText.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/FontTools.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 

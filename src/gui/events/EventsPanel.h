@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "events/Events.h"
-#include "shell/Panel.h"
+#include "core/events/Events.h"
+#include "gui/shell/Panel.h"
 
 class QAction;
 class QCheckBox;

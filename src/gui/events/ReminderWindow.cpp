@@ -1,4 +1,4 @@
-#include "events/ReminderWindow.h"
+#include "gui/events/ReminderWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,13 +13,13 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "events/Alarm.h"
-#include "events/AlarmSound.h"
-#include "shell/IniFile.h"
-#include "shell/Settings.h"
-#include "ui/CodePageText.h"
-#include "ui/Gradient.h"
-#include "ui/Resources.h"
+#include "core/events/Alarm.h"
+#include "gui/events/AlarmSound.h"
+#include "core/shell/IniFile.h"
+#include "core/shell/Settings.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/Gradient.h"
+#include "gui/ui/Resources.h"
 
 namespace velmora::gui {
 

@@ -5,8 +5,8 @@
 // a new lead time. Everything it changes lives in TodayEvents in memory.
 #include <QWidget>
 
-#include "events/Events.h"
-#include "shell/AppState.h"
+#include "core/events/Events.h"
+#include "gui/shell/AppState.h"
 
 class QCheckBox;
 class QComboBox;

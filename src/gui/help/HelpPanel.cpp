@@ -1,4 +1,4 @@
-#include "help/HelpPanel.h"
+#include "gui/help/HelpPanel.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "help/HelpText.h"
-#include "ui/Gradient.h"
-#include "ui/MessageBox.h"
+#include "core/help/HelpText.h"
+#include "gui/ui/Gradient.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 

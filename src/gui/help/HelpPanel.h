@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Panel.h"
+#include "gui/shell/Panel.h"
 
 class QLabel;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "import/ImportOldData.h"
+#include "gui/import/ImportOldData.h"
 
 #include <QApplication>
 #include <QDir>
@@ -6,10 +6,10 @@
 #include <QProgressDialog>
 #include <system_error>
 
-#include "import/ImportV1.h"
-#include "shell/Panel.h"
-#include "ui/CommonDlg.h"
-#include "ui/MessageBox.h"
+#include "core/import/ImportV1.h"
+#include "gui/shell/Panel.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 

@@ -4,8 +4,8 @@
 #include <QObject>
 #include <cstdint>
 
-#include "shell/AppState.h"
-#include "shell/MainFrame.h"
+#include "gui/shell/AppState.h"
+#include "gui/shell/MainFrame.h"
 
 namespace velmora::gui {
 

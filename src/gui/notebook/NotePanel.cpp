@@ -1,4 +1,4 @@
-#include "notebook/NotePanel.h"
+#include "gui/notebook/NotePanel.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -10,13 +10,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "notebook/NoteStore.h"
-#include "ui/BoxText.h"
-#include "ui/ButtonIcons.h"
-#include "ui/CodePageText.h"
-#include "ui/FontTools.h"
-#include "ui/MessageBox.h"
-#include "ui/Placement.h"
+#include "core/notebook/NoteStore.h"
+#include "gui/ui/BoxText.h"
+#include "gui/ui/ButtonIcons.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/FontTools.h"
+#include "gui/ui/MessageBox.h"
+#include "gui/ui/Placement.h"
 
 namespace velmora::gui {
 

@@ -3,7 +3,7 @@
 // txtNote and the caption txtNoteCaption with its edit and save buttons.
 #include <QString>
 
-#include "shell/Panel.h"
+#include "gui/shell/Panel.h"
 
 class QGroupBox;
 class QHBoxLayout;

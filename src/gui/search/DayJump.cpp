@@ -1,9 +1,9 @@
-#include "search/DayJump.h"
+#include "gui/search/DayJump.h"
 
 #include <QComboBox>
 #include <QWidget>
 
-#include "shell/Panel.h"
+#include "gui/shell/Panel.h"
 
 namespace velmora::gui {
 

@@ -1,20 +1,20 @@
-#include "search/DiarySearchTools.h"
+#include "gui/search/DiarySearchTools.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "crypto/clsR.h"
-#include "diary/DiaryPanel.h"
-#include "diary/TextExport.h"
-#include "search/DayJump.h"
-#include "search/SearchTools.h"
-#include "search/TextSave.h"
-#include "storage/DayStore.h"
-#include "ui/BoxText.h"
-#include "ui/CodePageText.h"
-#include "ui/MessageBox.h"
+#include "core/crypto/clsR.h"
+#include "gui/diary/DiaryPanel.h"
+#include "core/diary/TextExport.h"
+#include "gui/search/DayJump.h"
+#include "gui/search/SearchTools.h"
+#include "gui/search/TextSave.h"
+#include "core/storage/DayStore.h"
+#include "gui/ui/BoxText.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 

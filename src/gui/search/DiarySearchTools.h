@@ -4,9 +4,9 @@
 // its tool row.
 #include <QWidget>
 
-#include "diary/DiarySearch.h"
-#include "shell/AppState.h"
-#include "shell/MainFrame.h"
+#include "core/diary/DiarySearch.h"
+#include "gui/shell/AppState.h"
+#include "gui/shell/MainFrame.h"
 
 class QLineEdit;
 class QToolButton;

@@ -1,4 +1,4 @@
-#include "search/NoteSearchTools.h"
+#include "gui/search/NoteSearchTools.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -6,14 +6,14 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "diary/TextExport.h"
-#include "notebook/NotePanel.h"
-#include "notebook/NoteStore.h"
-#include "search/SearchTools.h"
-#include "search/TextSave.h"
-#include "ui/BoxText.h"
-#include "ui/CodePageText.h"
-#include "ui/MessageBox.h"
+#include "core/diary/TextExport.h"
+#include "gui/notebook/NotePanel.h"
+#include "core/notebook/NoteStore.h"
+#include "gui/search/SearchTools.h"
+#include "gui/search/TextSave.h"
+#include "gui/ui/BoxText.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 

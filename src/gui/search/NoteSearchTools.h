@@ -3,9 +3,9 @@
 // the shown page or the whole notebook as a text file. The panel hosts them in its tool row.
 #include <QWidget>
 
-#include "diary/DiarySearch.h"
-#include "shell/AppState.h"
-#include "shell/MainFrame.h"
+#include "core/diary/DiarySearch.h"
+#include "gui/shell/AppState.h"
+#include "gui/shell/MainFrame.h"
 
 class QLineEdit;
 class QToolButton;

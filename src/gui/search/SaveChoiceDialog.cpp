@@ -1,4 +1,4 @@
-#include "search/SaveChoiceDialog.h"
+#include "gui/search/SaveChoiceDialog.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

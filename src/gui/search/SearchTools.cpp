@@ -1,14 +1,14 @@
-#include "search/SearchTools.h"
+#include "gui/search/SearchTools.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "diary/DiarySearch.h"
-#include "search/TextSave.h"
-#include "ui/BoxText.h"
-#include "ui/CodePageText.h"
+#include "core/diary/DiarySearch.h"
+#include "gui/search/TextSave.h"
+#include "gui/ui/BoxText.h"
+#include "gui/ui/CodePageText.h"
 
 namespace velmora::gui {
 

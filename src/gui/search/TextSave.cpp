@@ -1,4 +1,4 @@
-#include "search/TextSave.h"
+#include "gui/search/TextSave.h"
 
 #include <QApplication>
 #include <QDate>
@@ -11,11 +11,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "diary/TextExport.h"
-#include "search/SaveChoiceDialog.h"
-#include "ui/CodePageText.h"
-#include "ui/CommonDlg.h"
-#include "ui/MessageBox.h"
+#include "core/diary/TextExport.h"
+#include "gui/search/SaveChoiceDialog.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 

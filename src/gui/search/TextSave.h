@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/AppState.h"
-#include "shell/MainFrame.h"
+#include "gui/shell/AppState.h"
+#include "gui/shell/MainFrame.h"
 
 class QIcon;
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "calendar/CycleStats.h"
-#include "calendar/GridGeometry.h"
-#include "calendar/Marks.h"
-#include "storage/KeyStore.h"
-#include "storage/Storage.h"
+#include "core/calendar/CycleStats.h"
+#include "core/calendar/GridGeometry.h"
+#include "core/calendar/Marks.h"
+#include "core/storage/KeyStore.h"
+#include "core/storage/Storage.h"
 
 namespace velmora::gui {
 

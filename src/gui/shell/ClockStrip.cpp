@@ -1,10 +1,10 @@
-#include "shell/ClockStrip.h"
+#include "gui/shell/ClockStrip.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QPainter>
 
-#include "ui/Gradient.h"
+#include "gui/ui/Gradient.h"
 
 namespace velmora::gui {
 

@@ -2,7 +2,7 @@
 // picToday: the clock strip under the calendar.
 #include <QWidget>
 
-#include "storage/KeyStore.h"
+#include "core/storage/KeyStore.h"
 
 namespace velmora::gui {
 

@@ -1,4 +1,4 @@
-#include "shell/DiaryTab.h"
+#include "gui/shell/DiaryTab.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-#include "calendar/DayPanel.h"
+#include "gui/calendar/DayPanel.h"
 
 namespace velmora::gui {
 

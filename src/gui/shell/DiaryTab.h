@@ -1,7 +1,7 @@
 #pragma once
 // The "Diary" tab: the frame frmDiary for the day's diary and plan texts, and the
 // day panel with the selected day's marks.
-#include "shell/Panel.h"
+#include "gui/shell/Panel.h"
 
 class QGroupBox;
 

@@ -1,4 +1,4 @@
-#include "shell/LoginWindow.h"
+#include "gui/shell/LoginWindow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "storage/KeyStore.h"
-#include "ui/CodePageText.h"
-#include "ui/Gradient.h"
-#include "ui/MessageBox.h"
-#include "ui/PasswordStyle.h"
+#include "core/storage/KeyStore.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/Gradient.h"
+#include "gui/ui/MessageBox.h"
+#include "gui/ui/PasswordStyle.h"
 
 namespace velmora::gui {
 

@@ -2,7 +2,7 @@
 // frmLogin: sets or changes the password.
 #include <QDialog>
 
-#include "shell/AppState.h"
+#include "gui/shell/AppState.h"
 
 class QLineEdit;
 class QPushButton;

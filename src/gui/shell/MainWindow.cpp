@@ -1,4 +1,4 @@
-#include "shell/MainWindow.h"
+#include "gui/shell/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,24 +11,24 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "calendar/CalendarPanel.h"
-#include "calendar/MonthPainting.h"
-#include "calendar/MonthView.h"
-#include "shell/ClockStrip.h"
-#include "shell/DiaryTab.h"
-#include "shell/PanelSwitch.h"
-#include "shell/PasswordPrompt.h"
-#include "shell/Settings.h"
-#include "shell/SettingsPanel.h"
-#include "shell/StatisticPanel.h"
-#include "shell/StatisticTab.h"
-#include "shell/TrayIcon.h"
-#include "storage/KeyStore.h"
-#include "ui/CodePageText.h"
-#include "ui/MessageBox.h"
-#include "ui/Modal.h"
-#include "ui/Placement.h"
-#include "ui/Resources.h"
+#include "gui/calendar/CalendarPanel.h"
+#include "core/calendar/MonthPainting.h"
+#include "gui/calendar/MonthView.h"
+#include "gui/shell/ClockStrip.h"
+#include "gui/shell/DiaryTab.h"
+#include "core/shell/PanelSwitch.h"
+#include "gui/shell/PasswordPrompt.h"
+#include "core/shell/Settings.h"
+#include "gui/shell/SettingsPanel.h"
+#include "gui/shell/StatisticPanel.h"
+#include "gui/shell/StatisticTab.h"
+#include "gui/shell/TrayIcon.h"
+#include "core/storage/KeyStore.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/MessageBox.h"
+#include "gui/ui/Modal.h"
+#include "gui/ui/Placement.h"
+#include "gui/ui/Resources.h"
 
 namespace velmora::gui {
 

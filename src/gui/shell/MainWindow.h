@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "shell/AppState.h"
-#include "shell/MainFrame.h"
-#include "shell/PanelFactory.h"
+#include "gui/shell/AppState.h"
+#include "gui/shell/MainFrame.h"
+#include "gui/shell/PanelFactory.h"
 
 class QLabel;
 class QListWidget;

@@ -3,8 +3,8 @@
 // window calls these hooks at the fixed points of start-up, painting and closing.
 #include <QWidget>
 
-#include "shell/AppState.h"
-#include "shell/MainFrame.h"
+#include "gui/shell/AppState.h"
+#include "gui/shell/MainFrame.h"
 
 namespace velmora::gui {
 

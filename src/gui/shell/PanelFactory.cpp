@@ -1,13 +1,13 @@
-#include "shell/PanelFactory.h"
+#include "gui/shell/PanelFactory.h"
 
-#include "album/ImagePanel.h"
-#include "events/EventsPanel.h"
-#include "help/HelpPanel.h"
-#include "diary/DiaryPanel.h"
-#include "notebook/NotePanel.h"
-#include "search/DiarySearchTools.h"
-#include "search/NoteSearchTools.h"
-#include "shell/PlaceholderPanel.h"
+#include "gui/album/ImagePanel.h"
+#include "gui/events/EventsPanel.h"
+#include "gui/help/HelpPanel.h"
+#include "gui/diary/DiaryPanel.h"
+#include "gui/notebook/NotePanel.h"
+#include "gui/search/DiarySearchTools.h"
+#include "gui/search/NoteSearchTools.h"
+#include "gui/shell/PlaceholderPanel.h"
 
 namespace velmora::gui {
 

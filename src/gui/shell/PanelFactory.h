@@ -3,7 +3,7 @@
 // here; until then its tab shows an empty frame.
 #include <functional>
 
-#include "shell/Panel.h"
+#include "gui/shell/Panel.h"
 
 namespace velmora::gui {
 

@@ -1,4 +1,4 @@
-#include "shell/PasswordPrompt.h"
+#include "gui/shell/PasswordPrompt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/Gradient.h"
-#include "ui/PasswordStyle.h"
+#include "gui/ui/Gradient.h"
+#include "gui/ui/PasswordStyle.h"
 
 namespace velmora::gui {
 

@@ -1,4 +1,4 @@
-#include "shell/PlaceholderPanel.h"
+#include "gui/shell/PlaceholderPanel.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-#include "ui/Gradient.h"
+#include "gui/ui/Gradient.h"
 
 namespace velmora::gui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The frame of a tab whose panel has not been built yet.
-#include "shell/Panel.h"
+#include "gui/shell/Panel.h"
 
 class QGroupBox;
 

@@ -1,4 +1,4 @@
-#include "shell/SettingsPanel.h"
+#include "gui/shell/SettingsPanel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "import/ImportOldData.h"
-#include "shell/Autostart.h"
-#include "shell/IniFile.h"
-#include "shell/LoginWindow.h"
-#include "ui/FontTools.h"
-#include "ui/MessageBox.h"
+#include "gui/import/ImportOldData.h"
+#include "core/shell/Autostart.h"
+#include "core/shell/IniFile.h"
+#include "gui/shell/LoginWindow.h"
+#include "gui/ui/FontTools.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 

@@ -3,10 +3,10 @@
 // the Exit button.
 #include <QPointer>
 
-#include "shell/AppState.h"
-#include "shell/MainFrame.h"
-#include "shell/Settings.h"
-#include "ui/Gradient.h"
+#include "gui/shell/AppState.h"
+#include "gui/shell/MainFrame.h"
+#include "core/shell/Settings.h"
+#include "gui/ui/Gradient.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "shell/StatisticPanel.h"
+#include "gui/shell/StatisticPanel.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "calendar/StatsDisplay.h"
+#include "core/calendar/StatsDisplay.h"
 
 namespace velmora::gui {
 

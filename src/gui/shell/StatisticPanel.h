@@ -1,8 +1,8 @@
 #pragma once
 // picStatistic: the cycle statistics and the cycle-count chooser cboCikl.
-#include "ui/Gradient.h"
-#include "shell/AppState.h"
-#include "shell/MainFrame.h"
+#include "gui/ui/Gradient.h"
+#include "gui/shell/AppState.h"
+#include "gui/shell/MainFrame.h"
 
 class QComboBox;
 class QLabel;

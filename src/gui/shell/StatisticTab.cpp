@@ -1,9 +1,9 @@
-#include "shell/StatisticTab.h"
+#include "gui/shell/StatisticTab.h"
 
 #include <QVBoxLayout>
 
-#include "shell/SettingsPanel.h"
-#include "shell/StatisticPanel.h"
+#include "gui/shell/SettingsPanel.h"
+#include "gui/shell/StatisticPanel.h"
 
 namespace velmora::gui {
 

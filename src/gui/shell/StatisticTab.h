@@ -1,6 +1,6 @@
 #pragma once
 // The "Statistic" tab: the statistics (picStatistic) above the settings (picSetting).
-#include "shell/Panel.h"
+#include "gui/shell/Panel.h"
 
 namespace velmora::gui {
 

@@ -1,4 +1,4 @@
-#include "shell/TrayIcon.h"
+#include "gui/shell/TrayIcon.h"
 
 #include <QAction>
 #include <QMenu>

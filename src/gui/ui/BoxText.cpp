@@ -1,6 +1,6 @@
-#include "ui/BoxText.h"
+#include "gui/ui/BoxText.h"
 
-#include "ui/CodePageText.h"
+#include "gui/ui/CodePageText.h"
 
 namespace velmora::gui {
 

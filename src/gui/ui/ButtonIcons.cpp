@@ -1,4 +1,4 @@
-#include "ui/ButtonIcons.h"
+#include "gui/ui/ButtonIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

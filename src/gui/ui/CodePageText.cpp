@@ -1,6 +1,6 @@
-#include "ui/CodePageText.h"
+#include "gui/ui/CodePageText.h"
 
-#include "storage/CodePage.h"
+#include "core/storage/CodePage.h"
 
 namespace velmora::gui {
 

@@ -1,4 +1,4 @@
-#include "ui/CommonDlg.h"
+#include "gui/ui/CommonDlg.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ui/Modal.h"
+#include "gui/ui/Modal.h"
 
 namespace velmora::gui {
 

@@ -1,4 +1,4 @@
-#include "ui/FileDialog.h"
+#include "gui/ui/FileDialog.h"
 
 #include <QDir>
 #include <QFileDialog>

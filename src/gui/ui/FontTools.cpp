@@ -1,4 +1,4 @@
-#include "ui/FontTools.h"
+#include "gui/ui/FontTools.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <cmath>
 
-#include "shell/AppState.h"
-#include "ui/CommonDlg.h"
-#include "ui/Placement.h"
+#include "gui/shell/AppState.h"
+#include "gui/ui/CommonDlg.h"
+#include "gui/ui/Placement.h"
 
 namespace velmora::gui {
 

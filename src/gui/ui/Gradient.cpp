@@ -1,8 +1,8 @@
-#include "ui/Gradient.h"
+#include "gui/ui/Gradient.h"
 
 #include <QPainter>
 
-#include "shell/Gradient.h"
+#include "core/shell/Gradient.h"
 
 namespace velmora::gui {
 

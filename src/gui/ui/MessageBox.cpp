@@ -1,4 +1,4 @@
-#include "ui/MessageBox.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 

@@ -1,4 +1,4 @@
-#include "ui/Modal.h"
+#include "gui/ui/Modal.h"
 
 #include <QDialog>
 

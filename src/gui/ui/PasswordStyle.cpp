@@ -1,4 +1,4 @@
-#include "ui/PasswordStyle.h"
+#include "gui/ui/PasswordStyle.h"
 
 #include <QLineEdit>
 #include <QProxyStyle>

@@ -1,4 +1,4 @@
-#include "ui/Placement.h"
+#include "gui/ui/Placement.h"
 
 #include <QWidget>
 

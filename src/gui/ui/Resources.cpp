@@ -1,4 +1,4 @@
-#include "ui/Resources.h"
+#include "gui/ui/Resources.h"
 
 #include <QFileInfo>
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "calendar/CalendarPanel.h"
-#include "calendar/MonthView.h"
-#include "ui/MessageBox.h"
+#include "gui/calendar/CalendarPanel.h"
+#include "gui/calendar/MonthView.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::testing {
 

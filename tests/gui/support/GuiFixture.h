@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/MainWindow.h"
-#include "ui/Modal.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/ui/Modal.h"
 
 namespace velmora::testing {
 
