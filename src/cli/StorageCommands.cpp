@@ -1,6 +1,7 @@
 // Commands on day texts and the password.
 #include "CliContext.h"
 #include "core/crypto/clsR.h"
+#include "core/album/Album.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/KeyStore.h"
 
@@ -16,9 +17,9 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
             Storage& s = ctx.storage();
             const std::string& key = ctx.dataKey();
             nlohmann::json out;
-            out["diary"] = FromCodePage(DecryptString(ReadDayText(s, d, "Diary"), key));
-            out["plan"] = FromCodePage(DecryptString(ReadDayText(s, d, "Plan"), key));
-            out["image_comment"] = FromCodePage(ReadDayText(s, d, "ImageComment"));
+            out["diary"] = FromCodePage(DecryptStored(ReadDayText(s, d, "Diary"), key));
+            out["plan"] = FromCodePage(DecryptStored(ReadDayText(s, d, "Plan"), key));
+            out["image_comment"] = FromCodePage(ReadImageComment(s, d));
             PrintJson(out);
         });
     }
@@ -36,7 +37,7 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
             Storage& s = ctx.storage();
             const std::string& key = ctx.dataKey();
             const char* word = *kind == "diary" ? "Diary" : "Plan";
-            if (!WriteDayText(s, d, word, EncryptString(bytes, key)))
+            if (!WriteDayText(s, d, word, EncryptForStorage(bytes, key)))
                 throw CliError("cannot write " + (s.dataDir() / "diarym.db").string());
             s.CloseRecordFiles();
             PrintJson({{"ok", true}});

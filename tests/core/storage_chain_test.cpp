@@ -96,29 +96,30 @@ TEST_F(ChainTest, ShortTailIsIgnoredAndOverwrittenByAppend) {
     EXPECT_EQ(fileBytes(diarym), DayRecord(1, "Diary", "one", -1) + DayRecord(2, "Diary", "two", -1));
 }
 
-TEST_F(ChainTest, TrailingSpaceBytesSurviveAndOtherReadersStillTrim) {
-    const std::string text = "scrambled  ";  // a stored byte string may end in 0x20
-    ASSERT_TRUE(ChainWrite(diarym, DiarymLayout(), 4, "Diary", text));
-    EXPECT_EQ(ChainRead(diarym, DiarymLayout(), 4, "Diary"), text);
-    // The head carries the length (11) and a check in its 4 spare bytes; the rest is the usual layout.
-    std::string bytes = fileBytes(diarym);
-    EXPECT_EQ(bytes.substr(33, 2), std::string("\x0b\x00", 2));
-    std::string plain = bytes;
-    plain.replace(33, 4, test::Zeros(4));
-    EXPECT_EQ(plain, DayRecord(4, "Diary", text, -1));
-    // A record written by another implementation (zeros there) reads trimmed.
-    put(diarym, plain);
+// Trailing 0x20 bytes of a stored string cannot be told from the padding: every reader
+// trims them (writers pad the plain text so that no scrambled text ends in one). The
+// reserved bytes carry nothing and are never read, whatever an older writer left there.
+TEST_F(ChainTest, TrailingBlanksAreTrimmedAndTheReservedBytesAreNeverRead) {
+    ASSERT_TRUE(ChainWrite(diarym, DiarymLayout(), 4, "Diary", "scrambled  "));
+    EXPECT_EQ(fileBytes(diarym), DayRecord(4, "Diary", "scrambled", -1));
     EXPECT_EQ(ChainRead(diarym, DiarymLayout(), 4, "Diary"), "scrambled");
-    // A stale length whose check no longer fits the text is not trusted.
-    bytes.replace(37, 3, "SCR");
-    put(diarym, bytes);
-    EXPECT_EQ(ChainRead(diarym, DiarymLayout(), 4, "Diary"), "SCRambled");
+    std::string stale = DayRecord(4, "Diary", "Ab", -1);
+    stale.replace(33, 4, std::string("\x03\x00\x5a\x11", 4));  // an exact-length note of an older version
+    put(diarym, stale);
+    EXPECT_EQ(ChainRead(diarym, DiarymLayout(), 4, "Diary"), "Ab");
+    // An emptied head keeps its other bytes, as a rewritten record does; a written piece is made fresh.
+    ASSERT_TRUE(ChainWrite(diarym, DiarymLayout(), 4, "Diary", ""));
+    std::string emptied = stale;
+    emptied.replace(37, 200, std::string(200, ' '));
+    EXPECT_EQ(fileBytes(diarym), emptied);
+    ASSERT_TRUE(ChainWrite(diarym, DiarymLayout(), 4, "Diary", "new"));
+    EXPECT_EQ(fileBytes(diarym), DayRecord(4, "Diary", "new", -1));
 }
 
 TEST_F(ChainTest, TrailingSpacesAcrossPieces) {
     const std::string text = std::string(199, 'k') + std::string(5, ' ');
     ASSERT_TRUE(ChainWrite(diarym, DiarymLayout(), 4, "Plan", text));
-    EXPECT_EQ(ChainRead(diarym, DiarymLayout(), 4, "Plan"), text);
+    EXPECT_EQ(ChainRead(diarym, DiarymLayout(), 4, "Plan"), std::string(199, 'k'));
     ASSERT_TRUE(ChainWrite(diarym, DiarymLayout(), 4, "Plan", "x"));
     EXPECT_EQ(ChainRead(diarym, DiarymLayout(), 4, "Plan"), "x");
 }

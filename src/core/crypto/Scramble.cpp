@@ -1,5 +1,6 @@
 #include "core/crypto/Scramble.h"
 
+#include <algorithm>
 #include <string>
 
 namespace velmora {
@@ -56,10 +57,15 @@ std::string UnscrambleText(std::string_view text, std::string_view key) {
     }
     std::string chars;
     for (std::size_t k = 0; k < digits.size(); k += 3) {
-        std::string g = digits.substr(k, 3);
-        if (g.size() == 2) g.insert(1, "0");
-        if (g.find_first_not_of("0123456789") != std::string::npos) return {};
-        const int code = std::stoi(g) - m;
+        const std::size_t len = std::min<std::size_t>(3, digits.size() - k);
+        const char* g = digits.data() + k;
+        for (std::size_t t = 0; t < len; ++t)
+            if (g[t] < '0' || g[t] > '9') return {};
+        // A last group of two digits lost the zero in its middle ("ab" stands for "a0b").
+        int value = g[0] - '0';
+        if (len == 2) value = value * 100 + (g[1] - '0');
+        if (len == 3) value = value * 100 + (g[1] - '0') * 10 + (g[2] - '0');
+        const int code = value - m;
         if (code < 0 || code > 255) return {};
         chars += static_cast<char>(code);
     }

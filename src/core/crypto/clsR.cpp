@@ -105,4 +105,23 @@ std::string DecryptString(std::string_view text, std::string_view key) {
     return cipher.DecryptString(text, key);
 }
 
+std::string EncryptForStorage(std::string_view text, std::string_view key, std::size_t width) {
+    if (width > 0 && text.size() > width) text = text.substr(0, width);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    std::string plain(text);
+    std::string scrambled = EncryptString(plain, key);
+    // Each added blank extends the keystream by one byte; 255 in 256 need none or one.
+    while (!scrambled.empty() && scrambled.back() == ' ' && (width == 0 || plain.size() < width)) {
+        plain += ' ';
+        scrambled = EncryptString(plain, key);
+    }
+    return scrambled;
+}
+
+std::string DecryptStored(std::string_view stored, std::string_view key) {
+    std::string plain = DecryptString(stored, key);
+    while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+    return plain;
+}
+
 }  // namespace velmora

@@ -42,4 +42,13 @@ private:
 std::string EncryptString(std::string_view text, std::string_view key);
 std::string DecryptString(std::string_view text, std::string_view key);
 
+// Scrambles a text for a space-padded field: its trailing blanks go, and while the
+// scrambled form would end in 0x20 (which every reader trims as padding) one blank at a
+// time is added to the plain text. A field width above 0 cuts the text first and stops
+// the padding at the width.
+std::string EncryptForStorage(std::string_view text, std::string_view key, std::size_t width = 0);
+// Unscrambles a stored text without its trailing blanks, so the padding added on
+// storing never shows.
+std::string DecryptStored(std::string_view stored, std::string_view key);
+
 }  // namespace velmora

@@ -144,7 +144,7 @@ std::string DiaryTextReader::read(const Date& date, std::string_view kind, bool 
     auto it = std::lower_bound(heads.begin(), heads.end(), day,
                                [](const auto& e, DayNumber d) { return e.first < d; });
     if (it == heads.end() || it->first != day) return {};
-    return DecryptString(ReadDayText(storage_, date, kind, it->second), dataKey_);
+    return DecryptStored(ReadDayText(storage_, date, kind, it->second), dataKey_);
 }
 
 std::string DiaryTextReader::diary(const Date& date) { return read(date, "Diary", true); }

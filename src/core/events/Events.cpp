@@ -355,7 +355,7 @@ EventRecord EventStore::RecordOf(const EventItem& item, bool trimText) const {
     rec.listPosition = item.listPosition;
     rec.dateText = item.kind;
     const std::string text = trimText ? Trimmed(item.text) : item.text;
-    rec.description = EncryptString(text, dataKey_);
+    rec.description = EncryptForStorage(text, dataKey_, kDescriptionWidth);
     rec.frequency = Trimmed(item.frequency);
     rec.timeFlag = item.timeFlag;
     rec.time = Trimmed(item.time);
@@ -433,12 +433,12 @@ std::string EventNoteKind(std::int32_t noteId) { return std::to_string(noteId); 
 
 std::string ReadEventNote(Storage& storage, std::string_view dataKey, const Date& date, std::int32_t noteId) {
     if (noteId < 1) return {};
-    return DecryptString(ReadDayText(storage, date, EventNoteKind(noteId), 0), dataKey);
+    return DecryptStored(ReadDayText(storage, date, EventNoteKind(noteId), 0), dataKey);
 }
 
 bool WriteEventNote(Storage& storage, std::string_view dataKey, const Date& date, std::int32_t noteId,
                     std::string_view plainText) {
-    return WriteDayText(storage, date, EventNoteKind(noteId), EncryptString(plainText, dataKey));
+    return WriteDayText(storage, date, EventNoteKind(noteId), EncryptForStorage(plainText, dataKey));
 }
 
 }  // namespace velmora

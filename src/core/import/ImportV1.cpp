@@ -11,6 +11,7 @@
 #include "core/crypto/Scramble.h"
 #include "core/crypto/clsR.h"
 #include "core/events/EventRecord.h"
+#include "core/events/Events.h"
 #include "core/shell/AtomicFile.h"
 #include "core/storage/Bytes.h"
 #include "core/storage/DayNumber.h"
@@ -259,7 +260,7 @@ void ImportDiaryPhase(Storage& storage, std::string_view dataKey, const std::fil
         for (auto [has, kind, text] : {std::tuple{e.hasPlan, "Plan", &e.plan}, std::tuple{e.hasDiary, "Diary", &e.diary}}) {
             // An old text of blanks only would merely empty what the day holds now.
             if (!has || TrimBlanks(*text).empty()) continue;
-            if (!WriteDayText(storage, date, kind, EncryptString(*text, dataKey), days)) {
+            if (!WriteDayText(storage, date, kind, EncryptForStorage(*text, dataKey), days)) {
                 result.error = "Cannot write " + storage.file("diarym.db").string() + ".";
                 return;
             }
@@ -280,7 +281,7 @@ struct EventEntry {
 };
 
 std::string StoredDescription(std::string_view text, std::string_view dataKey) {
-    return FitField(EncryptString(TrimBlanks(text), dataKey), kDescriptionWidth);
+    return FitField(EncryptForStorage(TrimBlanks(text), dataKey, kDescriptionWidth), kDescriptionWidth);
 }
 
 void ImportEventsPhase(Storage& storage, std::string_view dataKey, const std::filesystem::path& file,
@@ -303,7 +304,7 @@ void ImportEventsPhase(Storage& storage, std::string_view dataKey, const std::fi
         e.live = true;
         e.day = r.firstDay;
         e.description = std::string(rec + kEventDescription, kDescriptionWidth);
-        e.text = std::string(TrimView(DecryptString(TrimView(r.description), dataKey)));
+        e.text = DecryptDescription(e.description, dataKey);
         e.frequency = std::string(TrimView(r.frequency));
         return true;
     });

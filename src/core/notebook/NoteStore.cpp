@@ -79,7 +79,7 @@ bool WriteLetterPosition(Storage& storage, int notebook, int position) {
 
 std::string ReadNotePage(Storage& storage, std::string_view dataKey, int notebook, std::string_view letter) {
     if (LetterPosition(letter) < 0) return {};
-    return DecryptString(ReadNoteField(storage, notebook, letter), dataKey);
+    return DecryptStored(ReadNoteField(storage, notebook, letter), dataKey);
 }
 
 NoteLeaveAction DecideNoteLeave(std::string_view boxText, bool edited) {
@@ -96,7 +96,7 @@ NoteLeaveResult LeaveNotePage(Storage& storage, std::string_view dataKey, int no
         case NoteLeaveAction::Nothing:
             break;
         case NoteLeaveAction::StoreText:
-            result.ok = WriteNoteField(storage, notebook, letter, EncryptString(boxText, dataKey));
+            result.ok = WriteNoteField(storage, notebook, letter, EncryptForStorage(boxText, dataKey));
             break;
         case NoteLeaveAction::StoreEmpty:
             result.ok = WriteNoteField(storage, notebook, letter, {});

@@ -127,7 +127,7 @@ ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std:
 
     if (!WriteDayText(storage, kKeyDay, kKeyKind, scrambled))
         return {ChangeStatus::WriteFailed, "The data key could not be written to diarym.db."};
-    if (!WriteDayText(storage, kKeyDay, kPasswordKind, EncryptString(fresh, kPasswordKey))) {
+    if (!WriteDayText(storage, kKeyDay, kPasswordKind, EncryptForStorage(fresh, kPasswordKey))) {
         // Put the key back under the old password so that the next start still opens.
         WriteDayText(storage, kKeyDay, kKeyKind, oldScrambled);
         return {ChangeStatus::WriteFailed, "The password could not be written to diarym.db."};

@@ -16,7 +16,7 @@ struct ChainLayout {
     int keyOffset;       // 32-bit owner number
     int kindOffset;      // kind word, space padded
     int kindWidth;
-    int markerOffset;    // 4 bytes no other reader interprets: exact length of texts ending in 0x20
+    int reservedOffset;  // 4 bytes never read: zeros when a record is made, kept when rewritten
     int textOffset;      // 200-byte piece
     int nextOffset;      // 32-bit next record, -1 in the last piece
     bool zeroNextOnLeftover;  // notem: emptied leftovers get next 0
@@ -29,9 +29,8 @@ const ChainLayout& NotemLayout();
 // Kind words compare trimmed and without case.
 std::string NormalizeKind(std::string_view kind);
 
-// Reads the chain of (key, kind) from record start (1 when start < 1). The stored byte
-// string comes back exactly, trailing 0x20 bytes included when the head record vouches
-// for them; otherwise trailing spaces are removed. Empty when absent or unreadable.
+// Reads the chain of (key, kind) from record start (1 when start < 1): the stored byte
+// string without its trailing spaces (the padding). Empty when absent or unreadable.
 std::string ChainRead(RecordFile& file, const ChainLayout& layout, std::int32_t key,
                       std::string_view kind, std::int32_t start = 1);
 

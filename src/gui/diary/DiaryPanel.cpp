@@ -194,8 +194,8 @@ void DiaryPanel::showTexts() {
     const Date d = state_.selectedDate;
     const std::string& key = state_.dataKey;
     loadingTexts_ = true;
-    diary_.box->setPlainText(StoredToBox(DecryptString(ReadDayText(state_.storage, d, "Diary"), key)));
-    plan_.box->setPlainText(StoredToBox(DecryptString(ReadDayText(state_.storage, d, "Plan"), key)));
+    diary_.box->setPlainText(StoredToBox(DecryptStored(ReadDayText(state_.storage, d, "Diary"), key)));
+    plan_.box->setPlainText(StoredToBox(DecryptStored(ReadDayText(state_.storage, d, "Plan"), key)));
     loadingTexts_ = false;
     textDate_ = d;
 }
@@ -238,7 +238,7 @@ bool DiaryPanel::store(TextBox& b) {
         return false;
     }
     const Date d = textDate_.valid() ? textDate_ : state_.selectedDate;
-    if (!WriteDayText(state_.storage, d, b.kind, EncryptString(*bytes, state_.dataKey), &days_)) {
+    if (!WriteDayText(state_.storage, d, b.kind, EncryptForStorage(*bytes, state_.dataKey), &days_)) {
         frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("diarym.db").string()));
         return false;
     }
@@ -282,7 +282,7 @@ void DiaryPanel::FillDiaryList() {
     for (std::size_t i = 0; i < days.size(); ++i) {
         const Date& d = days[i];
         if (d.month != sel.month || d.year != sel.year) continue;
-        std::string text = DecryptString(ReadDayText(state_.storage, d, "Diary"), state_.dataKey);
+        std::string text = DecryptStored(ReadDayText(state_.storage, d, "Diary"), state_.dataKey);
         if (text.size() > kListTextLength) text.resize(kListTextLength);
         const QString entry = locale.toString(QDate(d.year, d.month, d.day), QStringLiteral("dd-MMM")) +
                               QStringLiteral(" - ") + StoredToBox(text);

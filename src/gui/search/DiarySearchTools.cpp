@@ -49,7 +49,7 @@ void DiarySearchTools::cmdSearchD_Click() {
         // The panel keeps a text it could not store on its own day; then there is no hit to show.
         if (state_.selectedDate != out.date) return;
     }
-    const std::string text = DecryptString(ReadDayText(state_.storage, out.date, "Diary"), state_.dataKey);
+    const std::string text = DecryptStored(ReadDayText(state_.storage, out.date, "Diary"), state_.dataKey);
     SelectHit(panel_.diaryBox(), text, out.position, out.length);
 }
 
