@@ -29,7 +29,7 @@ MonthMarks LoadMonth(CliContext& ctx, const Date& d) {
 
 void CheckSaved(CliContext& ctx, bool ok) {
     Storage& s = ctx.storage();
-    if (!ok) throw CliError("cannot write " + (s.dataDir() / "diaryr.db").string());
+    if (!ok) throw WriteError(s, "diaryr.db");
     s.CloseRecordFiles();
 }
 

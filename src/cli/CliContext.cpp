@@ -30,7 +30,7 @@ const std::string& CliContext::dataKey() {
     if (!dataKey_) {
         Storage& s = storage();
         KeySetupResult r = KeySetup(s, StoredPassword(s));
-        if (r.writeFailed) throw CliError("cannot write the data key to " + s.dataDir().string());
+        if (r.writeFailed) throw WriteError(s, "diarym.db");
         if (!r.numeric) throw CliError("the data key in " + (s.dataDir() / "diarym.db").string() + " cannot be read");
         dataKey_ = r.dataKey;
     }
@@ -43,6 +43,14 @@ Date CliContext::today() {
 }
 
 Settings CliContext::settings() { return Settings::Load(storage().file(kSettingsFile)); }
+
+CliError WriteError(Storage& storage, const std::string& fileName) {
+    const std::string why = storage.lastError();
+    if (why.empty()) return CliError("cannot write " + storage.file(fileName).string());
+    // A reason that names its file already says what could not be written.
+    if (why.rfind(storage.dataDir().string(), 0) == 0) return CliError("cannot write " + why);
+    return CliError(why);
+}
 
 void PrintJson(const nlohmann::json& value) { std::cout << value.dump() << '\n'; }
 

@@ -39,6 +39,9 @@ private:
     bool passwordChecked_ = false;
 };
 
+// The failure of a write to the data folder, with the system's reason.
+CliError WriteError(Storage& storage, const std::string& fileName);
+
 void PrintJson(const nlohmann::json& value);
 // UTF-8 argument to code-page bytes; CliError naming the characters it cannot hold.
 std::string ToCodePage(const std::string& utf8);

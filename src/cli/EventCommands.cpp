@@ -156,6 +156,10 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
             std::unique_ptr<EventStore> holder;
             EventStore& events = OpenEvents(ctx, holder);
             Storage& s = ctx.storage();
+            // The row, the note's number and the record are taken under the lock, and the
+            // event is stored with its note or not at all.
+            WriteTransaction transaction(s.folder());
+            if (!transaction.ok()) throw WriteError(s, "eventsr.db");
             if (!events.BuildMonthEvents(d.month, d.year)) throw CliError("cannot read " + EventsFile(s));
 
             // The new row goes below the day's existing rows, reminders included.
@@ -186,10 +190,10 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
             if (noted) {
                 EventItem& added = events.MonthEvents[index];
                 added.noteId = events.EventRecordCount() + 1;
-                if (!WriteEventNote(s, ctx.dataKey(), d, added.noteId, noteBytes))
-                    throw CliError("cannot write " + (s.dataDir() / "diarym.db").string());
+                if (!WriteEventNote(s, ctx.dataKey(), d, added.noteId, noteBytes)) throw WriteError(s, "diarym.db");
             }
-            if (events.SaveEventItem(d, index) != EventWrite::Written) throw CliError("cannot write " + EventsFile(s));
+            if (events.SaveEventItem(d, index) != EventWrite::Written || !transaction.Commit())
+                throw WriteError(s, "eventsr.db");
             const std::int32_t record = events.MonthEvents[index].record;
             s.CloseRecordFiles();
             PrintJson({{"record", record}});
@@ -211,8 +215,7 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
                 throw CliError("the month " + IsoDate(d).substr(0, 7) + " has no event item " + std::to_string(*index));
             if (events.MonthEvents[*index].record == 0)
                 throw CliError("item " + std::to_string(*index) + " is an advance reminder, not an event");
-            if (events.DeleteEventRecord(d, *index) != EventWrite::Written)
-                throw CliError("cannot write " + EventsFile(s));
+            if (events.DeleteEventRecord(d, *index) != EventWrite::Written) throw WriteError(s, "eventsr.db");
             s.CloseRecordFiles();
             PrintJson({{"ok", true}});
         });

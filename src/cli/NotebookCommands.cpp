@@ -68,7 +68,7 @@ void RegisterNotebookCommands(CLI::App& app, CliContext& ctx) {
             const std::string& key = ctx.dataKey();
             // The text given is what the user left in the box, so an empty one clears the page.
             NoteLeaveResult r = LeaveNotePage(s, key, *notebook, *letter, bytes, true);
-            if (!r.ok) throw CliError("cannot write " + s.file("notem.db").string());
+            if (!r.ok) throw WriteError(s, "notem.db");
             PrintJson({{"ok", true}});
         });
     }
@@ -81,7 +81,7 @@ void RegisterNotebookCommands(CLI::App& app, CliContext& ctx) {
         cmd->callback([&ctx, notebook, text] {
             const std::string bytes = ToCodePage(*text);
             Storage& s = ctx.storage();
-            if (!WriteCaption(s, *notebook, bytes)) throw CliError("cannot write " + s.file("notem.db").string());
+            if (!WriteCaption(s, *notebook, bytes)) throw WriteError(s, "notem.db");
             PrintJson({{"ok", true}});
         });
     }

@@ -38,7 +38,7 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
             const std::string& key = ctx.dataKey();
             const char* word = *kind == "diary" ? "Diary" : "Plan";
             if (!WriteDayText(s, d, word, EncryptForStorage(bytes, key)))
-                throw CliError("cannot write " + (s.dataDir() / "diarym.db").string());
+                throw WriteError(s, "diarym.db");
             s.CloseRecordFiles();
             PrintJson({{"ok", true}});
         });

@@ -34,7 +34,7 @@ TEST_F(KeyStoreTest, FirstStartMakesAKeyFromTheClockInBothPlaces) {
     EXPECT_EQ(again.dataKey, "12122026090507");
 }
 
-TEST_F(KeyStoreTest, PasswordChangeKeepsTheKeyAndTouchesOnlyTwoRecords) {
+TEST_F(KeyStoreTest, PasswordChangeKeepsTheKeyAndTouchesOnlyTheKeyRecords) {
     KeySetup(storage, "", test::FixedClock(kNow));
     const Date day{2026, 12, 1};
     ASSERT_TRUE(WriteDayText(storage, day, "Diary", EncryptString("my diary", "12122026090507")));
@@ -48,13 +48,19 @@ TEST_F(KeyStoreTest, PasswordChangeKeepsTheKeyAndTouchesOnlyTwoRecords) {
     EXPECT_EQ(StoredPassword(storage), "Secret");
     EXPECT_TRUE(CheckPassword(storage, "Secret"));
     for (const char* wrong : {"secret", " Secret", "Secret ", ""}) EXPECT_FALSE(CheckPassword(storage, wrong)) << wrong;
-    EXPECT_EQ(dir.read("notem.db"), notesBefore);
+    // The backup copy follows the new password (it would be useless, and the old password
+    // would still open it, otherwise); the notem file keeps its size.
+    EXPECT_EQ(dir.read("notem.db").size(), notesBefore.size());
+    EXPECT_EQ(UnscrambleText(ChainRead(*storage.notem(), NotemLayout(), 0, "fsi"), "Secret"), "12122026090507");
+    storage.CloseRecordFiles();
     // Only the key day's records changed; the diary record is byte for byte the same.
     const std::string diaryAfter = dir.read("diarym.db");
     ASSERT_GE(diaryAfter.size(), diaryBefore.size());
     for (std::size_t rec = 0; rec < diaryBefore.size() / 241; ++rec) {
         const std::string before = diaryBefore.substr(rec * 241, 241), after = diaryAfter.substr(rec * 241, 241);
-        if (before.substr(1, 4) != std::string("\xef\x00\x00\x00", 4)) EXPECT_EQ(before, after) << "record " << rec + 1;
+        if (before.substr(1, 4) != std::string("\xef\x00\x00\x00", 4)) {
+            EXPECT_EQ(before, after) << "record " << rec + 1;
+        }
     }
     KeySetupResult opened = KeySetup(storage, "Secret");
     EXPECT_EQ(opened.dataKey, "12122026090507");

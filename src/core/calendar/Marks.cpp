@@ -78,8 +78,32 @@ bool MonthMarks::LoadMonthMarks(Storage& storage, int month, int year) {
     return ok;
 }
 
+namespace {
+
+// The day's record as the file holds it now: the last live record of the day, as the
+// month load finds it. 0 when there is none.
+std::int32_t CurrentRecordOf(RecordFile& file, DayNumber day, DayMarks* into) {
+    std::int32_t found = 0;
+    file.scan(1, [&](std::int32_t n, const char* bytes) {
+        if (bytes[0] == '*' || GetI32(bytes + 1) != day) return true;
+        found = n;
+        if (into) {
+            into->intercourse.assign(bytes + 13, kIntercourseWidth);
+            into->kind = static_cast<std::int16_t>(GetI32(bytes + 43));
+        }
+        return true;
+    });
+    return found;
+}
+
+}  // namespace
+
 bool MonthMarks::SaveMark(Storage& storage, const Date& date) {
     if (date.day < 1 || date.day > 31 || !date.valid()) return false;
+    // The record is found under the lock: another process may have added or written the
+    // day's record since the month was loaded.
+    WriteTransaction transaction(storage.folder());
+    if (!transaction.ok()) return false;
     RecordFile* file = storage.diaryr();
     if (!file) return false;
     DayMarks& e = days_[date.day];
@@ -89,45 +113,52 @@ bool MonthMarks::SaveMark(Storage& storage, const Date& date) {
     rec.dateText = FormatMdy(date);
     rec.intercourse = e.intercourse;
     rec.kind = e.kind;
-    const std::int32_t target = e.record != 0 ? e.record : file->count() + 1;
-    if (!file->write(target, EncodeMarkRecord(rec))) return false;
+    const std::int32_t current = CurrentRecordOf(*file, e.day, nullptr);
+    const std::int32_t target = current != 0 ? current : file->count() + 1;
+    if (!file->write(target, EncodeMarkRecord(rec)) || !transaction.Commit()) return false;
     e.record = target;
     if (e.dateText.empty()) e.dateText = FormatDMonY(date);
     return true;
 }
 
-namespace {
-// The change operations act on the loaded month; a date elsewhere loads its month first.
-bool EnsureMonth(MonthMarks& marks, Storage& storage, const Date& date) {
-    if (marks.month() == date.month && marks.year() == date.year) return true;
-    return marks.LoadMonthMarks(storage, date.month, date.year);
+template <class Apply>
+bool MonthMarks::Change(Storage& storage, const Date& date, Apply apply) {
+    if (!date.valid()) return false;
+    WriteTransaction transaction(storage.folder());
+    if (!transaction.ok()) return false;
+    if (month_ != date.month || year_ != date.year) {
+        if (!LoadMonthMarks(storage, date.month, date.year)) return false;
+    } else if (RecordFile* file = storage.diaryr()) {
+        // The change applies to the day as stored now, not as it was loaded.
+        DayMarks& e = days_[date.day];
+        e.record = CurrentRecordOf(*file, DateToDayNumber(date), &e);
+        if (e.record == 0) {
+            e.intercourse.assign(kIntercourseWidth, ' ');
+            e.kind = 0;
+        }
+    }
+    apply(days_[date.day]);
+    return SaveMark(storage, date) && transaction.Commit();
 }
-}  // namespace
 
 bool MonthMarks::SetKind(Storage& storage, const Date& date, int kind) {
-    if (kind < 0 || kind > 3 || !date.valid() || !EnsureMonth(*this, storage, date)) return false;
-    days_[date.day].kind = static_cast<std::int16_t>(kind);
-    return SaveMark(storage, date);
+    if (kind < 0 || kind > 3) return false;
+    return Change(storage, date, [&](DayMarks& e) { e.kind = static_cast<std::int16_t>(kind); });
 }
 
 bool MonthMarks::ToggleKind(Storage& storage, const Date& date, int kind) {
-    if (kind < 1 || kind > 3 || !date.valid() || !EnsureMonth(*this, storage, date)) return false;
-    DayMarks& e = days_[date.day];
-    e.kind = static_cast<std::int16_t>(e.kind == kind ? 0 : kind);
-    return SaveMark(storage, date);
+    if (kind < 1 || kind > 3) return false;
+    return Change(storage, date,
+                  [&](DayMarks& e) { e.kind = static_cast<std::int16_t>(e.kind == kind ? 0 : kind); });
 }
 
 bool MonthMarks::SetIntercourse(Storage& storage, const Date& date, std::string_view text) {
-    if (!date.valid() || !EnsureMonth(*this, storage, date)) return false;
-    days_[date.day].intercourse = FitIntercourse(text);
-    return SaveMark(storage, date);
+    return Change(storage, date, [&](DayMarks& e) { e.intercourse = FitIntercourse(text); });
 }
 
 bool MonthMarks::ToggleIntercourse(Storage& storage, const Date& date) {
-    if (!date.valid() || !EnsureMonth(*this, storage, date)) return false;
-    DayMarks& e = days_[date.day];
-    e.intercourse = FitIntercourse(TrimSpaces(e.intercourse).empty() ? "1" : "");
-    return SaveMark(storage, date);
+    return Change(storage, date,
+                  [](DayMarks& e) { e.intercourse = FitIntercourse(TrimSpaces(e.intercourse).empty() ? "1" : ""); });
 }
 
 }  // namespace velmora

@@ -42,7 +42,8 @@ public:
     MonthMarks();
     // Loads the marks of that month; false (and unchanged) when the file cannot be opened.
     bool LoadMonthMarks(Storage& storage, int month, int year);
-    // Writes the element of date's day; false when the write failed.
+    // Writes the element of date's day over the day's record as the file holds it now
+    // (or a new one); false when the write failed.
     bool SaveMark(Storage& storage, const Date& date);
 
     // Change operations on one day; each saves and returns the save result.
@@ -58,6 +59,10 @@ public:
     void clearForecast();
 
 private:
+    // Applies a change to the day as stored now and saves it, in one transaction.
+    template <class Apply>
+    bool Change(Storage& storage, const Date& date, Apply apply);
+
     std::array<DayMarks, 33> days_;
     int month_ = 0, year_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "core/crypto/clsR.h"
 #include "core/events/Recurrence.h"
+#include "core/storage/Bytes.h"
 #include "core/storage/DayStore.h"
 
 namespace velmora {
@@ -349,6 +350,21 @@ bool EventStore::BuildTodayEvents() {
     return true;
 }
 
+bool EventStore::StillOurs(RecordFile& file, const EventItem& item) {
+    if (item.record == 0) return true;
+    std::string bytes;
+    if (!file.read(item.record, bytes)) {
+        storage_.folder().Fail("The event's record is no longer in " + file.path().string() + ".");
+        return false;
+    }
+    // Another program deleted the event, or the file was replaced, since it was listed.
+    if (bytes[0] == '*' || GetI32(bytes.data() + kEvFirstDay) != item.firstDay) {
+        storage_.folder().Fail("The event was changed or deleted by another program; it was not saved.");
+        return false;
+    }
+    return true;
+}
+
 EventRecord EventStore::RecordOf(const EventItem& item, bool trimText) const {
     EventRecord rec;
     rec.firstDay = item.firstDay;
@@ -389,11 +405,15 @@ EventWrite EventStore::SaveEventItem(const Date& date, int index) {
     if (item.IsReminder()) return EventWrite::Skipped;  // reminders are never stored
     if (item.specialFont) item.Font();
 
+    // The record count and the record itself are read under the lock.
+    WriteTransaction transaction(storage_.folder());
+    if (!transaction.ok()) return EventWrite::Failed;
     RecordFile* file = storage_.eventsr();
-    if (!file) return EventWrite::Failed;
+    if (!file || !StillOurs(*file, item)) return EventWrite::Failed;
     // A new event is always appended; deleted records are never reused.
     const std::int32_t number = item.record != 0 ? item.record : file->count() + 1;
-    if (!file->write(number, EncodeEventRecord(RecordOf(item, true)))) return EventWrite::Failed;
+    if (!file->write(number, EncodeEventRecord(RecordOf(item, true))) || !transaction.Commit())
+        return EventWrite::Failed;
     item.record = number;
     if (date == today()) BuildTodayEvents();
     return EventWrite::Written;
@@ -406,9 +426,12 @@ EventWrite EventStore::DeleteEventRecord(const Date& /*date*/, int index) {
     EventRecord rec = RecordOf(item, false);
     rec.deleted = true;
     rec.firstDay = item.occurrenceDay;
+    WriteTransaction transaction(storage_.folder());
+    if (!transaction.ok()) return EventWrite::Failed;
     RecordFile* file = storage_.eventsr();
-    if (!file) return EventWrite::Failed;
-    return file->write(item.record, EncodeEventRecord(rec)) ? EventWrite::Written : EventWrite::Failed;
+    if (!file || !StillOurs(*file, item)) return EventWrite::Failed;
+    return file->write(item.record, EncodeEventRecord(rec)) && transaction.Commit() ? EventWrite::Written
+                                                                                     : EventWrite::Failed;
 }
 
 int EventStore::FindOrAddMonthItem(const Date& date, int position) {

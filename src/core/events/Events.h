@@ -137,6 +137,8 @@ public:
 
 private:
     bool BuildMonth(int month, int year, bool stepping);
+    // False (and the transaction failed) when the item's record no longer holds it.
+    bool StillOurs(RecordFile& file, const EventItem& item);
     EventRecord RecordOf(const EventItem& item, bool trimText) const;
     // The plain description of the record bytes, into plain_; PrepareKeystream first.
     void Unscramble(const char* record);

@@ -422,14 +422,26 @@ ImportResult ImportVersion1(Storage& storage, std::string_view dataKey, const st
         result.error = "The folder " + folder.string() + " holds neither diary.dat nor events.dat.";
         return result;
     }
-    if (!diary.empty()) {
-        ImportDiaryPhase(storage, dataKey, diary, days, progress, result);
-        if (!result.error.empty()) return result;
-    }
-    if (!events.empty()) {
-        ImportEventsPhase(storage, dataKey, events, progress, result);
-        if (!result.error.empty()) return result;
-    }
+    // Each phase is one transaction: a phase that stops leaves its file's data unwritten.
+    auto phase = [&](auto&& run) {
+        const ImportResult before = result;
+        WriteTransaction transaction(storage.folder());
+        if (!transaction.ok()) {
+            result.error = transaction.error();
+            return false;
+        }
+        run();
+        if (result.error.empty() && !transaction.Commit()) result.error = storage.lastError();
+        if (result.error.empty()) return true;
+        result.marks = before.marks;
+        result.days = before.days;
+        result.events = before.events;
+        return false;
+    };
+    if (!diary.empty() && !phase([&] { ImportDiaryPhase(storage, dataKey, diary, days, progress, result); }))
+        return result;
+    if (!events.empty() && !phase([&] { ImportEventsPhase(storage, dataKey, events, progress, result); }))
+        return result;
     result.ok = true;
     return result;
 }

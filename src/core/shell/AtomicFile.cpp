@@ -7,42 +7,52 @@
 #include <cstring>
 #include <random>
 
+#include "core/storage/FileIo.h"
+#include "core/storage/Folder.h"
+
 namespace velmora {
+
+namespace {
+
+std::string WriteAndRename(const std::filesystem::path& file, const std::filesystem::path& dir,
+                           std::string_view bytes) {
+    std::random_device rd;
+    const std::filesystem::path tmp = dir / ("." + file.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    auto fail = [&](const char* what, int err) {
+        ::unlink(tmp.c_str());
+        return std::string("cannot ") + what + " " + file.string() + ": " + std::strerror(err);
+    };
+    // A name planted in the folder (a link) is never followed: the temporary file is new.
+    const int fd = Io().open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::string("cannot write ") + file.string() + ": " + std::strerror(errno);
+    const bool written = PwriteFull(fd, bytes.data(), bytes.size(), 0) && Io().fsync(fd) == 0;
+    const int err = errno;
+    if (Io().close(fd) != 0 && written) return fail("write", errno);
+    if (!written) return fail("write", err);
+    if (Io().rename(tmp.c_str(), file.c_str()) != 0) return fail("replace", errno);
+    if (!SyncFolder(dir)) return std::string("cannot write ") + file.string() + ": " + std::strerror(errno);
+    return {};
+}
+
+}  // namespace
 
 std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::random_device rd;
-    const std::filesystem::path tmp = dir / ("." + file.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-    auto fail = [&](const char* what) {
-        std::string reason = std::string("cannot ") + what + " " + file.string() + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return reason;
-    };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return std::string("cannot write ") + file.string() + ": " + std::strerror(errno);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t put = ::write(fd, p, left);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            if (put == 0) errno = ENOSPC;
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return fail("write");
-        }
-        p += put;
-        left -= static_cast<std::size_t>(put);
+    // A file of a data folder that this process has open is replaced inside the folder's
+    // transaction: under its lock, and undone with the rest when the transaction fails.
+    std::shared_ptr<Folder> folder = Folder::Find(dir);
+    if (!folder) return WriteAndRename(file, dir, bytes);
+    WriteTransaction transaction(*folder);
+    if (!transaction.ok()) return "cannot write " + file.string() + ": " + transaction.error();
+    Journal& journal = folder->journal();
+    std::string failure;
+    if (!journal.ProtectWhole(file.filename().string()) || !journal.Flush()) failure = journal.error();
+    if (failure.empty()) failure = WriteAndRename(file, dir, bytes);
+    if (!failure.empty()) {
+        folder->Fail(failure);
+        return failure;
     }
-    if (::fsync(fd) != 0) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return fail("write");
-    }
-    if (::close(fd) != 0) return fail("write");
-    if (::rename(tmp.c_str(), file.c_str()) != 0) return fail("replace");
+    if (!transaction.Commit()) return "cannot write " + file.string() + ": " + transaction.error();
     return {};
 }
 

@@ -69,32 +69,58 @@ bool CheckPassword(Storage& storage, std::string_view typed) {
     return stored.empty() || typed == stored;
 }
 
+namespace {
+
+// The stored data key: the "Diaryfsi" record, else its backup; empty when neither holds one.
+std::string StoredKeyText(Storage& storage) {
+    if (!std::filesystem::exists(storage.file("diarym.db"))) return {};
+    std::string s = ReadDayText(storage, kKeyDay, kKeyKind);
+    if (Trim(s).empty()) s = ReadBackup(storage);
+    return s;
+}
+
+std::string UnscrambledKey(Storage& storage, const std::string& stored, std::string_view password) {
+    std::string k = UnscrambleText(stored, password);
+    if (!IsNumeric(k)) k = UnscrambleText(ReadBackup(storage), password);
+    return Trim(k);
+}
+
+// Both copies of the scrambled key, in the one transaction of the caller.
+bool WriteKeyCopies(Storage& storage, const std::string& scrambled) {
+    RecordFile* notem = storage.notem();
+    return WriteDayText(storage, kKeyDay, kKeyKind, scrambled) && notem &&
+           ChainWrite(*notem, NotemLayout(), 0, kBackupKind, scrambled);
+}
+
+}  // namespace
+
 KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock& clock) {
     KeySetupResult result;
-    std::string s;
-    if (std::filesystem::exists(storage.file("diarym.db"))) {
-        s = ReadDayText(storage, kKeyDay, kKeyKind);
-        if (Trim(s).empty()) s = ReadBackup(storage);
+    std::string s = StoredKeyText(storage);
+    if (Trim(s).empty()) {
+        // Made under the lock, after looking again: two processes starting on a new folder
+        // must not each make a key of their own.
+        WriteTransaction transaction(storage.folder());
+        if (!transaction.ok()) {
+            result.writeFailed = true;
+            return result;
+        }
+        s = StoredKeyText(storage);
+        if (Trim(s).empty()) {
+            const DateTime now = clock();
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%02d%02d%04d%02d%02d%02d", now.date.day, now.date.month, now.date.year,
+                          now.hour, now.minute, now.second);
+            result.dataKey = Trim(buf);
+            result.created = true;
+            result.numeric = true;
+            const bool written = WriteKeyCopies(storage, ScrambleText(result.dataKey, password));
+            result.writeFailed = !(transaction.Commit() && written);
+            return result;
+        }
     }
-    if (!Trim(s).empty()) {
-        std::string k = UnscrambleText(s, password);
-        if (!IsNumeric(k)) k = UnscrambleText(ReadBackup(storage), password);
-        result.dataKey = Trim(k);
-        result.numeric = IsNumeric(result.dataKey);
-        return result;
-    }
-    const DateTime now = clock();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d%02d%04d%02d%02d%02d", now.date.day, now.date.month, now.date.year, now.hour,
-                  now.minute, now.second);
-    result.dataKey = Trim(buf);
-    result.created = true;
-    result.numeric = true;
-    const std::string scrambled = ScrambleText(result.dataKey, password);
-    bool ok = WriteDayText(storage, kKeyDay, kKeyKind, scrambled);
-    RecordFile* notem = storage.notem();
-    ok = notem && ChainWrite(*notem, NotemLayout(), 0, kBackupKind, scrambled) && ok;
-    result.writeFailed = !ok;
+    result.dataKey = UnscrambledKey(storage, s, password);
+    result.numeric = IsNumeric(result.dataKey);
     return result;
 }
 
@@ -110,28 +136,28 @@ std::string PasswordProblem(std::string_view newPassword) {
 }
 
 ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword) {
+    // Everything is read under the lock and written in one transaction: both key copies
+    // and the password change together or not at all.
+    WriteTransaction transaction(storage.folder());
+    if (!transaction.ok()) return {ChangeStatus::WriteFailed, transaction.error()};
     const std::string stored = StoredPassword(storage);
     const std::string fresh = Trim(newPassword);
     if (Trim(oldPassword) != stored) return {ChangeStatus::WrongOldPassword, {}};
     if (std::string why = PasswordProblem(fresh); !why.empty()) return {ChangeStatus::Refused, why};
 
-    const std::string oldScrambled = ReadDayText(storage, kKeyDay, kKeyKind);
-    std::string key = UnscrambleText(oldScrambled, stored);
-    if (!IsNumeric(key)) key = UnscrambleText(ReadBackup(storage), stored);
-    key = Trim(key);
+    const std::string key = UnscrambledKey(storage, ReadDayText(storage, kKeyDay, kKeyKind), stored);
     if (!IsNumeric(key))
         return {ChangeStatus::Refused, "The stored data key cannot be read, so the password was not changed."};
     const std::string scrambled = ScrambleText(key, fresh);
     if (scrambled.empty() || UnscrambleText(scrambled, fresh) != key)
         return {ChangeStatus::Refused, "The data key cannot be stored under this password; please choose another."};
 
-    if (!WriteDayText(storage, kKeyDay, kKeyKind, scrambled))
-        return {ChangeStatus::WriteFailed, "The data key could not be written to diarym.db."};
-    if (!WriteDayText(storage, kKeyDay, kPasswordKind, EncryptForStorage(fresh, kPasswordKey))) {
-        // Put the key back under the old password so that the next start still opens.
-        WriteDayText(storage, kKeyDay, kKeyKind, oldScrambled);
-        return {ChangeStatus::WriteFailed, "The password could not be written to diarym.db."};
-    }
+    // The backup copy is rewritten too: left under the old password it could not stand in
+    // for the key any more, and the old password would still unlock it.
+    const bool written = WriteKeyCopies(storage, scrambled) &&
+                         WriteDayText(storage, kKeyDay, kPasswordKind, EncryptForStorage(fresh, kPasswordKey));
+    if (!(transaction.Commit() && written))
+        return {ChangeStatus::WriteFailed, "The password was not changed: " + storage.lastError()};
     return {ChangeStatus::Changed, {}};
 }
 

@@ -1,5 +1,10 @@
 #pragma once
 // A file of fixed-length records numbered from 1, opened on first use and kept open.
+// Inside a data folder every change is part of a transaction of the folder (one is made
+// for a change outside any), and every read runs in a session that sees no half-made
+// change of another process.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <algorithm>
@@ -11,20 +16,34 @@
 
 namespace velmora {
 
+class Folder;
+
 class RecordFile {
 public:
-    RecordFile(std::filesystem::path path, int recordLength);
+    // folder: the data folder's shared state; without one the file is used on its own.
+    RecordFile(std::filesystem::path path, int recordLength, std::shared_ptr<Folder> folder = nullptr);
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Opens (creating an empty file when missing); false when it cannot be opened.
+    // Opens (creating an empty file when missing; read-only when it may not be written);
+    // false when it cannot be opened.
     bool open();
-    bool isOpen() const { return fd_ >= 0; }
-    // Flushes to disk and closes; the next access reopens.
+    bool isOpen() const { return fd_ >= 0 || missing_; }
+    // Closes; the next access reopens. A file used on its own is synced first.
     void close();
+    // Why the last open, read or write failed ("<file>: <reason>").
+    const std::string& error() const { return error_; }
+
+    // For the folder's sessions: true when the file on disk is not the one seen at the
+    // end of the last session (written or replaced by another program); a replaced file
+    // is reopened on the next access.
+    bool CheckIdentity();
+    void RememberIdentity();
 
     const std::filesystem::path& path() const { return path_; }
+    // The data folder the file belongs to; nullptr for a file used on its own.
+    Folder* folder() const { return folder_.get(); }
     int recordLength() const { return recordLength_; }
 
     // Whole records in the file; a short tail is not counted. 0 when it cannot be opened.
@@ -35,7 +54,10 @@ public:
     // Writes one whole record at n; n may be count()+1 to append. False on any failure.
     bool write(std::int32_t n, std::string_view record);
     // Writes several whole records, coalescing neighbours; false when any write failed.
-    bool writeMany(const std::vector<std::pair<std::int32_t, std::string>>& records);
+    // original: the records' bytes as they are now, when the caller has them (saves the
+    // journal a read); same order and size as records, empty for appended ones.
+    bool writeMany(const std::vector<std::pair<std::int32_t, std::string>>& records,
+                   const std::vector<std::string>* original = nullptr);
 
     // Calls fn(n, recordBytes) for records first..count in order, reading in large
     // blocks; fn returns false to stop. False when the file cannot be read. A template,
@@ -56,12 +78,32 @@ private:
     ScanBuffer takeBuffer(std::size_t bytes);
     void giveBack(ScanBuffer buffer);
     bool readBlock(std::int32_t start, std::int32_t n, char* out);
+    template <class Fn>
+    bool scanBlocks(std::int32_t first, Fn&& fn);
+    // A read outside a session of the folder is a session of its own.
+    bool beginRead();
+    void endRead();
+    bool writeRuns(const std::vector<std::pair<std::int32_t, std::string>>& records,
+                   const std::vector<std::string>* original);
+    bool failed(int err);
     static constexpr std::size_t kBlockBytes = 1 << 20;
 
     std::filesystem::path path_;
     int recordLength_;
+    std::shared_ptr<Folder> folder_;
     int fd_ = -1;
+    bool missing_ = false;  // absent and may not be made: reads as empty
+    bool writable_ = false;
+    int openError_ = 0;  // why it was opened read-only
     bool dirty_ = false;
+    std::string error_;
+    struct Identity {
+        bool known = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        std::int64_t mtimeNs = 0;
+    } seen_;
     // Reused between scans so that a scan costs one read, not an allocation as well.
     std::unique_ptr<char[]> block_;
     std::size_t blockSize_ = 0;
@@ -69,6 +111,14 @@ private:
 
 template <class Fn>
 bool RecordFile::scan(std::int32_t first, Fn&& fn) {
+    if (!beginRead()) return false;
+    const bool ok = scanBlocks(first, std::forward<Fn>(fn));
+    endRead();
+    return ok;
+}
+
+template <class Fn>
+bool RecordFile::scanBlocks(std::int32_t first, Fn&& fn) {
     if (!open()) return false;
     const std::int32_t total = count();
     if (first < 1) first = 1;

@@ -2,7 +2,7 @@
 
 namespace velmora {
 
-Storage::Storage(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+Storage::Storage(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)), folder_(Folder::For(dataDir_)) {}
 
 Storage::~Storage() { CloseRecordFiles(); }
 
@@ -13,8 +13,19 @@ RecordFile* Storage::OpenRecordFile(const std::string& baseName, int recordLengt
     else if (baseName == "eventsr") slot = &eventsr_;
     else if (baseName == "notem") slot = &notem_;
     else return nullptr;
-    if (!*slot) *slot = std::make_unique<RecordFile>(dataDir_ / (baseName + ".db"), recordLength);
-    return (*slot)->open() ? slot->get() : nullptr;
+    if (!*slot) *slot = std::make_unique<RecordFile>(dataDir_ / (baseName + ".db"), recordLength, folder_);
+    if (!(*slot)->open()) {
+        lastOpenError_ = (*slot)->error();
+        return nullptr;
+    }
+    return slot->get();
+}
+
+std::string Storage::lastError() const {
+    if (!folder_->error().empty()) return folder_->error();
+    for (auto* f : {&diarym_, &diaryr_, &eventsr_, &notem_})
+        if (*f && !(*f)->error().empty()) return (*f)->error();
+    return lastOpenError_;
 }
 
 void Storage::CloseRecordFiles() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/storage/Folder.h"
 #include "core/storage/RecordFile.h"
 
 namespace velmora {
@@ -29,12 +30,20 @@ public:
     RecordFile* eventsr() { return OpenRecordFile("eventsr", kEventsrLength); }
     RecordFile* notem() { return OpenRecordFile("notem", kNotemLength); }
 
-    // Flushes and closes every open record file; the next access reopens it.
+    // Closes every open record file; the next access reopens it.
     void CloseRecordFiles();
+
+    // The folder's lock, transactions and change watch (see Folder.h): a change of several
+    // records or files is all-or-nothing inside one WriteTransaction(storage.folder()).
+    Folder& folder() { return *folder_; }
+    // Why the last failed read or write of the folder failed ("<file>: <reason>").
+    std::string lastError() const;
 
 private:
     std::filesystem::path dataDir_;
+    std::shared_ptr<Folder> folder_;
     std::unique_ptr<RecordFile> diarym_, diaryr_, eventsr_, notem_;
+    std::string lastOpenError_;
 };
 
 }  // namespace velmora

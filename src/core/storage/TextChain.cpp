@@ -1,13 +1,38 @@
 #include "core/storage/TextChain.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/storage/Bytes.h"
+#include "core/storage/Folder.h"
 
 namespace velmora {
 namespace {
+
+// Writes collected records in blocks of a bounded size, with their bytes as they were.
+class Batch {
+public:
+    explicit Batch(RecordFile& file) : file_(file) {}
+    bool add(std::int32_t n, std::string record, std::string original) {
+        records_.emplace_back(n, std::move(record));
+        originals_.push_back(std::move(original));
+        return records_.size() < kMax || flush();
+    }
+    bool flush() {
+        const bool ok = file_.writeMany(records_, &originals_);
+        records_.clear();
+        originals_.clear();
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t kMax = 4096;
+    RecordFile& file_;
+    std::vector<std::pair<std::int32_t, std::string>> records_;
+    std::vector<std::string> originals_;
+};
 
 struct Matcher {
     const ChainLayout& layout;
@@ -71,36 +96,46 @@ std::string ChainRead(RecordFile& file, const ChainLayout& layout, std::int32_t 
 bool ChainWrite(RecordFile& file, const ChainLayout& layout, std::int32_t key, std::string_view kind,
                 std::string_view text) {
     if (kind.size() > static_cast<std::size_t>(layout.kindWidth)) return false;
+    // The scan and the writes see the same file: no other process changes it in between.
+    std::optional<WriteTransaction> transaction;
+    if (file.folder()) {
+        transaction.emplace(*file.folder());
+        if (!transaction->ok()) return false;
+    }
     if (!file.open()) return false;
     const std::int32_t n = file.count();
     const std::size_t len = static_cast<std::size_t>(layout.recordLength);
-    const std::string snapshot = file.readRange(1, n);
-    if (snapshot.size() != static_cast<std::size_t>(n) * len) return false;
-    auto rec = [&](std::int32_t i) { return snapshot.data() + static_cast<std::size_t>(i - 1) * len; };
+    const std::size_t pieces = (text.size() + kChainPiece - 1) / kChainPiece;
     Matcher match{layout, key, NormalizeKind(kind)};
 
-    std::vector<std::pair<std::int32_t, std::string>> writes;
-    auto blankText = [&](std::int32_t i, bool zeroNext) {
-        std::string r(rec(i), len);
-        std::memset(r.data() + layout.textOffset, ' ', kChainPiece);
-        if (zeroNext) PutI32(r.data() + layout.nextOffset, 0);
-        writes.emplace_back(i, std::move(r));
-    };
-
-    std::int32_t pos = 1;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        if (match(rec(i))) {
-            blankText(i, false);
-            pos = i;
-            break;
+    // One pass in bounded memory: the key's first records are kept for the pieces (the
+    // head first), the ones after them are blanked as they are found, in batches.
+    std::vector<std::int32_t> reused;
+    std::vector<std::string> reusedBytes;
+    Batch batch(file);
+    bool ok = file.scan(1, [&](std::int32_t i, const char* rec) {
+        if (!match(rec)) return true;
+        if (reused.size() < pieces) {
+            reused.push_back(i);
+            reusedBytes.emplace_back(rec, len);
+            return true;
         }
-        pos = i + 1;
-    }
+        std::string r(rec, len);
+        std::memset(r.data() + layout.textOffset, ' ', kChainPiece);
+        if (layout.zeroNextOnLeftover) PutI32(r.data() + layout.nextOffset, 0);
+        ok = batch.add(i, std::move(r), std::string(rec, len));
+        return ok;
+    });
+    ok = ok && batch.flush();
 
-    std::string_view rest = text;
-    while (!rest.empty()) {
+    auto positionOf = [&](std::size_t piece) {
+        return piece < reused.size() ? reused[piece]
+                                     : n + 1 + static_cast<std::int32_t>(piece - reused.size());
+    };
+    for (std::size_t piece = 0; ok && piece < pieces; ++piece) {
+        const bool isReused = piece < reused.size();
         std::string r(len, '\0');
-        if (!layout.freshRecordEachWrite && pos <= n) r.assign(rec(pos), len);  // keeps what it had
+        if (!layout.freshRecordEachWrite && isReused) r = reusedBytes[piece];  // keeps what it had
         r[0] = '\0';
         PutI32(r.data() + layout.keyOffset, key);
         PutText(r.data() + layout.kindOffset, layout.kindWidth, kind);
@@ -108,26 +143,13 @@ bool ChainWrite(RecordFile& file, const ChainLayout& layout, std::int32_t key, s
             std::memset(r.data() + 5, ' ', 8);  // the 8 reserved characters of a day record
             std::memset(r.data() + layout.reservedOffset, 0, 4);
         }
-        PutText(r.data() + layout.textOffset, kChainPiece, rest.substr(0, kChainPiece));
-
-        std::int32_t cur = pos;
-        pos = cur + 1;
-        for (std::int32_t i = pos; i <= n; ++i) {
-            if (match(rec(i))) {
-                pos = i;
-                break;
-            }
-            pos = i + 1;
-        }
-        rest = rest.size() > static_cast<std::size_t>(kChainPiece) ? rest.substr(kChainPiece) : std::string_view{};
-        PutI32(r.data() + layout.nextOffset, rest.empty() ? -1 : pos);
-        writes.emplace_back(cur, std::move(r));
+        PutText(r.data() + layout.textOffset, kChainPiece, text.substr(piece * kChainPiece, kChainPiece));
+        PutI32(r.data() + layout.nextOffset, piece + 1 < pieces ? positionOf(piece + 1) : -1);
+        ok = batch.add(positionOf(piece), std::move(r), isReused ? std::move(reusedBytes[piece]) : std::string());
     }
-
-    for (std::int32_t i = pos; i <= n; ++i) {
-        if (match(rec(i))) blankText(i, layout.zeroNextOnLeftover);
-    }
-    return file.writeMany(writes);
+    ok = ok && batch.flush();
+    if (!transaction) return ok;
+    return transaction->Commit() && ok;
 }
 
 }  // namespace velmora

@@ -1,0 +1,244 @@
+#include "core/storage/Folder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include "core/storage/FileIo.h"
+#include "core/storage/RecordFile.h"
+
+namespace velmora {
+namespace {
+
+// A writer holds the lock for one transaction (milliseconds); a wait this long means a
+// stopped process, and the user is told rather than left with a frozen window.
+constexpr int kLockWaitMs = 20000;
+
+std::map<std::string, std::weak_ptr<Folder>>& Registry() {
+    static std::map<std::string, std::weak_ptr<Folder>> registry;
+    return registry;
+}
+
+std::string KeyOf(const std::filesystem::path& dir) {
+    std::error_code ec;
+    auto canonical = std::filesystem::weakly_canonical(dir, ec);
+    return (ec ? dir : canonical).lexically_normal().string();
+}
+
+bool IsPermissionError(int err) { return err == EACCES || err == EROFS || err == EPERM; }
+
+}  // namespace
+
+Folder::Folder(std::filesystem::path dir) : dir_(std::move(dir)), journal_(dir_) {}
+
+Folder::~Folder() {
+    if (lockFd_ >= 0) Io().close(lockFd_);
+}
+
+std::shared_ptr<Folder> Folder::For(const std::filesystem::path& dir) {
+    auto& slot = Registry()[KeyOf(dir)];
+    if (auto existing = slot.lock()) return existing;
+    auto folder = std::make_shared<Folder>(dir);
+    slot = folder;
+    return folder;
+}
+
+std::shared_ptr<Folder> Folder::Find(const std::filesystem::path& dir) {
+    auto it = Registry().find(KeyOf(dir));
+    return it == Registry().end() ? nullptr : it->second.lock();
+}
+
+void Folder::Attach(RecordFile* file) { files_.push_back(file); }
+
+void Folder::Detach(RecordFile* file) { std::erase(files_, file); }
+
+bool Folder::OpenLock() {
+    if (lockTried_) return lockFd_ >= 0 || !readOnlyWhy_.empty();
+    lockTried_ = true;
+    const std::filesystem::path path = dir_ / kLockFile;
+    lockFd_ = Io().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ >= 0) {
+        lockWritable_ = true;
+        return true;
+    }
+    const int err = errno;
+    if (!IsPermissionError(err)) {
+        lockTried_ = false;  // a passing fault or a missing folder: try again next time
+        error_ = IoFailure(path, err);
+        return false;
+    }
+    readOnlyWhy_ = "The data folder " + dir_.string() + " is read-only (" + std::strerror(err) + ").";
+    // Readers still share the lock with writers that may write the folder.
+    lockFd_ = Io().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    return true;
+}
+
+bool Folder::readOnly() {
+    OpenLock();
+    return !readOnlyWhy_.empty();
+}
+
+bool Folder::Lock(int operation) {
+    if (lockFd_ < 0 || held_ == operation) return true;
+    for (int waited = 0;; ++waited) {
+        if (::flock(lockFd_, operation | LOCK_NB) == 0) {
+            held_ = operation;
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error_ = IoFailure(dir_ / kLockFile, errno);
+            held_ = 0;
+            return false;
+        }
+        // A failed conversion leaves no lock at all.
+        held_ = 0;
+        if (waited >= kLockWaitMs) {
+            error_ = "The data folder " + dir_.string() + " is busy: another program is changing it.";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void Folder::Unlock() {
+    if (lockFd_ >= 0 && held_ != 0) ::flock(lockFd_, LOCK_UN);
+    held_ = 0;
+}
+
+std::uint64_t Folder::ReadCounter() {
+    unsigned char b[8] = {};
+    if (lockFd_ < 0 || Io().pread(lockFd_, b, 8, 0) != 8) return 0;
+    std::uint64_t v = 0;
+    for (int k = 7; k >= 0; --k) v = (v << 8) | b[k];
+    return v;
+}
+
+void Folder::BumpCounter() {
+    if (lockFd_ < 0 || !lockWritable_) return;
+    counter_ = ReadCounter() + 1;
+    unsigned char b[8];
+    for (int k = 0; k < 8; ++k) b[k] = static_cast<unsigned char>((counter_ >> (8 * k)) & 0xFF);
+    // Only a hint for other processes (they also compare the files themselves): a failure
+    // here does not undo the transaction.
+    (void)Io().pwrite(lockFd_, b, 8, 0);
+    counterKnown_ = true;
+}
+
+bool Folder::RecoverIfHot() {
+    if (!Journal::IsHot(dir_)) return true;
+    if (!readOnlyWhy_.empty()) {
+        error_ = "The data folder " + dir_.string() +
+                 " holds an unfinished change that cannot be undone while the folder is read-only.";
+        return false;
+    }
+    const int before = held_;
+    if (!Lock(LOCK_EX)) return false;
+    std::string why;
+    const bool ok = Journal::Recover(dir_, &why);
+    if (!ok) error_ = "The unfinished change of a stopped program could not be undone: " + why;
+    if (ok) BumpCounter();
+    if (before == LOCK_SH && !Lock(LOCK_SH)) return false;
+    return ok;
+}
+
+void Folder::NoticeChanges() {
+    bool changed = false;
+    const std::uint64_t counter = ReadCounter();
+    if (counterKnown_ && counter != counter_) changed = true;
+    counter_ = counter;
+    counterKnown_ = true;
+    for (RecordFile* f : files_)
+        if (f->CheckIdentity()) changed = true;
+    if (changed) ++changesSeen_;
+}
+
+void Folder::RememberFiles() {
+    for (RecordFile* f : files_) f->RememberIdentity();
+}
+
+bool Folder::BeginRead() {
+    if (inSession()) {
+        ++readDepth_;
+        return true;
+    }
+    if (!OpenLock()) return false;
+    if (!Lock(LOCK_SH)) return false;
+    if (!RecoverIfHot()) {
+        Unlock();
+        return false;
+    }
+    NoticeChanges();
+    ++readDepth_;
+    return true;
+}
+
+void Folder::EndRead() {
+    if (readDepth_ == 0) return;
+    if (--readDepth_ > 0 || writeDepth_ > 0) return;
+    RememberFiles();
+    Unlock();
+}
+
+bool Folder::BeginWrite() {
+    if (writeDepth_ > 0) {
+        ++writeDepth_;
+        return true;
+    }
+    if (!OpenLock()) return false;
+    if (!readOnlyWhy_.empty()) {
+        error_ = readOnlyWhy_;
+        return false;
+    }
+    const bool reading = readDepth_ > 0;
+    if (!Lock(LOCK_EX) || !RecoverIfHot()) {
+        if (!reading) Unlock();
+        else Lock(LOCK_SH);
+        return false;
+    }
+    // Taking the lock over from a shared one may have let another writer in: look again.
+    NoticeChanges();
+    journal_.Start();
+    failed_ = false;
+    error_.clear();
+    ++writeDepth_;
+    return true;
+}
+
+void Folder::Fail(const std::string& why) {
+    if (!failed_ || error_.empty()) error_ = why;
+    failed_ = true;
+}
+
+bool Folder::EndWrite(bool commit) {
+    if (writeDepth_ == 0) return false;
+    // An inner transaction given up on takes the whole one with it.
+    if (!commit) failed_ = true;
+    if (--writeDepth_ > 0) return !failed_;
+    bool ok = !failed_;
+    if (ok) ok = journal_.Flush() && journal_.Commit();
+    if (!ok) {
+        if (!failed_ && error_.empty()) error_ = journal_.error();
+        // A rollback that fails leaves the journal in place, and the next process to open
+        // the folder rolls back from it.
+        if (!journal_.Rollback() && error_.empty()) error_ = journal_.error();
+    }
+    BumpCounter();
+    RememberFiles();
+    failed_ = false;
+    if (readDepth_ > 0) Lock(LOCK_SH);
+    else Unlock();
+    return ok;
+}
+
+void Folder::LookForChanges() {
+    if (BeginRead()) EndRead();
+}
+
+}  // namespace velmora

@@ -1,0 +1,132 @@
+#pragma once
+// What one process knows of one data folder: the lock that orders the readers and writers
+// of all processes, the journal of the transaction in progress, and whether another
+// process or program changed the folder since this one last looked. Every Storage on the
+// same folder in a process shares one Folder, so nested use never waits for itself.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/storage/Journal.h"
+
+namespace velmora {
+
+inline constexpr const char* kLockFile = "velmora.lock";
+
+class RecordFile;
+
+class Folder {
+public:
+    explicit Folder(std::filesystem::path dir);
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // The process's Folder of dir, made on first use.
+    static std::shared_ptr<Folder> For(const std::filesystem::path& dir);
+    // The Folder of dir when a Storage of this process has it open, else nullptr.
+    static std::shared_ptr<Folder> Find(const std::filesystem::path& dir);
+
+    const std::filesystem::path& dir() const { return dir_; }
+
+    // Sessions nest; the outermost takes the lock (shared for reading, exclusive for
+    // writing), rolls back a journal a stopped process left behind, and looks for changes
+    // by others. False when the folder cannot be read or written now; error() says why.
+    bool BeginRead();
+    void EndRead();
+    bool BeginWrite();
+    // The outermost end commits (or, when commit is false or a write failed, rolls back);
+    // false when the transaction did not commit.
+    bool EndWrite(bool commit);
+    bool writing() const { return writeDepth_ > 0; }
+    bool inSession() const { return readDepth_ + writeDepth_ > 0; }
+
+    Journal& journal() { return journal_; }
+    // A change inside the transaction failed: the whole transaction rolls back.
+    void Fail(const std::string& why);
+    bool failed() const { return failed_; }
+    // Why the last session or transaction failed.
+    const std::string& error() const { return error_; }
+
+    // True when this process may not write the folder (read-only mount, permissions).
+    bool readOnly();
+    const std::string& readOnlyReason() const { return readOnlyWhy_; }
+
+    // Grows by one each time a session notices a change made by another process or
+    // program (a commit elsewhere, a record file written or replaced behind our back).
+    std::uint64_t changesSeen() const { return changesSeen_; }
+    // A short read session that only looks for such changes.
+    void LookForChanges();
+
+    void Attach(RecordFile* file);
+    void Detach(RecordFile* file);
+
+private:
+    bool OpenLock();
+    bool Lock(int operation);
+    void Unlock();
+    bool RecoverIfHot();
+    void NoticeChanges();
+    void RememberFiles();
+    void BumpCounter();
+    std::uint64_t ReadCounter();
+
+    std::filesystem::path dir_;
+    Journal journal_;
+    int lockFd_ = -1;
+    bool lockWritable_ = false;
+    bool lockTried_ = false;
+    int held_ = 0;  // 0, LOCK_SH or LOCK_EX
+    int readDepth_ = 0, writeDepth_ = 0;
+    bool failed_ = false;
+    std::string error_;
+    std::string readOnlyWhy_;
+    bool counterKnown_ = false;
+    std::uint64_t counter_ = 0;
+    std::uint64_t changesSeen_ = 0;
+    std::vector<RecordFile*> files_;
+};
+
+// Scopes of a session: the destructor of an uncommitted transaction rolls it back.
+class ReadSession {
+public:
+    explicit ReadSession(Folder& folder) : folder_(folder), ok_(folder.BeginRead()) {}
+    ~ReadSession() {
+        if (ok_) folder_.EndRead();
+    }
+    ReadSession(const ReadSession&) = delete;
+    ReadSession& operator=(const ReadSession&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    Folder& folder_;
+    bool ok_;
+};
+
+class WriteTransaction {
+public:
+    explicit WriteTransaction(Folder& folder) : folder_(folder), ok_(folder.BeginWrite()) {}
+    ~WriteTransaction() {
+        if (ok_ && !ended_) folder_.EndWrite(false);
+    }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    // False when the transaction could not begin (see error()).
+    bool ok() const { return ok_; }
+    // True when every change is on disk (an inner transaction: when none failed so far).
+    bool Commit() {
+        if (!ok_ || ended_) return false;
+        ended_ = true;
+        return folder_.EndWrite(true);
+    }
+    const std::string& error() const { return folder_.error(); }
+
+private:
+    Folder& folder_;
+    bool ok_;
+    bool ended_ = false;
+};
+
+}  // namespace velmora

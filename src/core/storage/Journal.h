@@ -1,0 +1,81 @@
+#pragma once
+// The rollback journal of a data folder: before a transaction changes a byte of a file,
+// the original bytes (and each file's original size, or a whole file's original content)
+// are written to "velmora.journal" and synced. The transaction commits by syncing the
+// changed files and then emptying the journal. A process that finds a journal with a
+// valid header ("hot") puts the original bytes back before it reads anything.
+// The format is described in docs/journal.md.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+inline constexpr const char* kJournalFile = "velmora.journal";
+
+class Journal {
+public:
+    explicit Journal(std::filesystem::path folder);
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // A new transaction: nothing is written until the first change is announced.
+    void Start();
+    bool active() const { return active_; }
+
+    // Announces that the open file fd (name inside the folder) is about to change; its
+    // size now is the size a rollback gives back. Returns the file's number.
+    int Touch(const std::string& name, int fd);
+    // Keeps the bytes [offset, offset + len) of a touched file as they are now, as far as
+    // they lie inside its original size and were not kept before. current holds those
+    // bytes when the caller has them (nullptr: they are read from the file).
+    bool Protect(int file, off_t offset, std::size_t len, const char* current = nullptr);
+    // Keeps the whole content of a file that is about to be replaced or removed.
+    bool ProtectWhole(const std::string& name);
+    // Writes what was kept and syncs the journal; true when nothing is pending.
+    bool Flush();
+
+    // Syncs every touched file, then empties the journal: the transaction is done.
+    bool Commit();
+    // Puts back every original byte and size from the journal on disk and empties it.
+    bool Rollback();
+
+    // A journal left behind by a process that stopped in a transaction?
+    static bool IsHot(const std::filesystem::path& folder);
+    // Rolls back a hot journal; true when there was none or it was rolled back.
+    static bool Recover(const std::filesystem::path& folder, std::string* error);
+
+    // Why the last operation failed.
+    const std::string& error() const { return error_; }
+
+private:
+    struct Touched {
+        std::string name;
+        int fd = -1;               // a duplicate of the caller's handle, synced at commit
+        off_t originalSize = 0;
+        std::map<off_t, off_t> kept;  // start -> end of ranges already in the journal
+    };
+    bool OpenJournal();
+    void Append(std::uint8_t type, std::uint8_t file, std::int64_t value, std::string_view payload);
+    bool Fail(const std::filesystem::path& file, int err);
+    void Reset();
+
+    std::filesystem::path folder_;
+    int fd_ = -1;
+    bool active_ = false;
+    bool created_ = false;        // the header is on disk
+    std::uint64_t nonce_ = 0;
+    off_t end_ = 0;               // bytes of the journal on disk
+    std::string pending_;         // entries not yet written
+    std::vector<Touched> files_;
+    std::vector<std::string> wholeKept_;
+    std::string error_;
+};
+
+}  // namespace velmora
