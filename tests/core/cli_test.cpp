@@ -63,3 +63,38 @@ TEST(Cli, UnwritableFolderIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string RunScript(const std::string& script) {
+    FILE* p = popen(("sh -c " + velmora::test::ShellQuote(script) + " 2>&1").c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+    pclose(p);
+    return out;
+}
+
+// A full disk, for real: a small tmpfs mounted in a mount namespace of our own. The
+// failed save says why, and the old text is still there.
+TEST(Cli, FullDiskFailsTheSaveAndKeepsTheOldText) {
+    velmora::test::TempDir dir;
+    const std::string d = velmora::test::ShellQuote((dir / "mnt").string());
+    const std::string cli = velmora::test::ShellQuote(VELMORA_CLI_PATH) + " --data-dir " + d;
+    if (RunScript("unshare -rm true && echo yes").find("yes") == std::string::npos)
+        GTEST_SKIP() << "no mount namespaces here";
+    const std::string oldText(1000, 'a');
+    const std::string script = "mkdir -p " + d + " && unshare -rm sh -c '" +
+                               "mount -t tmpfs -o size=128k tmpfs " + d + " || exit 0; " + cli +
+                               " write-day 2026-01-05 diary " + oldText + " >/dev/null; " + cli +
+                               " write-day 2026-01-06 diary neighbour >/dev/null; " + "dd if=/dev/zero of=" + d +
+                               "/filler bs=4096 2>/dev/null; " + cli + " write-day 2026-01-05 diary " +
+                               std::string(4000, 'c') + "; echo \"exit=$?\"; " + cli + " day 2026-01-05'";
+    const std::string out = RunScript(script);
+    if (out.find("exit=") == std::string::npos) GTEST_SKIP() << "tmpfs cannot be mounted here: " << out;
+    EXPECT_NE(out.find("exit=1"), std::string::npos) << out;
+    EXPECT_NE(out.find("No space left on device"), std::string::npos) << out;
+    EXPECT_NE(out.find("{\"diary\":\"" + oldText + "\""), std::string::npos) << out;
+}
+
+}  // namespace

@@ -232,6 +232,15 @@ bool RollBackFile(const std::filesystem::path& folder, int journal, off_t size, 
     return ok;
 }
 
+// Ends a journal: its header is zeroed and synced (from then on it holds nothing to roll
+// back), then it is emptied.
+bool Invalidate(int fd) {
+    const char zero[kHeaderBytes] = {};
+    if (!PwriteFull(fd, zero, kHeaderBytes, 0) || Io().fsync(fd) != 0) return false;
+    (void)Io().ftruncate(fd, 0);
+    return true;
+}
+
 }  // namespace
 
 Journal::Journal(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -384,7 +393,8 @@ bool Journal::Flush() {
         std::memcpy(header, kMagic, 8);
         PutU64(header + 8, nonce_);
         PutU64(header + 24, HeaderCheck(header));
-        pending_.insert(0, header, kHeaderBytes);
+        header_.assign(header, kHeaderBytes);
+        pending_.insert(0, header_);
         end_ = 0;
     }
     if (!PwriteFull(fd_, pending_.data(), pending_.size(), end_)) return Fail(path, errno);
@@ -403,9 +413,11 @@ bool Journal::Commit() {
             break;
         }
     }
-    if (ok && created_) {
-        const std::filesystem::path path = folder_ / kJournalFile;
-        if (Io().ftruncate(fd_, 0) != 0 || Io().fsync(fd_) != 0) ok = Fail(path, errno);
+    if (ok && created_ && !Invalidate(fd_)) {
+        ok = Fail(folder_ / kJournalFile, errno);
+        // Whether the zeroed header reached the disk is unknown: the header goes back, so
+        // that the rollback that follows finds what it needs.
+        (void)PwriteFull(fd_, header_.data(), header_.size(), 0);
     }
     if (!ok) return false;  // the caller rolls back
     Reset();
@@ -451,7 +463,7 @@ bool Journal::Recover(const std::filesystem::path& folder, std::string* error) {
     bool ok = ::fstat(fd, &st) == 0;
     if (ok && st.st_size > 0) {
         ok = RollBackFile(folder, fd, st.st_size, why);
-        if (ok && (Io().ftruncate(fd, 0) != 0 || Io().fsync(fd) != 0)) {
+        if (ok && !Invalidate(fd)) {
             ok = false;
             why = IoFailure(path, errno);
         }

@@ -72,6 +72,7 @@ private:
     bool created_ = false;        // the header is on disk
     std::uint64_t nonce_ = 0;
     off_t end_ = 0;               // bytes of the journal on disk
+    std::string header_;          // as written
     std::string pending_;         // entries not yet written
     std::vector<Touched> files_;
     std::vector<std::string> wholeKept_;
