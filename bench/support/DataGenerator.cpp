@@ -43,6 +43,8 @@ GeneratedData GenerateLargeDataFolder(const std::filesystem::path& dir) {
 
     Storage storage(dir);
     const KeySetupResult key = KeySetup(storage, "");
+    // One transaction for the whole folder: thirty years are written in one go.
+    WriteTransaction transaction(storage.folder());
     std::mt19937 rng(1959);
     std::uniform_int_distribution<int> length(300, 900);
     std::uniform_int_distribution<int> chance(0, 99);
@@ -53,11 +55,11 @@ GeneratedData GenerateLargeDataFolder(const std::filesystem::path& dir) {
     for (int i = 0; i < totalDays; ++i) {
         const Date d = AddDays(start, i);
         if (chance(rng) < 99) {
-            WriteDayText(storage, d, "Diary", EncryptString(Sentence(rng, length(rng)), key.dataKey));
+            WriteDayText(storage, d, "Diary", EncryptForStorage(Sentence(rng, length(rng)), key.dataKey));
             ++out.dayTexts;
         }
         if (chance(rng) < 99) {
-            WriteDayText(storage, d, "Plan", EncryptString(Sentence(rng, length(rng)), key.dataKey));
+            WriteDayText(storage, d, "Plan", EncryptForStorage(Sentence(rng, length(rng)), key.dataKey));
             ++out.dayTexts;
         }
     }
@@ -74,6 +76,7 @@ GeneratedData GenerateLargeDataFolder(const std::filesystem::path& dir) {
         }
         cycle = AddDays(cycle, cycleLength(rng));
     }
+    transaction.Commit();
     storage.CloseRecordFiles();
     std::ofstream(dir / kDoneMarker) << out.dayTexts << ' ' << out.marks << '\n';
     return out;

@@ -4,6 +4,7 @@
 #include "core/storage/RecordFile.h"
 #include "core/storage/TextChain.h"
 #include "support/Bytes.h"
+#include "support/FaultyIo.h"
 #include "support/TempDir.h"
 
 namespace velmora {
@@ -151,12 +152,10 @@ TEST_F(ChainTest, UnopenableFileReadsEmptyAndWriteFails) {
     EXPECT_FALSE(ChainWrite(missing, DiarymLayout(), 1, "Diary", "x"));
 }
 
-TEST(RecordFileTest, FullDiskIsReported) {
-    RecordFile full{"/dev/full", 241};
-    if (!full.open()) GTEST_SKIP() << "no /dev/full here";
-    EXPECT_FALSE(full.write(1, std::string(241, 'x')));
-    EXPECT_FALSE(ChainWrite(full, DiarymLayout(), 1, "Diary", "text"));
-    EXPECT_EQ(ChainRead(full, DiarymLayout(), 1, "Diary"), "");
+TEST_F(ChainTest, FullDiskIsReportedWithItsReason) {
+    test::FaultyIo io(test::FaultyIo::Mode::Fail, 1, ENOSPC);
+    EXPECT_FALSE(ChainWrite(diarym, DiarymLayout(), 1, "Diary", "text"));
+    EXPECT_NE(diarym.error().find("No space left on device"), std::string::npos) << diarym.error();
 }
 
 TEST(DayStore, DiaryDaysFollowExactKinds) {

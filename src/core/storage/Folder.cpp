@@ -55,6 +55,10 @@ std::shared_ptr<Folder> Folder::Find(const std::filesystem::path& dir) {
     return it == Registry().end() ? nullptr : it->second.lock();
 }
 
+std::unique_ptr<FileBackend> Folder::MakeBackend(const std::filesystem::path& path) {
+    return MakePlainBackend(path, this);
+}
+
 void Folder::Attach(RecordFile* file) { files_.push_back(file); }
 
 void Folder::Detach(RecordFile* file) { std::erase(files_, file); }

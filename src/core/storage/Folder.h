@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/storage/FileBackend.h"
 #include "core/storage/Journal.h"
 
 namespace velmora {
@@ -59,6 +60,9 @@ public:
     std::uint64_t changesSeen() const { return changesSeen_; }
     // A short read session that only looks for such changes.
     void LookForChanges();
+
+    // How the bytes of a data file of this folder are kept.
+    std::unique_ptr<FileBackend> MakeBackend(const std::filesystem::path& path);
 
     void Attach(RecordFile* file);
     void Detach(RecordFile* file);

@@ -1,19 +1,16 @@
 #include "core/storage/RecordFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "core/storage/FileIo.h"
 #include "core/storage/Folder.h"
 
 namespace velmora {
 namespace {
-
-bool IsPermissionError(int err) { return err == EACCES || err == EROFS || err == EPERM; }
 
 std::int64_t MtimeNs(const struct stat& st) {
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -31,52 +28,32 @@ RecordFile::~RecordFile() {
     if (folder_) folder_->Detach(this);
 }
 
-bool RecordFile::failed(int err) {
-    error_ = IoFailure(path_, err);
+bool RecordFile::failedWith(const std::string& why) {
+    error_ = why;
     return false;
 }
 
 bool RecordFile::open() {
-    if (fd_ >= 0) return true;
-    missing_ = false;
-    fd_ = Io().open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    writable_ = fd_ >= 0;
-    if (fd_ < 0 && IsPermissionError(errno)) {
-        openError_ = errno;
-        // A file or folder we may not write is still read.
-        fd_ = Io().open(path_.c_str(), O_RDONLY | O_CLOEXEC, 0);
-        if (fd_ < 0 && errno == ENOENT) {
-            missing_ = true;
-            return true;
-        }
-    }
-    if (fd_ < 0) return failed(errno);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno != 0 ? errno : EINVAL;
-        Io().close(fd_);
-        fd_ = -1;
-        return failed(err);
-    }
-    return true;
+    // The folder decides how the bytes are kept (plain or in the vault) each time the
+    // file is opened.
+    if (!backend_) backend_ = folder_ ? folder_->MakeBackend(path_) : MakePlainBackend(path_, nullptr);
+    if (backend_->isOpen()) return true;
+    return backend_->open() || failedWith(backend_->error());
 }
 
+bool RecordFile::isOpen() const { return backend_ && backend_->isOpen(); }
+
 void RecordFile::close() {
-    if (fd_ >= 0) {
-        // Inside a folder the transaction syncs what it changed.
-        if (dirty_ && Io().fsync(fd_) != 0) failed(errno);
-        Io().close(fd_);
-    }
-    fd_ = -1;
-    missing_ = false;
-    dirty_ = false;
+    if (!backend_) return;
+    // Inside a folder the transaction syncs what it changed.
+    if (!folder_ && backend_->isOpen() && !backend_->sync()) error_ = backend_->error();
+    backend_.reset();
 }
 
 bool RecordFile::beginRead() {
     if (!folder_) return true;
     if (folder_->BeginRead()) return true;
-    error_ = folder_->error();
-    return false;
+    return failedWith(folder_->error());
 }
 
 void RecordFile::endRead() {
@@ -84,11 +61,10 @@ void RecordFile::endRead() {
 }
 
 std::int32_t RecordFile::count() {
-    if (!open() || missing_) return 0;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
-    auto n = static_cast<long long>(st.st_size) / recordLength_;
-    return static_cast<std::int32_t>(std::min<long long>(n, INT32_MAX - 1));
+    if (!open()) return 0;
+    const std::int64_t bytes = backend_->size();
+    if (bytes < 0) return 0;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(bytes / recordLength_, INT32_MAX - 1));
 }
 
 bool RecordFile::read(std::int32_t n, std::string& out) {
@@ -96,15 +72,14 @@ bool RecordFile::read(std::int32_t n, std::string& out) {
     bool ok = n >= 1 && n <= count();
     if (ok) {
         out.resize(static_cast<std::size_t>(recordLength_));
-        ok = PreadFull(fd_, out.data(), out.size(), static_cast<off_t>(n - 1) * recordLength_) || failed(errno);
+        ok = backend_->read(static_cast<std::int64_t>(n - 1) * recordLength_, out.data(), out.size()) ||
+             failedWith(backend_->error());
     }
     endRead();
     return ok;
 }
 
-bool RecordFile::write(std::int32_t n, std::string_view record) {
-    return writeMany({{n, std::string(record)}});
-}
+bool RecordFile::write(std::int32_t n, std::string_view record) { return writeMany({{n, std::string(record)}}); }
 
 bool RecordFile::writeMany(const std::vector<std::pair<std::int32_t, std::string>>& records,
                            const std::vector<std::string>* original) {
@@ -114,10 +89,7 @@ bool RecordFile::writeMany(const std::vector<std::pair<std::int32_t, std::string
     if (!folder_) return open() && writeRuns(records, nullptr);
     // A change outside a transaction is a transaction of its own.
     const bool own = !folder_->writing();
-    if (own && !folder_->BeginWrite()) {
-        error_ = folder_->error();
-        return false;
-    }
+    if (own && !folder_->BeginWrite()) return failedWith(folder_->error());
     bool ok = open() && writeRuns(records, original);
     if (!ok) folder_->Fail(error_);
     if (own && !folder_->EndWrite(true)) {
@@ -129,55 +101,48 @@ bool RecordFile::writeMany(const std::vector<std::pair<std::int32_t, std::string
 
 bool RecordFile::writeRuns(const std::vector<std::pair<std::int32_t, std::string>>& records,
                            const std::vector<std::string>* original) {
-    if (missing_ || !writable_) {
-        if (folder_ && folder_->readOnly()) {
-            error_ = folder_->readOnlyReason();
-            return false;
-        }
-        return failed(openError_);
+    if (!backend_->writable()) {
+        if (folder_ && folder_->readOnly()) return failedWith(folder_->readOnlyReason());
+        return failedWith(IoFailure(path_, backend_->readOnlyErrno() != 0 ? backend_->readOnlyErrno() : EBADF));
     }
     std::vector<std::size_t> order(records.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return records[a].first < records[b].first; });
-    if (folder_) {
-        // The original bytes go to the journal, and are synced there, before any changes.
-        Journal& journal = folder_->journal();
-        const int file = journal.Touch(path_.filename().string(), fd_);
-        bool ok = file >= 0;
-        for (std::size_t k = 0; ok && k < order.size(); ++k) {
-            const std::size_t i = order[k];
-            const char* now = original && !(*original)[i].empty() ? (*original)[i].data() : nullptr;
-            ok = journal.Protect(file, static_cast<off_t>(records[i].first - 1) * recordLength_,
-                                 static_cast<std::size_t>(recordLength_), now);
-        }
-        if (!ok || !journal.Flush()) {
-            error_ = journal.error();
-            return false;
-        }
-    } else {
-        dirty_ = true;
-    }
-    std::string run;
-    std::int32_t runStart = 0, runEnd = 0;
+    // Neighbouring records go out as one run; the same record twice: the later one wins.
+    // Runs are cut at a block's size, so memory stays bounded whatever is written.
+    std::vector<ByteRun> runs;
+    std::vector<std::string> originals;
+    std::size_t bytes = 0;
     auto flush = [&]() {
-        if (run.empty()) return true;
-        bool ok = PwriteFull(fd_, run.data(), run.size(), static_cast<off_t>(runStart - 1) * recordLength_);
-        run.clear();
-        return ok || failed(errno);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            if (!originals[i].empty()) runs[i].original = originals[i].data();
+        const bool ok = runs.empty() || backend_->write(runs) || failedWith(backend_->error());
+        runs.clear();
+        originals.clear();
+        bytes = 0;
+        return ok;
     };
+    std::int32_t runEnd = 0;
     for (std::size_t i : order) {
         const auto& r = records[i];
-        if (!run.empty() && r.first == runEnd) {  // the same record twice: the later write wins
-            run.replace(run.size() - recordLength_, recordLength_, r.second);
+        const std::string* was =
+            original && i < original->size() && !(*original)[i].empty() ? &(*original)[i] : nullptr;
+        if (!runs.empty() && r.first == runEnd) {
+            runs.back().data.replace(runs.back().data.size() - recordLength_, recordLength_, r.second);
             continue;
         }
-        if (!run.empty() && r.first != runEnd + 1 && !flush()) return false;
-        if (run.empty()) runStart = r.first;
-        run += r.second;
+        // A run carries the original bytes of all its records or of none.
+        const bool extends = !runs.empty() && r.first == runEnd + 1 && (was != nullptr) == !originals.back().empty();
+        if (!extends) {
+            if (bytes >= kBlockBytes && !flush()) return false;
+            runs.push_back({static_cast<std::int64_t>(r.first - 1) * recordLength_, {}, nullptr});
+            originals.emplace_back();
+        }
+        runs.back().data += r.second;
+        if (was) originals.back() += *was;
         runEnd = r.first;
-        // Long runs go out in blocks, so memory stays bounded whatever is written.
-        if (run.size() >= kBlockBytes && !flush()) return false;
+        bytes += r.second.size();
     }
     return flush();
 }
@@ -185,12 +150,17 @@ bool RecordFile::writeRuns(const std::vector<std::pair<std::int32_t, std::string
 bool RecordFile::CheckIdentity() {
     struct stat st {};
     const bool exists = ::stat(path_.c_str(), &st) == 0;
-    if (fd_ >= 0) {
-        struct stat mine {};
+    if (backend_ && backend_->isOpen()) {
+        const std::filesystem::path& disk = backend_->diskPath();
+        struct stat onDisk {}, mine {};
+        const bool there = disk == path_ ? exists : ::stat(disk.c_str(), &onDisk) == 0;
+        if (disk == path_) onDisk = st;
         // Replaced by a rename (a sync tool, a restore): the next access opens the new file.
-        if (!exists || ::fstat(fd_, &mine) != 0 || mine.st_ino != st.st_ino || mine.st_dev != st.st_dev) close();
-    } else if (missing_ && exists) {
-        close();
+        const int fd = backend_->diskFd();
+        if (backend_->missing() ? there
+                                : (!there || fd < 0 || ::fstat(fd, &mine) != 0 || mine.st_ino != onDisk.st_ino ||
+                                   mine.st_dev != onDisk.st_dev))
+            backend_.reset();
     }
     if (!seen_.known) return false;
     if (!exists) return seen_.ino != 0;
@@ -200,12 +170,9 @@ bool RecordFile::CheckIdentity() {
 
 void RecordFile::RememberIdentity() {
     struct stat st {};
+    seen_ = Identity{};
     seen_.known = true;
-    if ((fd_ >= 0 ? ::fstat(fd_, &st) : ::stat(path_.c_str(), &st)) != 0) {
-        seen_ = Identity{};
-        seen_.known = true;
-        return;
-    }
+    if (::stat(path_.c_str(), &st) != 0) return;
     seen_.dev = st.st_dev;
     seen_.ino = st.st_ino;
     seen_.size = st.st_size;
@@ -233,23 +200,20 @@ void RecordFile::giveBack(ScanBuffer buffer) {
 }
 
 bool RecordFile::readBlock(std::int32_t start, std::int32_t n, char* out) {
-    return PreadFull(fd_, out, static_cast<std::size_t>(n) * recordLength_,
-                     static_cast<off_t>(start - 1) * recordLength_) ||
-           failed(errno);
+    return backend_->read(static_cast<std::int64_t>(start - 1) * recordLength_, out,
+                          static_cast<std::size_t>(n) * recordLength_) ||
+           failedWith(backend_->error());
 }
 
 std::string RecordFile::readRange(std::int32_t first, std::int32_t last) {
     std::string out;
     if (!beginRead()) return out;
-    if (open() && !missing_) {
+    if (open()) {
         first = std::max(first, 1);
         last = std::min(last, count());
         if (last >= first) {
             out.resize(static_cast<std::size_t>(last - first + 1) * recordLength_);
-            if (!PreadFull(fd_, out.data(), out.size(), static_cast<off_t>(first - 1) * recordLength_)) {
-                failed(errno);
-                out.clear();
-            }
+            if (!readBlock(first, last - first + 1, out.data())) out.clear();
         }
     }
     endRead();

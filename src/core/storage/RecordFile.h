@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/storage/FileBackend.h"
+
 namespace velmora {
 
 class Folder;
@@ -29,8 +31,9 @@ public:
     // Opens (creating an empty file when missing; read-only when it may not be written);
     // false when it cannot be opened.
     bool open();
-    bool isOpen() const { return fd_ >= 0 || missing_; }
-    // Closes; the next access reopens. A file used on its own is synced first.
+    bool isOpen() const;
+    // Closes; the next access reopens (in the way the folder then keeps its files). A file
+    // used on its own is synced first.
     void close();
     // Why the last open, read or write failed ("<file>: <reason>").
     const std::string& error() const { return error_; }
@@ -85,17 +88,13 @@ private:
     void endRead();
     bool writeRuns(const std::vector<std::pair<std::int32_t, std::string>>& records,
                    const std::vector<std::string>* original);
-    bool failed(int err);
+    bool failedWith(const std::string& why);
     static constexpr std::size_t kBlockBytes = 1 << 20;
 
     std::filesystem::path path_;
     int recordLength_;
     std::shared_ptr<Folder> folder_;
-    int fd_ = -1;
-    bool missing_ = false;  // absent and may not be made: reads as empty
-    bool writable_ = false;
-    int openError_ = 0;  // why it was opened read-only
-    bool dirty_ = false;
+    std::unique_ptr<FileBackend> backend_;
     std::string error_;
     struct Identity {
         bool known = false;
