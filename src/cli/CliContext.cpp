@@ -42,6 +42,12 @@ Date CliContext::today() {
     return ParseDateArg(todayOption);
 }
 
+DateTime CliContext::now() {
+    DateTime t = SystemNow();
+    if (!todayOption.empty()) t.date = ParseDateArg(todayOption);
+    return t;
+}
+
 Settings CliContext::settings() { return Settings::Load(storage().file(kSettingsFile)); }
 
 void PrintJson(const nlohmann::json& value) { std::cout << value.dump() << '\n'; }
