@@ -68,6 +68,12 @@ void InsightTest::todayLineSpreadAndChart() {
     // Starts 5 Jan, 2 Feb, 2 Mar, 1 Apr, 29 Apr, 26 May: lengths 28 28 30 28 27.
     QCOMPARE(Label(f, "lblCycleToday"), QStringLiteral("Cycle day 26 \u00b7 next period expected Tue 23 Jun"));
     QCOMPARE(Label(f, "lblSpread"), QStringLiteral("\u00b11.1 days"));
+    // Where cycles vary, a forecast day's tool tip tells the likely range of the first day.
+    f.showMonthOf({2026, 6, 1});
+    QVERIFY2(QString::fromStdString(f.state().marks[23].status)
+                 .contains(QStringLiteral(" Likely first day 22-Jun-2026 to 24-Jun-2026 ")),
+             f.state().marks[23].status.c_str());
+    f.window().tabs()->setCurrentIndex(kStatisticTab);
     QCoreApplication::processEvents();
     QVERIFY(f.window().grab().save(kShots + QStringLiteral("/insight-statistic-tab.png")));
 
