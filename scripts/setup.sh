@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-qpa-plugins
   xvfb xauth trayer x11-utils openbox
   fonts-dejavu-core
+  libical-dev python3-icalendar poppler-utils
 )
 
 missing=()

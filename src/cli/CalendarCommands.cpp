@@ -1,7 +1,8 @@
 // Commands on marks, cycle statistics and the month forecast.
-#include "CliContext.h"
+#include "InsightCli.h"
 #include "core/calendar/CycleStats.h"
 #include "core/calendar/Marks.h"
+#include "core/calendar/MonthInsight.h"
 
 namespace velmora::cli {
 namespace {
@@ -10,12 +11,13 @@ nlohmann::json OptionalDay(DayNumber n) {
     return n == 0 ? nlohmann::json(nullptr) : nlohmann::json(IsoDate(DayNumberToDate(n)));
 }
 
-CycleStats Compute(CliContext& ctx, int cycles) {
-    CycleStats stats;
+// The statistics leave out the cycles that pauses overlap.
+CycleHistory Compute(CliContext& ctx, int cycles) {
+    CycleHistory history;
     Storage& s = ctx.storage();
-    if (!ComputeCycleStats(s, cycles, stats))
+    if (!LoadCycleHistory(s, cycles, LoadPauses(ctx), history))
         throw CliError("cannot read " + (s.dataDir() / "diaryr.db").string());
-    return stats;
+    return history;
 }
 
 int CyclesOrSetting(CliContext& ctx, int given) { return given > 0 ? given : ctx.settings().cycles; }
@@ -48,14 +50,17 @@ void RegisterCalendarCommands(CLI::App& app, CliContext& ctx) {
         auto cycles = std::make_shared<int>(0);
         cmd->add_option("--cycles", *cycles, "number of cycles")->check(CLI::Range(1, 10000));
         cmd->callback([&ctx, cycles] {
-            CycleStats st = Compute(ctx, CyclesOrSetting(ctx, *cycles));
+            const CycleHistory history = Compute(ctx, CyclesOrSetting(ctx, *cycles));
+            const CycleStats& st = history.stats;
             PrintJson({{"average", st.average},
                        {"longest", st.longest},
                        {"longest_start", OptionalDay(st.longestStart)},
                        {"shortest", st.shortest},
                        {"shortest_start", OptionalDay(st.shortestStart)},
                        {"duration", st.duration},
-                       {"last_start", IsoDate(st.lastStart)}});
+                       {"last_start", IsoDate(st.lastStart)},
+                       {"cycles", CyclesJson(history)},
+                       {"stddev", RoundedSpread(history.stddev)}});
         });
     }
     {
@@ -70,9 +75,10 @@ void RegisterCalendarCommands(CLI::App& app, CliContext& ctx) {
             const Date first = ParseDateArg(*month + "-01");
             const Date sel = selected->empty() ? first : ParseDateArg(*selected);
             const Settings settings = ctx.settings();
-            CycleStats st = Compute(ctx, *cycles > 0 ? *cycles : settings.cycles);
+            CycleStats st = Compute(ctx, *cycles > 0 ? *cycles : settings.cycles).stats;
             MonthMarks marks = LoadMonth(ctx, first);
             PrognosMenses(marks, st, first.month, first.year, sel);
+            ApplyPauses(marks, LoadPauses(ctx), st, first.month, first.year, ctx.today());
             ComputeStatusTexts(marks, first.month, first.year, ctx.today(), settings.switches);
             nlohmann::json days = nlohmann::json::array();
             for (int d = 1; d <= DaysInMonth(first.month, first.year); ++d) {

@@ -42,6 +42,12 @@ Date CliContext::today() {
     return ParseDateArg(todayOption);
 }
 
+DateTime CliContext::now() {
+    DateTime t = SystemNow();
+    if (!todayOption.empty()) t.date = ParseDateArg(todayOption);
+    return t;
+}
+
 Settings CliContext::settings() { return Settings::Load(storage().file(kSettingsFile)); }
 
 CliError WriteError(Storage& storage, const std::string& fileName) {

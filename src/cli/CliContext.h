@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/shell/Settings.h"
+#include "core/storage/KeyStore.h"
 #include "core/storage/DayNumber.h"
 #include "core/storage/Storage.h"
 
@@ -31,6 +32,8 @@ public:
     // The data key (made and stored on first use of an empty folder).
     const std::string& dataKey();
     Date today();
+    // The system's time of day on today's date.
+    DateTime now();
     Settings settings();
 
 private:
@@ -57,5 +60,7 @@ void RegisterCalendarCommands(CLI::App& app, CliContext& ctx);
 void RegisterNotebookCommands(CLI::App& app, CliContext& ctx);
 void RegisterExportImportCommands(CLI::App& app, CliContext& ctx);
 void RegisterEventCommands(CLI::App& app, CliContext& ctx);
+void RegisterInsightCommands(CLI::App& app, CliContext& ctx);
+void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv);
 
 }  // namespace velmora::cli

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     RegisterNotebookCommands(app, ctx);
     RegisterExportImportCommands(app, ctx);
     RegisterEventCommands(app, ctx);
+    RegisterInsightCommands(app, ctx);
+    RegisterReportCommand(app, ctx, argc, argv);
 
     try {
         app.parse(argc, argv);

@@ -21,8 +21,9 @@ TEST(Cli, MarksStatsAndMonth) {
     EXPECT_EQ(Cli(dir, {"toggle", "2026-12-01", "first"}).out, "{\"day\":\"2026-12-01\",\"intercourse\":\"\",\"kind\":1,\"record\":2}\n");
     EXPECT_EQ(Cli(dir, {"intercourse", "2026-12-02", "23:00"}).out, "{\"day\":\"2026-12-02\",\"intercourse\":\"23:00\",\"record\":3}\n");
     EXPECT_EQ(Cli(dir, {"stats"}).out,
-              "{\"average\":28,\"duration\":5,\"last_start\":\"2026-12-01\",\"longest\":28,\"longest_start\":\"2026-11-03\","
-              "\"shortest\":28,\"shortest_start\":\"2026-11-03\"}\n");
+              "{\"average\":28,\"cycles\":[{\"bleeding\":null,\"length\":28,\"start\":\"2026-11-03\"}],\"duration\":5,"
+              "\"last_start\":\"2026-12-01\",\"longest\":28,\"longest_start\":\"2026-11-03\","
+              "\"shortest\":28,\"shortest_start\":\"2026-11-03\",\"stddev\":0.0}\n");
     CliRun month = Cli(dir, {"--today", "2026-12-02", "month", "2026-12", "--selected", "2026-12-02"});
     ASSERT_EQ(month.code, 0) << month.out;
     EXPECT_NE(month.out.find("{\"day\":2,\"fertile\":false,\"future\":false,\"intercourse\":\"23:00\",\"kind\":0,"

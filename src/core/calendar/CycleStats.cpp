@@ -4,75 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "core/storage/Bytes.h"
+#include "core/calendar/CycleHistory.h"
 
 namespace velmora {
 
 bool ComputeCycleStats(Storage& storage, int n, CycleStats& stats) {
-    RecordFile* file = storage.diaryr();
-    if (!file) return false;
-    struct Mark {
-        DayNumber day;
-        std::int32_t kind;
-    };
-    std::vector<Mark> marks;
-    marks.reserve(static_cast<std::size_t>(file->count()));
-    bool ok = file->scan(1, [&](std::int32_t, const char* rec) {
-        if (rec[0] == '*') return true;
-        std::int32_t kind = GetI32(rec + 43);
-        if (kind >= 1) marks.push_back({GetI32(rec + 1), kind});
-        return true;
-    });
-    if (!ok) return false;
-    // Equal days keep their file order, so the result does not depend on the sort.
-    auto byDay = [](const Mark& a, const Mark& b) { return a.day < b.day; };
-    if (!std::is_sorted(marks.begin(), marks.end(), byDay)) std::stable_sort(marks.begin(), marks.end(), byDay);
-
-    stats.lastStart = DayNumberToDate(marks.empty() ? 0 : marks.back().day);
-    int cycles = 0;
-    long long sum = 0, durationSum = 0;
-    std::int32_t longest = 0, shortest = 10000;
-    DayNumber longestStart = 0, shortestStart = 0, laterStart = 0, pendingLast = 0;
-    int durationCount = 0;
-    bool seen = false;
-    for (std::size_t i = marks.size(); i > 0 && cycles < n; --i) {
-        const Mark& m = marks[i - 1];
-        if (m.kind == kLastDay) {
-            pendingLast = m.day;
-        } else if (m.kind == kFirstDay) {
-            if (laterStart != 0) {
-                const std::int32_t length = laterStart - m.day;
-                sum += length;
-                ++cycles;
-                if (length > longest) longest = length, longestStart = m.day;
-                if (length < shortest) shortest = length, shortestStart = m.day;
-            }
-            laterStart = m.day;
-            if (!seen) {
-                stats.lastStart = DayNumberToDate(m.day);
-                seen = true;
-            }
-            if (pendingLast != 0) {
-                durationSum += pendingLast - m.day + 1;
-                ++durationCount;
-                pendingLast = 0;
-            }
-        }
-    }
-    if (cycles > 0) {
-        stats.average = static_cast<std::int32_t>(sum / cycles);
-        stats.longest = longest;
-        stats.shortest = shortest;
-        stats.longestStart = longestStart;
-        stats.shortestStart = shortestStart;
-    } else {
-        stats.average = stats.longest = stats.shortest = 28;
-        stats.longestStart = stats.shortestStart = 0;
-    }
-    // Halves round to the even neighbour.
-    stats.duration = durationCount > 0
-                         ? static_cast<std::int32_t>(std::nearbyint(static_cast<double>(durationSum) / durationCount))
-                         : 5;
+    std::vector<MarkPoint> marks;
+    if (!ReadCycleMarks(storage, marks)) return false;
+    stats = ComputeCycleHistory(marks, n, PauseList()).stats;
     return true;
 }
 

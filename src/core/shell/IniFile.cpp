@@ -109,6 +109,59 @@ bool WriteIni(const std::filesystem::path& file, std::string_view section, std::
     return WriteFileAtomically(file, out).empty();
 }
 
+std::vector<std::pair<std::string, std::string>> ReadIniSection(const std::filesystem::path& file,
+                                                                std::string_view section) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string text;
+    if (!ReadWholeFile(file, text)) return entries;
+    bool inSection = false;
+    for (const std::string& line : Lines(text)) {
+        std::string name, k, v;
+        if (SectionOf(line, name)) {
+            inSection = SameNoCase(name, section);
+        } else if (inSection && KeyOf(line, k, v)) {
+            if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+            entries.emplace_back(k, v.substr(0, 199));
+        }
+    }
+    return entries;
+}
+
+bool WriteIniSection(const std::filesystem::path& file, std::string_view section,
+                     const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string text;
+    ReadWholeFile(file, text);
+    std::vector<std::string> out;
+    bool inSection = false, written = false;
+    auto writeEntries = [&] {
+        out.push_back("[" + std::string(section) + "]");
+        for (const auto& [k, v] : entries) out.push_back(k + "=" + v);
+        written = true;
+    };
+    for (const std::string& line : Lines(text)) {
+        std::string name, k, v;
+        if (SectionOf(line, name)) {
+            inSection = SameNoCase(name, section);
+            // A second header of the same section is folded into the first.
+            if (inSection) {
+                if (!written) writeEntries();
+                continue;
+            }
+        } else if (inSection) {
+            // Comments and blank lines of the section stay; its keys are replaced.
+            if (KeyOf(line, k, v)) continue;
+        }
+        out.push_back(line);
+    }
+    if (!written) {
+        if (!out.empty() && !Trim(out.back()).empty()) out.emplace_back();
+        writeEntries();
+    }
+    std::string bytes;
+    for (const auto& l : out) bytes += l + "\r\n";
+    return WriteFileAtomically(file, bytes).empty();
+}
+
 bool IniBool(std::string_view text, bool def) {
     std::string t = Trim(text);
     if (SameNoCase(t, "True")) return true;

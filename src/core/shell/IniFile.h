@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -13,6 +15,14 @@ std::string ReadIni(const std::filesystem::path& file, std::string_view section,
 // False when the file could not be written.
 bool WriteIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
               std::string_view value);
+
+// The keys and values of one section in file order; empty when the file or section is missing.
+std::vector<std::pair<std::string, std::string>> ReadIniSection(const std::filesystem::path& file,
+                                                                std::string_view section);
+// Replaces every key of one section with entries, in one write of the file; the other
+// sections and lines stay as they are. False when the file could not be written.
+bool WriteIniSection(const std::filesystem::path& file, std::string_view section,
+                     const std::vector<std::pair<std::string, std::string>>& entries);
 
 // Reads "True"/"False" or a number (non-zero true); def for anything else.
 bool IniBool(std::string_view text, bool def);

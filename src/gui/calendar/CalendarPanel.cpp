@@ -9,6 +9,7 @@
 
 #include "core/calendar/MonthNavigation.h"
 #include "gui/calendar/MonthView.h"
+#include "gui/calendar/PauseMenu.h"
 #include "gui/shell/Panel.h"
 
 namespace velmora::gui {
@@ -73,6 +74,7 @@ CalendarPanel::CalendarPanel(AppState& state, MainFrame& frame, QWidget* parent)
     mnuMiddleDay_ = addToggle("mnuMiddleDay", QStringLiteral("&Day of menstruation"));
     mnuLastDay_ = addToggle("mnuLastDay", QStringLiteral("&Last day of menstruation"));
     mnuIntercourse_ = addToggle("mnuIntercourse", QStringLiteral("&Intercourse"));
+    pauseMenu_ = new PauseMenu(state_, frame_, mnuDay_);
 
     connect(cboMonth_, &QComboBox::currentIndexChanged, this, &CalendarPanel::cboMonth_Click);
     connect(cboYear_, &QComboBox::activated, this, &CalendarPanel::cboYear_Click);
@@ -176,6 +178,7 @@ void CalendarPanel::picCalendar_MouseDown(Qt::MouseButton button, double x, doub
         mnuFirstDay_->setChecked(m.kind == kFirstDay);
         mnuMiddleDay_->setChecked(m.kind == kMiddleDay);
         mnuLastDay_->setChecked(m.kind == kLastDay);
+        pauseMenu_->prepare(state_.selectedDate);
         mnuDay_->popup(globalPos);
     }
 }

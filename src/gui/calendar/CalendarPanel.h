@@ -14,6 +14,7 @@ class QPushButton;
 namespace velmora::gui {
 
 class MonthView;
+class PauseMenu;
 
 class CalendarPanel : public QWidget {
     Q_OBJECT
@@ -58,6 +59,7 @@ private:
     QAction* mnuMiddleDay_;
     QAction* mnuLastDay_;
     QAction* mnuIntercourse_;
+    PauseMenu* pauseMenu_;
     int lastTipCell_ = -2;
 };
 

@@ -72,6 +72,8 @@ void MonthView::render(QPainter& p) const {
         const int cell = s.firstColumnOffset + d - 1;
         const DayMarks& day = s.marks[d];
         const bool isToday = today == Date{s.shownYear, s.shownMonth, d};
+        // Paused days lie under everything else, in a colour of their own.
+        if (s.pausedDays[static_cast<std::size_t>(d)]) p.fillRect(ToRect(CellRect(grid_, cell)), QColor(222, 222, 234));
         for (const CellShape& shape : DayShapes(day, d == s.selectedDay, isToday, s.switches)) {
             switch (shape.kind) {
                 case CellShapeKind::Box:

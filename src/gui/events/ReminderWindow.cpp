@@ -153,6 +153,13 @@ void ReminderWindow::Form_Load() {
     if (chkSound_->isChecked()) sound_.PlaySoundFile(AlarmSoundFile(state_.dataDir));
 }
 
+void ReminderWindow::showNotice(const QString& text) {
+    setEventText(text);
+    cmbRemind_->hide();
+    CancelButton_->hide();
+    Form_Load();
+}
+
 void ReminderWindow::OKButton_Click() {
     if (todayEvents_.valid(ItemIndex)) todayEvents_[ItemIndex].alarm = false;
     close();

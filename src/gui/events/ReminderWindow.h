@@ -33,6 +33,9 @@ public:
     // Fills the window, starts its timer and the sound, then shows it on top without
     // activating it.
     void Form_Load();
+    // A notice of the program's own rather than an event: it shows text with no lead
+    // to choose, then loads as every reminder does.
+    void showNotice(const QString& text);
 
     QLineEdit* text1() const { return Text1_; }
     QComboBox* remindCombo() const { return cmbRemind_; }

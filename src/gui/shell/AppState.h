@@ -9,6 +9,8 @@
 #include "core/calendar/CycleStats.h"
 #include "core/calendar/GridGeometry.h"
 #include "core/calendar/Marks.h"
+#include "core/calendar/MonthInsight.h"
+#include "core/calendar/Pauses.h"
 #include "core/storage/KeyStore.h"
 #include "core/storage/Storage.h"
 
@@ -41,6 +43,9 @@ struct AppState {
     DisplaySwitches switches;
     MonthMarks marks;
     CycleStats stats;
+    double cycleSpread = 0;  // standard deviation of the counted cycle lengths
+    PauseList pauses;        // from Calendar.ini, [Pauses]
+    PausedDays pausedDays{};  // of the shown month
     std::array<DayFont, 33> dayFonts;  // filled by the events panel while painting
 
     bool loaded = false;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "gui/calendar/CalendarPanel.h"
+#include "core/calendar/CycleHistory.h"
 #include "core/calendar/MonthPainting.h"
 #include "gui/calendar/MonthView.h"
 #include "gui/shell/ClockStrip.h"
@@ -149,6 +150,7 @@ bool MainWindow::load() {
     }
 
     const Settings settings = Settings::Load(state_.settingsFile());
+    state_.pauses = PauseList::Load(state_.settingsFile());
     state_.switches = settings.switches;
     statisticTab_->settings()->showStart(settings.start);
     statisticTab_->statistics()->fillCycleCounts(settings.cycles);
@@ -212,7 +214,10 @@ void MainWindow::PaintMonth(int month, int year) {
     state_.selectedCell = state_.firstColumnOffset + state_.selectedDay - 1;
 
     PrognosMenses(state_.marks, state_.stats, month, year, state_.selectedDate);
+    ApplyPauses(state_.marks, state_.pauses, state_.stats, month, year, state_.today());
+    state_.pausedDays = PausedDaysOf(state_.pauses, month, year);
     ComputeStatusTexts(state_.marks, month, year, state_.today(), state_.switches);
+    AppendInsightStatus(state_.marks, state_.pauses, state_.stats, state_.cycleSpread, month, year);
     calendar_->view()->paintMonth();
 
     const Rgb season = SeasonColour(month);
@@ -227,8 +232,14 @@ void MainWindow::PaintMonth(int month, int year) {
 
 void MainWindow::UpdateCycleStats() {
     const int n = statisticTab_->statistics()->cycleCount();
-    ComputeCycleStats(storage_, n, state_.stats);
+    // Cycles that pauses overlap are left out; without pauses these are the plain statistics.
+    CycleHistory history;
+    if (LoadCycleHistory(storage_, n, state_.pauses, history)) {
+        state_.stats = history.stats;
+        state_.cycleSpread = history.stddev;
+    }
     statisticTab_->statistics()->showStats(state_.stats);
+    statisticTab_->cyclesChanged();
 }
 
 int MainWindow::runModal(QDialog& dialog) {

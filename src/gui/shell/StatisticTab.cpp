@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "gui/shell/CycleInsightPanel.h"
 #include "gui/shell/SettingsPanel.h"
 #include "gui/shell/StatisticPanel.h"
 
@@ -11,10 +12,16 @@ StatisticTab::StatisticTab(AppState& state, MainFrame& frame, QWidget* parent) :
     setObjectName(QStringLiteral("tabStatistic"));
     statistics_ = new StatisticPanel(state, frame, this);
     settings_ = new SettingsPanel(state, frame, this);
+    insight_ = new CycleInsightPanel(state, frame, this);
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(8);
+    layout->setSpacing(6);
     layout->addWidget(statistics_, 1);
+    layout->addWidget(insight_, 0);
     layout->addWidget(settings_, 1);
 }
+
+void StatisticTab::cyclesChanged() { insight_->refresh(statistics_->cycleCount()); }
+
+void StatisticTab::alarmCheck() { insight_->alarmCheck(); }
 
 }  // namespace velmora::gui

@@ -6,6 +6,7 @@ namespace velmora::gui {
 
 class StatisticPanel;
 class SettingsPanel;
+class CycleInsightPanel;
 
 class StatisticTab : public Panel {
     Q_OBJECT
@@ -14,10 +15,15 @@ public:
     QString caption() const override { return QStringLiteral("Statistic"); }
     StatisticPanel* statistics() const { return statistics_; }
     SettingsPanel* settings() const { return settings_; }
+    CycleInsightPanel* insight() const { return insight_; }
+    // The statistics were computed again: today's cycle, the spread and the chart follow.
+    void cyclesChanged();
+    void alarmCheck() override;
 
 private:
     StatisticPanel* statistics_;
     SettingsPanel* settings_;
+    CycleInsightPanel* insight_;
 };
 
 }  // namespace velmora::gui

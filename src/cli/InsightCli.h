@@ -1,0 +1,21 @@
+#pragma once
+// What the cycle commands share: the insight of the data folder and its JSON pieces.
+#include <optional>
+
+#include "CliContext.h"
+#include "core/calendar/CycleInsight.h"
+
+namespace velmora::cli {
+
+// The pauses of the folder's Calendar.ini.
+PauseList LoadPauses(CliContext& ctx);
+// Over the given number of cycles (0: the settings file's count); CliError when the
+// marks cannot be read.
+CycleInsight LoadInsight(CliContext& ctx, int cycles);
+nlohmann::json OptionalIsoDay(const std::optional<DayNumber>& day);
+// [{"start","length","bleeding"}], oldest first; bleeding is null without a last-day mark.
+nlohmann::json CyclesJson(const CycleHistory& history);
+// The standard deviation to two decimals.
+double RoundedSpread(double stddev);
+
+}  // namespace velmora::cli

@@ -1,0 +1,236 @@
+#include "core/export/CalendarIcs.h"
+
+#include <libical/ical.h>
+
+#include <ctime>
+#include <memory>
+
+#include "core/calendar/Marks.h"
+#include "core/events/Alarm.h"
+#include "core/events/Events.h"
+#include "core/events/Recurrence.h"
+#include "core/shell/AtomicFile.h"
+#include "core/storage/CodePage.h"
+
+namespace velmora {
+
+namespace {
+
+const char* const kWeekdays[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+
+// A month day past the 28th falls back to the last day of shorter months: the last of
+// the days 28..day that the month has.
+std::string MonthEndFallback(int day) {
+    std::string s = ";BYMONTHDAY=28";
+    for (int d = 29; d <= day; ++d) s += "," + std::to_string(d);
+    return s;
+}
+
+icaltimetype IcalDate(DayNumber day) {
+    const Date d = DayNumberToDate(day);
+    icaltimetype t = icaltime_null_date();
+    t.year = d.year;
+    t.month = d.month;
+    t.day = d.day;
+    t.is_date = 1;
+    return t;
+}
+
+icaltimetype IcalLocalTime(const Date& d, int secondsOfDay) {
+    icaltimetype t = icaltime_null_time();
+    t.year = d.year;
+    t.month = d.month;
+    t.day = d.day;
+    t.hour = secondsOfDay / 3600;
+    t.minute = secondsOfDay / 60 % 60;
+    return t;  // no zone: floating local time, as the program keeps it
+}
+
+icaltimetype IcalUtc(const DateTime& utc) {
+    icaltimetype t = icaltime_null_time();
+    t.year = utc.date.year;
+    t.month = utc.date.month;
+    t.day = utc.date.day;
+    t.hour = utc.hour;
+    t.minute = utc.minute;
+    t.second = utc.second;
+    t.zone = icaltimezone_get_utc_timezone();
+    return t;
+}
+
+icaldurationtype Before(int days, int hours, int minutes) {
+    icaldurationtype d = icaldurationtype_null_duration();
+    d.is_neg = 1;
+    d.days = static_cast<unsigned int>(days);
+    d.hours = static_cast<unsigned int>(hours);
+    d.minutes = static_cast<unsigned int>(minutes);
+    return d;
+}
+
+void AddAlarm(icalcomponent* event, icaldurationtype before, const std::string& text) {
+    icalcomponent* alarm = icalcomponent_new_valarm();
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icaltriggertype trigger = icaltriggertype_from_int(0);
+    trigger.duration = before;
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    icalcomponent_add_property(alarm, icalproperty_new_description(text.c_str()));
+    icalcomponent_add_component(event, alarm);
+}
+
+// An all-day event over first..last: DTEND is the day after, as RFC 5545 counts it.
+icalcomponent* AllDayEvent(const std::string& uid, const std::string& summary, DayNumber first, DayNumber last,
+                           const icaltimetype& stamp) {
+    icalcomponent* e = icalcomponent_new_vevent();
+    icalcomponent_add_property(e, icalproperty_new_uid(uid.c_str()));
+    icalcomponent_add_property(e, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(e, icalproperty_new_summary(summary.c_str()));
+    icalcomponent_add_property(e, icalproperty_new_dtstart(IcalDate(first)));
+    icalcomponent_add_property(e, icalproperty_new_dtend(IcalDate(last + 1)));
+    // Marks and forecasts do not make the user busy.
+    icalcomponent_add_property(e, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    return e;
+}
+
+std::string Compact(DayNumber day) {
+    std::string iso = FormatIsoDate(DayNumberToDate(day));
+    std::erase(iso, '-');
+    return iso;
+}
+
+icalcomponent* EventComponent(const IcsEvent& ev, const icaltimetype& stamp) {
+    const EventRecord& r = ev.rec;
+    icalcomponent* e = icalcomponent_new_vevent();
+    // The record number never changes and is never reused: a second import of the
+    // same event updates it instead of adding a copy.
+    const std::string uid = "event-" + std::to_string(ev.record) + "@velmora";
+    icalcomponent_add_property(e, icalproperty_new_uid(uid.c_str()));
+    icalcomponent_add_property(e, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(e, icalproperty_new_summary(ev.summary.c_str()));
+    const std::optional<int> time = r.timeFlag ? ParseTimeOfDay(TrimView(r.time)) : std::nullopt;
+    if (time) {
+        icalcomponent_add_property(e, icalproperty_new_dtstart(IcalLocalTime(DayNumberToDate(r.firstDay), *time)));
+    } else {
+        icalcomponent_add_property(e, icalproperty_new_dtstart(IcalDate(r.firstDay)));
+        icalcomponent_add_property(e, icalproperty_new_dtend(IcalDate(r.firstDay + 1)));
+    }
+    const std::string rule = RecurrenceRuleText(r);
+    if (!rule.empty()) icalcomponent_add_property(e, icalproperty_new_rrule(icalrecurrencetype_from_string(rule.c_str())));
+    if (r.alarm && time) {
+        if (const auto lead = ParseAlarmLead(TrimView(r.alarmLead))) {
+            // "0 min" rings a minute before, as the reminder does.
+            if (lead->kind == AlarmLead::Minutes)
+                AddAlarm(e, Before(0, 0, lead->amount == 0 ? 1 : lead->amount), ev.summary);
+            else
+                AddAlarm(e, Before(0, lead->amount, 0), ev.summary);
+        }
+    }
+    if (r.advance && r.advanceDays > 0) AddAlarm(e, Before(r.advanceDays, 0, 0), ev.summary);
+    return e;
+}
+
+}  // namespace
+
+std::string RecurrenceRuleText(const EventRecord& rec) {
+    const Frequency f = ParseFrequency(rec.frequency);
+    if (f == Frequency::OnceOnly) return {};
+    if (rec.repeatLimited && rec.repeatCount <= 0) return {};
+    const Date first = DayNumberToDate(rec.firstDay);
+    std::string freq, interval, by;
+    switch (f) {
+        case Frequency::Daily: freq = "DAILY"; break;
+        case Frequency::BiWeekly: interval = ";INTERVAL=2"; [[fallthrough]];
+        case Frequency::Weekly:
+            freq = "WEEKLY";
+            by = std::string(";BYDAY=") + kWeekdays[Weekday(first) - 1];
+            break;
+        case Frequency::BiMonthly: interval = ";INTERVAL=2"; [[fallthrough]];
+        case Frequency::Monthly:
+            freq = "MONTHLY";
+            if (first.day > 28) by = MonthEndFallback(first.day) + ";BYSETPOS=-1";
+            break;
+        case Frequency::Yearly:
+            freq = "YEARLY";
+            if (first.month == 2 && first.day == 29) by = ";BYMONTHDAY=28,29;BYMONTH=2;BYSETPOS=-1";
+            break;
+        case Frequency::OnceOnly: break;
+    }
+    std::string count = rec.repeatLimited ? ";COUNT=" + std::to_string(rec.repeatCount + 1) : std::string();
+    return "FREQ=" + freq + count + interval + by;
+}
+
+std::string CalendarIcs(const std::vector<IcsEvent>& events, const CycleInsight& insight, const DateTime& stampUtc) {
+    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> cal(icalcomponent_new_vcalendar(), icalcomponent_free);
+    icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Velmora//Velmora 2.0.1//EN"));
+    icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
+    const icaltimetype stamp = IcalUtc(stampUtc);
+
+    for (const IcsEvent& ev : events) icalcomponent_add_component(cal.get(), EventComponent(ev, stamp));
+
+    for (const BleedingRun& run : BleedingRuns(insight.marks)) {
+        icalcomponent_add_component(
+            cal.get(), AllDayEvent("menstruation-" + Compact(run.first) + "@velmora", "Menstruation", run.first,
+                                   run.last, stamp));
+    }
+
+    // Forecasts are named by their place after today's cycle, so a later export moves
+    // them instead of adding new ones.
+    const auto forecast = ForecastCycles(insight.current, insight.history.stats, kIcsForecastCycles);
+    for (std::size_t k = 0; k < forecast.size(); ++k) {
+        const ForecastCycle& f = forecast[k];
+        const std::string n = std::to_string(k + 1);
+        icalcomponent_add_component(cal.get(), AllDayEvent("forecast-" + n + "-menstruation@velmora",
+                                                           "Expected menstruation", f.start, f.bleedingLast, stamp));
+        if (f.fertile) {
+            icalcomponent_add_component(cal.get(), AllDayEvent("forecast-" + n + "-fertile@velmora", "Fertile days",
+                                                               f.fertile->first, f.fertile->last, stamp));
+            icalcomponent_add_component(cal.get(), AllDayEvent("forecast-" + n + "-ovulation@velmora", "Ovulation",
+                                                               f.fertile->ovulation, f.fertile->ovulation, stamp));
+        }
+    }
+
+    char* text = icalcomponent_as_ical_string_r(cal.get());
+    std::string out = text ? text : "";
+    icalmemory_free_buffer(text);
+    return out;
+}
+
+bool ReadIcsEvents(Storage& storage, const std::string& dataKey, std::vector<IcsEvent>& events) {
+    RecordFile* file = storage.eventsr();
+    if (!file) return false;
+    events.clear();
+    return file->scan(1, [&](std::int32_t n, const char* bytes) {
+        if (EventRecordDeleted(bytes)) return true;
+        IcsEvent ev;
+        ev.record = n;
+        ev.rec = DecodeEventRecord(bytes);
+        if (!OnCalendar(ev.rec.firstDay)) return true;
+        ev.summary = Cp1252ToUtf8(DecryptDescription(ev.rec.description, dataKey));
+        events.push_back(std::move(ev));
+        return true;
+    });
+}
+
+std::string ExportIcs(Storage& storage, const std::string& dataKey, const CycleInsight& insight,
+                      const DateTime& stampUtc, const std::filesystem::path& file) {
+    std::vector<IcsEvent> events;
+    if (!ReadIcsEvents(storage, dataKey, events)) return "cannot read " + storage.file("eventsr.db").string();
+    return WriteFileAtomically(file, CalendarIcs(events, insight, stampUtc));
+}
+
+DateTime LocalToUtc(const DateTime& local) {
+    std::tm tm{};
+    tm.tm_year = local.date.year - 1900;
+    tm.tm_mon = local.date.month - 1;
+    tm.tm_mday = local.date.day;
+    tm.tm_hour = local.hour;
+    tm.tm_min = local.minute;
+    tm.tm_sec = local.second;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    std::tm utc{};
+    if (t == static_cast<std::time_t>(-1) || !gmtime_r(&t, &utc)) return local;
+    return DateTime{Date{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday}, utc.tm_hour, utc.tm_min, utc.tm_sec};
+}
+
+}  // namespace velmora

@@ -1,0 +1,45 @@
+#pragma once
+// iCalendar (RFC 5545) export: the events with their repetition and alarms, the marked
+// menstruations and the forecast of the next cycles as all-day events. libical writes
+// the text (escaping, folding at 75 octets, CRLF); this module decides what goes in.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/calendar/CycleInsight.h"
+#include "core/events/EventRecord.h"
+#include "core/storage/KeyStore.h"
+#include "core/storage/Storage.h"
+
+namespace velmora {
+
+// One live event of eventsr.db with its description in UTF-8.
+struct IcsEvent {
+    std::int32_t record = 0;
+    EventRecord rec;
+    std::string summary;
+};
+
+// The RRULE value of an event: FREQ with INTERVAL=2 for the "Bi-" frequencies, BYDAY for
+// the weekly ones, COUNT = repetitions + 1 when limited; month ends fall back to the
+// last day of shorter months as the program's calendar does. Empty: no repetition.
+std::string RecurrenceRuleText(const EventRecord& rec);
+
+// The number of cycles the forecast exports.
+inline constexpr int kIcsForecastCycles = 3;
+
+// The whole calendar. stampUtc is DTSTAMP (the moment of the export, in UTC).
+std::string CalendarIcs(const std::vector<IcsEvent>& events, const CycleInsight& insight, const DateTime& stampUtc);
+
+// The live events of eventsr.db; false when it cannot be read.
+bool ReadIcsEvents(Storage& storage, const std::string& dataKey, std::vector<IcsEvent>& events);
+
+// Reads everything and replaces file atomically; empty on success, else the reason.
+std::string ExportIcs(Storage& storage, const std::string& dataKey, const CycleInsight& insight,
+                      const DateTime& stampUtc, const std::filesystem::path& file);
+
+// The clock's local time as UTC, for DTSTAMP.
+DateTime LocalToUtc(const DateTime& local);
+
+}  // namespace velmora

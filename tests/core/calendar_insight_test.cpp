@@ -1,0 +1,259 @@
+// Cycle insight rules: today's cycle and lateness, pauses, the spread, alerts, and the
+// iCalendar recurrence rules and CSV rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/calendar/CycleAlerts.h"
+#include "core/calendar/CycleInsight.h"
+#include "core/calendar/MonthInsight.h"
+#include "core/export/CalendarIcs.h"
+#include "core/export/CycleCsv.h"
+#include "core/shell/IniFile.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace velmora;
+
+DayNumber D(int y, int m, int d) { return DateToDayNumber(Date{y, m, d}); }
+
+// First days with a last day four days later each.
+std::vector<MarkPoint> Cycles(const std::vector<DayNumber>& firsts) {
+    std::vector<MarkPoint> marks;
+    for (DayNumber f : firsts) {
+        marks.push_back({f, kFirstDay});
+        marks.push_back({f + 4, kLastDay});
+    }
+    return marks;
+}
+
+// 5 Jan .. 25 May 2026, every 28 days.
+std::vector<MarkPoint> SixCycles() {
+    std::vector<DayNumber> firsts;
+    for (int i = 0; i < 6; ++i) firsts.push_back(D(2026, 1, 5) + 28 * i);
+    return Cycles(firsts);
+}
+
+Pause P(DayNumber from, std::optional<DayNumber> to, PauseKind kind = PauseKind::Other) {
+    return Pause{DayNumberToDate(from), to ? std::optional(DayNumberToDate(*to)) : std::nullopt, kind};
+}
+
+TEST(CurrentCycle, DayAndLatenessAtTheEdges) {
+    const std::vector<MarkPoint> marks = SixCycles();
+    const CycleHistory h = ComputeCycleHistory(marks, 12, {});
+    struct Case {
+        DayNumber today;
+        int day, late;
+    } cases[] = {
+        {D(2026, 5, 25), 1, 0},   // the first day itself
+        {D(2026, 6, 20), 27, 0},
+        {D(2026, 6, 22), 29, 0},  // the forecast's day: not late yet
+        {D(2026, 6, 23), 30, 1},
+        {D(2026, 6, 28), 35, 6},
+    };
+    for (const Case& c : cases) {
+        const CurrentCycle cur = ComputeCurrentCycle(marks, h.stats, {}, c.today);
+        ASSERT_TRUE(cur.start) << c.today;
+        EXPECT_EQ(*cur.start, D(2026, 5, 25));
+        EXPECT_EQ(cur.day, c.day) << FormatIsoDate(DayNumberToDate(c.today));
+        EXPECT_EQ(cur.nextStart, D(2026, 6, 22));
+        EXPECT_EQ(cur.lateDays, c.late) << FormatIsoDate(DayNumberToDate(c.today));
+    }
+    // A new first day starts the count again; marks after today do not count yet.
+    std::vector<MarkPoint> withNew = marks;
+    withNew.push_back({D(2026, 6, 28), kFirstDay});
+    EXPECT_EQ(ComputeCurrentCycle(withNew, h.stats, {}, D(2026, 6, 28)).day, 1);
+    EXPECT_EQ(ComputeCurrentCycle(withNew, h.stats, {}, D(2026, 6, 28)).lateDays, 0);
+    EXPECT_EQ(ComputeCurrentCycle(withNew, h.stats, {}, D(2026, 6, 27)).lateDays, 5);
+    // The fertile window of the current cycle follows the month forecast's rule.
+    const FertileWindow w = *ComputeCurrentCycle(marks, h.stats, {}, D(2026, 6, 20)).fertile;
+    EXPECT_EQ(w, (FertileWindow{D(2026, 6, 3), D(2026, 6, 11), D(2026, 6, 8)}));
+    EXPECT_FALSE(ComputeCurrentCycle({}, h.stats, {}, D(2026, 6, 20)).start);
+}
+
+TEST(Pauses, CyclesOverlappingAPauseOnEitherSideAreLeftOut) {
+    // Cycles 1 Jan (28), 29 Jan (28), 26 Feb (40), 7 Apr (30), then 7 May.
+    const std::vector<MarkPoint> marks =
+        Cycles({D(2026, 1, 1), D(2026, 1, 29), D(2026, 2, 26), D(2026, 4, 7), D(2026, 5, 7)});
+    EXPECT_EQ(ComputeCycleHistory(marks, 12, {}).stats.average, 31);  // (28+28+40+30)/4
+    struct Case {
+        const char* what;
+        Pause pause;
+        int average, leftOut;
+    };
+    const Case cases[] = {
+        {"inside the long cycle", P(D(2026, 3, 10), D(2026, 3, 20)), 28, 1},  // (28+28+30)/3
+        {"over its start", P(D(2026, 2, 20), D(2026, 2, 26)), 29, 2},          // and the 29 Jan cycle: (28+30)/2
+        {"over its end", P(D(2026, 4, 6), D(2026, 4, 7)), 28, 2},              // and the 7 Apr cycle
+        {"on the day before a start", P(D(2026, 4, 6), D(2026, 4, 6)), 28, 1},
+        {"open from before the last start", P(D(2026, 5, 1), std::nullopt), 32, 1},
+        {"after every cycle", P(D(2026, 6, 1), D(2026, 6, 30)), 31, 0},
+    };
+    for (const Case& c : cases) {
+        const CycleHistory h = ComputeCycleHistory(marks, 12, PauseList({c.pause}));
+        EXPECT_EQ(h.stats.average, c.average) << c.what;
+        EXPECT_EQ(h.leftOut, c.leftOut) << c.what;
+    }
+    // Left-out cycles do not count towards the number asked for.
+    const CycleHistory two = ComputeCycleHistory(marks, 2, PauseList({P(D(2026, 3, 10), D(2026, 3, 20))}));
+    ASSERT_EQ(two.cycles.size(), 2u);
+    EXPECT_EQ(two.cycles[0].start, D(2026, 1, 29));
+    EXPECT_EQ(two.cycles[1].start, D(2026, 4, 7));
+}
+
+TEST(Pauses, TwoHundredDayGapLeavesTheAverage) {
+    std::vector<MarkPoint> marks = SixCycles();
+    marks.push_back({D(2026, 5, 25) + 200, kFirstDay});
+    EXPECT_EQ(ComputeCycleHistory(marks, 12, {}).stats.average, 56);
+    const CycleHistory h = ComputeCycleHistory(marks, 12, PauseList({P(D(2026, 6, 1), D(2026, 12, 10))}));
+    EXPECT_EQ(h.stats.average, 28);
+    EXPECT_EQ(h.stats.longest, 28);
+    EXPECT_EQ(h.cycles.size(), 5u);
+}
+
+TEST(Pauses, HoldTheForecastWhileOpenAndUntilTheNextFirstDay) {
+    const std::vector<MarkPoint> marks = SixCycles();
+    const CycleStats st = ComputeCycleHistory(marks, 12, {}).stats;
+    const PauseList open({P(D(2026, 6, 1), std::nullopt, PauseKind::Pregnancy)});
+    const CurrentCycle c = ComputeCurrentCycle(marks, st, open, D(2026, 6, 28));
+    EXPECT_TRUE(c.pauseOpen);
+    EXPECT_FALSE(c.nextStart);
+    EXPECT_EQ(c.lateDays, 0);
+    // Ended, but no first day since: still no forecast; a pause long before: forecast.
+    EXPECT_FALSE(ComputeCurrentCycle(marks, st, PauseList({P(D(2026, 6, 1), D(2026, 6, 10))}), D(2026, 6, 28)).nextStart);
+    EXPECT_TRUE(ComputeCurrentCycle(marks, st, PauseList({P(D(2025, 6, 1), D(2025, 6, 10))}), D(2026, 6, 28)).nextStart);
+
+    // The month grid: no forecast flags while held, none on paused days otherwise.
+    MonthMarks month;
+    CycleStats s = st;
+    PrognosMenses(month, s, 6, 2026, Date{2026, 6, 20});
+    ASSERT_TRUE(month[22].future);
+    ApplyPauses(month, PauseList({P(D(2026, 6, 23), D(2026, 6, 24))}), s, 6, 2026, Date{2026, 6, 20});
+    EXPECT_TRUE(month[22].future);
+    EXPECT_FALSE(month[23].future);
+    ApplyPauses(month, open, s, 6, 2026, Date{2026, 6, 20});
+    EXPECT_FALSE(month[22].future);
+    EXPECT_FALSE(month[8].ovulation);
+}
+
+TEST(Pauses, SettingsFileRoundTripKeepsOtherLines) {
+    test::TempDir dir;
+    dir.write("Calendar.ini", "[Main]\r\nLife=False\r\n[Pauses]\r\n; mine\r\nPause1=junk\r\n[Other]\r\nx=1\r\n");
+    PauseList list = PauseList::Load(dir / "Calendar.ini");
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.Add(P(D(2026, 6, 1), D(2026, 12, 10), PauseKind::Pregnancy)), 1);
+    EXPECT_EQ(list.Add(P(D(2025, 1, 1), std::nullopt)), 0);  // an open pause from before runs into it
+    EXPECT_EQ(list.Add(P(D(2025, 1, 1), D(2025, 3, 1), PauseKind::Contraception)), 1);
+    EXPECT_EQ(list.Save(dir / "Calendar.ini"), "");
+    EXPECT_EQ(dir.read("Calendar.ini"),
+              "[Main]\r\nLife=False\r\n[Pauses]\r\nPause1=2025-01-01 2025-03-01 contraception\r\n"
+              "Pause2=2026-06-01 2026-12-10 pregnancy\r\n; mine\r\n[Other]\r\nx=1\r\n");
+    EXPECT_EQ(PauseList::Load(dir / "Calendar.ini").items(), list.items());
+    EXPECT_TRUE(list.Remove(1));
+    EXPECT_FALSE(list.Remove(2));
+}
+
+TEST(CycleHistory, SpreadAgainstAHandWorkedTable) {
+    // Lengths 26, 28, 30, 32: mean 29, squares 9+1+1+9 = 20, 20/3 = 6.667, root 2.582.
+    const std::vector<MarkPoint> marks = Cycles({D(2026, 1, 1), D(2026, 1, 27), D(2026, 2, 24), D(2026, 3, 26),
+                                                 D(2026, 4, 27)});
+    const CycleHistory h = ComputeCycleHistory(marks, 12, {});
+    ASSERT_EQ(h.cycles.size(), 4u);
+    EXPECT_EQ(h.cycles.front(), (CountedCycle{D(2026, 1, 1), 26, 5}));
+    EXPECT_NEAR(h.stddev, 2.582, 0.001);
+    EXPECT_EQ(ForecastRange(D(2026, 5, 25), h.stddev), std::make_pair(D(2026, 5, 22), D(2026, 5, 28)));
+    EXPECT_EQ(CycleLengthStdDev({{0, 28, 0}}), 0.0);
+    EXPECT_FALSE(ForecastRange(D(2026, 5, 25), 0.4));
+}
+
+TEST(CycleAlerts, LateAndNearOncePerDay) {
+    CurrentCycle c;
+    c.start = D(2026, 5, 25);
+    c.nextStart = D(2026, 6, 22);
+    AlertSettings s;
+    s.near = true;
+    const Date d20{2026, 6, 20}, d22{2026, 6, 22}, d24{2026, 6, 24};
+    EXPECT_EQ(CycleAlertText(c, s, d20), std::optional<std::string>("Period expected in 2 days"));
+    EXPECT_EQ(CycleAlertText(c, s, Date{2026, 6, 19}), std::nullopt);
+    EXPECT_EQ(CycleAlertText(c, s, d22), std::nullopt);
+    c.lateDays = 2;
+    EXPECT_EQ(CycleAlertText(c, s, d24), std::optional<std::string>("Your period is 2 days late"));
+    s.shownOn = d24;
+    EXPECT_EQ(CycleAlertText(c, s, d24), std::nullopt);
+    s.shownOn.reset();
+    s.lateDays = 3;
+    EXPECT_EQ(CycleAlertText(c, s, d24), std::nullopt);
+    c.pauseOpen = true;
+    c.lateDays = 9;
+    EXPECT_EQ(CycleAlertText(c, s, d24), std::nullopt);
+}
+
+EventRecord Event(const Date& first, const char* frequency, bool limited = false, int count = 0) {
+    EventRecord r;
+    r.firstDay = DateToDayNumber(first);
+    r.frequency = frequency;
+    r.repeatLimited = limited;
+    r.repeatCount = count;
+    return r;
+}
+
+TEST(CalendarIcs, RecurrenceRuleForEachFrequency) {
+    struct Case {
+        EventRecord rec;
+        const char* rule;
+    } cases[] = {
+        {Event({2026, 3, 3}, "Once only"), ""},
+        {Event({2026, 3, 3}, "Daily"), "FREQ=DAILY"},
+        {Event({2026, 3, 3}, "Weekly"), "FREQ=WEEKLY;BYDAY=TU"},
+        {Event({2026, 3, 1}, "Weekly", true, 3), "FREQ=WEEKLY;COUNT=4;BYDAY=SU"},
+        {Event({2026, 3, 3}, "Bi-Weekly"), "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU"},
+        {Event({2026, 3, 3}, "Monthly"), "FREQ=MONTHLY"},
+        {Event({2026, 1, 31}, "Monthly", true, 2), "FREQ=MONTHLY;COUNT=3;BYMONTHDAY=28,29,30,31;BYSETPOS=-1"},
+        {Event({2026, 1, 30}, "Bi-Monthly"), "FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=28,29,30;BYSETPOS=-1"},
+        {Event({2026, 3, 3}, "Yearly"), "FREQ=YEARLY"},
+        {Event({2024, 2, 29}, "Yearly"), "FREQ=YEARLY;BYMONTHDAY=28,29;BYMONTH=2;BYSETPOS=-1"},
+        {Event({2026, 3, 3}, "Daily", true, 0), ""},
+        {Event({2026, 3, 3}, "fortnightly"), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RecurrenceRuleText(c.rec), c.rule) << c.rec.frequency;
+}
+
+TEST(CalendarIcs, EventsMenstruationsAndForecastInFoldedText) {
+    IcsEvent ev;
+    ev.record = 7;
+    ev.rec = Event({2026, 1, 6}, "Weekly");
+    ev.rec.timeFlag = true;
+    ev.rec.time = "9:05 ";
+    ev.rec.alarm = true;
+    ev.rec.alarmLead = "1 hour";
+    ev.summary = "Caf\u00e9, rent; a long text that runs past the width of one line: " + std::string(40, 'x');
+    const CycleInsight in = MakeCycleInsight(SixCycles(), 12, {}, Date{2026, 6, 20});
+    const std::string ics = CalendarIcs({ev}, in, DateTime{Date{2026, 6, 20}, 8, 0, 0});
+    for (std::size_t at = 0, next; at < ics.size(); at = next + 2) {
+        next = ics.find("\r\n", at);
+        ASSERT_NE(next, std::string::npos) << "every line ends in CRLF";
+        EXPECT_LE(next - at, 75u) << ics.substr(at, next - at);
+    }
+    std::string unfolded = ics;
+    for (std::size_t p; (p = unfolded.find("\r\n ")) != std::string::npos;) unfolded.erase(p, 3);
+    for (const char* line : {"UID:event-7@velmora\r\n", "DTSTART:20260106T090500\r\n", "RRULE:FREQ=WEEKLY;BYDAY=TU\r\n",
+                             "TRIGGER:-PT1H\r\n", "DTSTAMP:20260620T080000Z\r\n", "SUMMARY:Caf\u00e9\\, rent\\; a long",
+                             "UID:menstruation-20260525@velmora\r\nDTSTAMP:20260620T080000Z\r\nSUMMARY:Menstruation\r\n"
+                             "DTSTART;VALUE=DATE:20260525\r\nDTEND;VALUE=DATE:20260530\r\n",
+                             "UID:forecast-1-menstruation@velmora\r\nDTSTAMP:20260620T080000Z\r\n"
+                             "SUMMARY:Expected menstruation\r\nDTSTART;VALUE=DATE:20260622\r\nDTEND;VALUE=DATE:20260627\r\n",
+                             "UID:forecast-3-ovulation@velmora"}) {
+        EXPECT_NE(unfolded.find(line), std::string::npos) << line;
+    }
+}
+
+TEST(CycleCsv, RowsAndQuoting) {
+    const std::vector<MarkedDay> days = {{Date{2026, 1, 5}, kFirstDay, ""}, {Date{2026, 1, 7}, kNoMark, "22:00, \"late\""}};
+    const std::vector<CountedCycle> cycles = {{D(2026, 1, 5), 28, 5}, {D(2026, 2, 2), 30, 0}};
+    EXPECT_EQ(CycleCsv(days, cycles),
+              "date,mark,intercourse\r\n2026-01-05,first,\r\n2026-01-07,,\"22:00, \"\"late\"\"\"\r\n\r\n"
+              "cycle_start,length,bleeding_days\r\n2026-01-05,28,5\r\n2026-02-02,30,\r\n");
+}
+
+}  // namespace

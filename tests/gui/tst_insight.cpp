@@ -1,0 +1,172 @@
+// Cycle insight in the program: today's cycle on the Statistic tab, pauses from the day
+// menu, the late alert in the reminder window, the chart and its tool tips; writes
+// screenshots of the tab, the chart and the alert into <build>/screenshots.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/calendar/CycleAlerts.h"
+#include "core/shell/IniFile.h"
+#include "gui/calendar/CalendarPanel.h"
+#include "gui/calendar/MonthView.h"
+#include "gui/events/AlarmSound.h"
+#include "gui/events/ReminderWindow.h"
+#include "gui/shell/CycleAlertNotifier.h"
+#include "gui/shell/CycleChartView.h"
+#include "gui/shell/CycleInsightPanel.h"
+#include "gui/shell/StatisticTab.h"
+#include "support/GuiFixture.h"
+
+using namespace velmora;
+using velmora::testing::child;
+using velmora::testing::GuiFixture;
+
+namespace {
+constexpr int kStatisticTab = 4;
+const QString kShots = QStringLiteral(VELMORA_SCREENSHOT_DIR);
+
+// Six 28-day cycles from 5 January 2026, each with its last day four days after the first.
+void MarkSixCycles(GuiFixture& f) {
+    Date first{2026, 1, 5};
+    for (int i = 0; i < 6; ++i) {
+        f.chooseFromDayMenu(first, "mnuFirstDay");
+        f.chooseFromDayMenu(AddDays(first, 4), "mnuLastDay");
+        first = AddDays(first, 28 + (i == 2 ? 2 : 0) - (i == 4 ? 1 : 0));
+    }
+}
+
+QString Label(GuiFixture& f, const char* name) { return child<QLabel>(f.window(), name)->text(); }
+}  // namespace
+
+class InsightTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        gui::AlarmSound::setPlayer([](const QString&) {});
+        QDir().mkpath(kShots);
+    }
+    void todayLineSpreadAndChart();
+    void pauseFromTheDayMenu();
+    void lateAlertOncePerDayNeverInPause();
+};
+
+void InsightTest::todayLineSpreadAndChart() {
+    GuiFixture f;
+    f.today = {2026, 6, 20};
+    QVERIFY(f.startOnTab(kStatisticTab));
+    QCOMPARE(Label(f, "lblCycleToday"), QStringLiteral("No first day of menstruation marked yet"));
+    MarkSixCycles(f);
+    f.window().tabs()->setCurrentIndex(kStatisticTab);
+    // Starts 5 Jan, 2 Feb, 2 Mar, 1 Apr, 29 Apr, 26 May: lengths 28 28 30 28 27.
+    QCOMPARE(Label(f, "lblCycleToday"), QStringLiteral("Cycle day 26 \u00b7 next period expected Tue 23 Jun"));
+    QCOMPARE(Label(f, "lblSpread"), QStringLiteral("\u00b11.1 days"));
+    // Where cycles vary, a forecast day's tool tip tells the likely range of the first day.
+    f.showMonthOf({2026, 6, 1});
+    QVERIFY2(QString::fromStdString(f.state().marks[23].status)
+                 .contains(QStringLiteral(" Likely first day 22-Jun-2026 to 24-Jun-2026 ")),
+             f.state().marks[23].status.c_str());
+    f.window().tabs()->setCurrentIndex(kStatisticTab);
+    QCoreApplication::processEvents();
+    QVERIFY(f.window().grab().save(kShots + QStringLiteral("/insight-statistic-tab.png")));
+
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdChart"), Qt::LeftButton);
+    gui::CycleChartView* chart = f.window().statisticTab()->insight()->chart();
+    QVERIFY(chart);
+    QVERIFY(QTest::qWaitForWindowExposed(chart->window()));
+    QCOMPARE(static_cast<int>(chart->history().cycles.size()), 5);
+    const QRectF third = chart->barRect(2);
+    QVERIFY(!third.isEmpty());
+    const QPointF at = third.center();
+    QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    QCOMPARE(chart->toolTip(), QStringLiteral("2 Mar 2026 \u2013 31 Mar 2026: 30 days, bleeding 5 days"));
+    QVERIFY(chart->window()->grab().save(kShots + QStringLiteral("/insight-chart.png")));
+}
+
+void InsightTest::pauseFromTheDayMenu() {
+    GuiFixture f;
+    f.today = {2026, 6, 20};
+    QVERIFY(f.start());
+    MarkSixCycles(f);
+    f.modal = [](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("cboPauseKind"))->setCurrentIndex(1);  // breastfeeding
+        return int(QDialog::Accepted);
+    };
+    f.chooseFromDayMenu({2026, 6, 10}, "mnuStartPause");
+    QCOMPARE(f.modalCalls, 1);
+    QCOMPARE(ReadIni(f.dir() / "Calendar.ini", "Pauses", "Pause1", ""), std::string("2026-06-10 open breastfeeding"));
+    // A pause holds today: no forecast in the grid, the paused days say so.
+    QCOMPARE(f.state().marks[23].future, false);
+    QVERIFY(f.state().pausedDays[12]);
+    QVERIFY(!f.state().pausedDays[9]);
+    QVERIFY(QString::fromStdString(f.state().marks[12].status).contains(QStringLiteral("Pause (Breastfeeding)")));
+    QCOMPARE(Label(f, "lblCycleToday"), QStringLiteral("Cycle day 26 \u00b7 paused (Breastfeeding)"));
+    QVERIFY(f.window().calendar()->view()->picture().save(kShots + QStringLiteral("/insight-paused-month.png")));
+
+    f.chooseFromDayMenu({2026, 6, 15}, "mnuEndPause");
+    QCOMPARE(ReadIni(f.dir() / "Calendar.ini", "Pauses", "Pause1", ""), std::string("2026-06-10 2026-06-15 breastfeeding"));
+    QVERIFY(!f.state().pausedDays[16]);
+    f.chooseFromDayMenu({2026, 6, 12}, "mnuRemovePause");
+    QCOMPARE(ReadIni(f.dir() / "Calendar.ini", "Pauses", "Pause1", "none"), std::string("none"));
+    QCOMPARE(f.state().marks[23].future, true);
+}
+
+void InsightTest::lateAlertOncePerDayNeverInPause() {
+    GuiFixture f;
+    f.today = {2026, 6, 20};
+    QVERIFY(f.start());
+    MarkSixCycles(f);
+    gui::CycleInsightPanel* panel = f.window().statisticTab()->insight();
+    // On 20 June the period (23 June) is not late: the timer's check shows nothing.
+    f.window().Timer2_Timer();
+    QVERIFY(!panel->alerts()->shown());
+    f.exitProgram();
+
+    f.today = {2026, 6, 26};  // three days late
+    QVERIFY(f.start());
+    panel = f.window().statisticTab()->insight();
+    f.window().Timer2_Timer();
+    gui::ReminderWindow* w = panel->alerts()->shown();
+    QVERIFY(w);
+    QTRY_VERIFY(w->isVisible());
+    QCOMPARE(w->text1()->text(), QStringLiteral("Your period is 3 days late"));
+    QVERIFY(!w->remindCombo()->isVisible());
+    QVERIFY(w->grab().save(kShots + QStringLiteral("/insight-late-alert.png")));
+    QCOMPARE(ReadIni(f.dir() / "Calendar.ini", "Insight", "AlertShown", ""), std::string("2026-06-26"));
+    QTest::mouseClick(child<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+    QTRY_VERIFY(!panel->alerts()->shown());
+
+    // Once a day, also after a restart.
+    f.exitProgram();
+    QVERIFY(f.start());
+    panel = f.window().statisticTab()->insight();
+    f.window().Timer2_Timer();
+    QVERIFY(!panel->alerts()->shown());
+
+    // Switched off in the settings: nothing the next day.
+    QTest::mouseClick(child<QCheckBox>(f.window(), "chkLateAlert"), Qt::LeftButton);
+    QCOMPARE(AlertSettings::Load(f.dir() / "Calendar.ini").late, false);
+    f.exitProgram();
+    f.today = {2026, 6, 27};
+    QVERIFY(f.start());
+    f.window().Timer2_Timer();
+    QVERIFY(!f.window().statisticTab()->insight()->alerts()->shown());
+
+    // On again, but a pause is open: still nothing.
+    QTest::mouseClick(child<QCheckBox>(f.window(), "chkLateAlert"), Qt::LeftButton);
+    f.modal = [](QDialog&) { return int(QDialog::Accepted); };
+    f.chooseFromDayMenu({2026, 6, 24}, "mnuStartPause");
+    f.window().Timer2_Timer();
+    QVERIFY(!f.window().statisticTab()->insight()->alerts()->shown());
+}
+
+QTEST_MAIN(InsightTest)
+#include "tst_insight.moc"
