@@ -54,7 +54,9 @@ TEST_F(KeyStoreTest, PasswordChangeKeepsTheKeyAndTouchesOnlyTwoRecords) {
     ASSERT_GE(diaryAfter.size(), diaryBefore.size());
     for (std::size_t rec = 0; rec < diaryBefore.size() / 241; ++rec) {
         const std::string before = diaryBefore.substr(rec * 241, 241), after = diaryAfter.substr(rec * 241, 241);
-        if (before.substr(1, 4) != std::string("\xef\x00\x00\x00", 4)) EXPECT_EQ(before, after) << "record " << rec + 1;
+        if (before.substr(1, 4) != std::string("\xef\x00\x00\x00", 4)) {
+            EXPECT_EQ(before, after) << "record " << rec + 1;
+        }
     }
     KeySetupResult opened = KeySetup(storage, "Secret");
     EXPECT_EQ(opened.dataKey, "12122026090507");
