@@ -229,8 +229,10 @@ void EventsPanel::tabShown() {
     SelectMonthEventRow();
 }
 
-void EventsPanel::finishPendingEdits() {
+bool EventsPanel::finishPendingEdits() {
     if (editing_) leaveEdit();
+    // A save that was refused keeps the edit open, and the day with it.
+    return !editing_;
 }
 
 void EventsPanel::closing() {
@@ -275,15 +277,13 @@ void EventsPanel::SelectMonthEventRow() {
 
 void EventsPanel::lstDates_DblClick() {
     if (!lstDates_ || !lstDates_->currentItem()) return;
-    const int day = MonthRowDay(lstDates_, lstDates_->currentRow());
+    const int row = lstDates_->currentRow();
+    const int day = MonthRowDay(lstDates_, row);
     if (day < 1 || day > state_.daysInMonth) return;
-    // Going to another day: an unsaved edit is settled first.
-    if (editing_) leaveEdit();
-    state_.selectedDay = day;
-    state_.selectedDate = Date{state_.shownYear, state_.shownMonth, day};
-    frame_.PaintMonth(state_.shownMonth, state_.shownYear);
-    FillEventList(state_.selectedDate);
-    ShowEventDetails();
+    // Going to another day settles an unsaved edit first (finishPendingEdits).
+    if (!frame_.showDate(Date{state_.shownYear, state_.shownMonth, day})) return;
+    const QSignalBlocker block(lstDates_);
+    lstDates_->setCurrentRow(row);
 }
 
 void EventsPanel::lstEvents_Click() { ShowEventDetails(); }
@@ -524,8 +524,10 @@ bool EventsPanel::eventFilter(QObject* watched, QEvent* event) {
                 default: break;
             }
         }
-        if (moves) leaveEdit();
-        return false;
+        if (!moves) return false;
+        leaveEdit();
+        // A save that was refused keeps the edit open: the calendar does not move.
+        return editing_;
     }
     QComboBox* description = fields_->descriptionBox();
     if (watched == lstEvents_ && type == QEvent::FocusIn) {

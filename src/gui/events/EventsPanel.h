@@ -38,7 +38,7 @@ public:
     void monthChosen() override;
     void daySelected() override;
     void tabShown() override;
-    void finishPendingEdits() override;
+    bool finishPendingEdits() override;
     void closing() override;
     void alarmCheck() override;
 

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -10,21 +9,14 @@
 
 namespace velmora::gui {
 
-DiaryTab::DiaryTab(AppState& state, MainFrame& frame, Panel* texts, QWidget* parent)
+DiaryTab::DiaryTab(AppState& state, MainFrame& frame, Panel& texts, QWidget* parent)
     : Panel(state, frame, parent), texts_(texts) {
     setObjectName(QStringLiteral("tabDiary"));
     frmDiary_ = new QGroupBox(this);
     frmDiary_->setObjectName(QStringLiteral("frmDiary"));
     auto* inner = new QVBoxLayout(frmDiary_);
-    if (texts_) {
-        texts_->setParent(frmDiary_);
-        inner->addWidget(texts_);
-    } else {
-        auto* waiting = new QLabel(QStringLiteral("Diary and plan texts of the selected day"), frmDiary_);
-        waiting->setAlignment(Qt::AlignCenter);
-        waiting->setEnabled(false);
-        inner->addWidget(waiting);
-    }
+    texts_.setParent(frmDiary_);
+    inner->addWidget(&texts_);
     auto* dayFrame = new QGroupBox(QStringLiteral("Selected day"), this);
     dayFrame->setObjectName(QStringLiteral("frmDay"));
     auto* dayLayout = new QVBoxLayout(dayFrame);
@@ -39,16 +31,12 @@ DiaryTab::DiaryTab(AppState& state, MainFrame& frame, Panel* texts, QWidget* par
 
 void DiaryTab::prepare() {
     dayPanel_->fillCombos();
-    if (texts_) texts_->prepare();
+    texts_.prepare();
 }
 
-void DiaryTab::startUp() {
-    if (texts_) texts_->startUp();
-}
+void DiaryTab::startUp() { texts_.startUp(); }
 
-void DiaryTab::buildMonth(int month, int year) {
-    if (texts_) texts_->buildMonth(month, year);
-}
+void DiaryTab::buildMonth(int month, int year) { texts_.buildMonth(month, year); }
 
 void DiaryTab::selectedDayPainted(bool activeTab) {
     const Date& d = state_.selectedDate;
@@ -56,23 +44,15 @@ void DiaryTab::selectedDayPainted(bool activeTab) {
     frmDiary_->setTitle(QStringLiteral("Plan ") + QString(25, ' ') + longDate + QString(25, ' ') +
                         QStringLiteral("Diary"));
     dayPanel_->showDay(state_.selectedDay);
-    if (texts_) texts_->selectedDayPainted(activeTab);
+    texts_.selectedDayPainted(activeTab);
 }
 
-void DiaryTab::monthChosen() {
-    if (texts_) texts_->monthChosen();
-}
-void DiaryTab::daySelected() {
-    if (texts_) texts_->daySelected();
-}
-void DiaryTab::tabShown() {
-    if (texts_) texts_->tabShown();
-}
-void DiaryTab::finishPendingEdits() {
-    if (texts_) texts_->finishPendingEdits();
-}
-void DiaryTab::closing() {
-    if (texts_) texts_->closing();
-}
+void DiaryTab::monthChosen() { texts_.monthChosen(); }
+
+void DiaryTab::daySelected() { texts_.daySelected(); }
+void DiaryTab::tabShown() { texts_.tabShown(); }
+bool DiaryTab::finishPendingEdits() { return texts_.finishPendingEdits(); }
+bool DiaryTab::leaveTab() { return texts_.leaveTab(); }
+void DiaryTab::closing() { texts_.closing(); }
 
 }  // namespace velmora::gui
