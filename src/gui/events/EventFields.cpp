@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -295,8 +297,10 @@ void EventFields::showItem(EventItem& item, const QString& note) {
     cmbDescription_->setEditText(Shown(item.text));
     setSampleFont(QFontOf(item.Font()), ColourOfNumber(item.fontColour));
     cmbEvents_->setCurrentIndex(FindComboItem(cmbEvents_, Shown(item.frequency)));
+    // The month abbreviation follows the locale, as everywhere else in the window.
+    const Date first = DayNumberToDate(item.firstDay);
     lblFromDate_->setText(QStringLiteral("From date: ") +
-                          QString::fromStdString(FormatDMonYY(DayNumberToDate(item.firstDay))));
+                          QLocale().toString(QDate(first.year, first.month, first.day), QStringLiteral("dd-MMM-yy")));
     if (item.advance) txtAdvance_->setText(QString::number(item.advanceDays));
     cmbRemind_->setCurrentIndex(FindComboItem(cmbRemind_, Shown(item.alarmLead)));
     if (item.repeatLimited) txtRepeat_->setText(QString::number(item.repeatCount));
@@ -328,6 +332,7 @@ void EventFields::storeInto(EventItem& item) const {
 QString EventFields::description() const { return cmbDescription_->currentText(); }
 QString EventFields::noteText() const { return txtEventNote_->toPlainText(); }
 bool EventFields::timed() const { return chkTime_->isChecked(); }
+bool EventFields::alarmed() const { return chkAlarm_->isChecked(); }
 QString EventFields::time() const { return txtTime_->text(); }
 bool EventFields::fontButtonUsable() const { return cmdEventFont_->isVisible() && cmdEventFont_->isEnabled(); }
 

@@ -55,6 +55,7 @@ public:
     QString description() const;
     QString noteText() const;
     bool timed() const;
+    bool alarmed() const;
     QString time() const;
     // The special-font button can be pressed now.
     bool fontButtonUsable() const;

@@ -17,6 +17,7 @@
 
 #include "core/events/Alarm.h"
 #include "core/events/Descriptions.h"
+#include "core/events/EventChecks.h"
 #include "gui/events/DescriptionSuggestions.h"
 #include "gui/events/EventAlarms.h"
 #include "gui/events/EventFields.h"
@@ -431,9 +432,32 @@ void EventsPanel::cmdSave_Click() {
 
         // Nothing is stored while a text holds characters the files cannot keep.
         QString unsupported;
-        if (!ToCodePage(fields_->description(), &unsupported)) {
+        const auto description = ToCodePage(fields_->description(), &unsupported);
+        if (!description) {
             MessageBox::show(frame_.window(), UnsupportedMessage(unsupported));
             return;
+        }
+        // Nor while the event would not be stored or could never ring: the edit stays open.
+        const std::string time = ToCodePage(fields_->time()).value_or(std::string());
+        switch (CheckEventFields(*description, fields_->timed(), fields_->alarmed(), time)) {
+            case EventCheck::Ok:
+                break;
+            case EventCheck::NoDescription:
+                MessageBox::show(frame_.window(), QStringLiteral("Please type a description, or tick Time and give "
+                                                                 "the event a time: an event with neither is not "
+                                                                 "saved."));
+                fields_->descriptionBox()->setFocus();
+                return;
+            case EventCheck::BadTime:
+                MessageBox::show(frame_.window(),
+                                 QStringLiteral("\u201c%1\u201d is not a time of day. Please type the time as hours "
+                                                "and minutes, from 0:00 to 23:59.")
+                                     .arg(fields_->time().trimmed()));
+                if (fields_->timeBox()->isVisible()) {
+                    fields_->timeBox()->setFocus();
+                    fields_->timeBox()->selectAll();
+                }
+                return;
         }
         std::optional<std::string> note;
         if (!noteTag_.isEmpty()) {

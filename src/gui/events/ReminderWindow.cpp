@@ -57,7 +57,7 @@ ReminderWindow::ReminderWindow(AppState& state, EventList& todayEvents, AlarmSou
     setAttribute(Qt::WA_ShowWithoutActivating);
     // A reminder closing while the main window sits in the tray does not end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowIcon(QIcon(ResourcePath(state_.dataDir, QStringLiteral("velmora.png"))));
+    setWindowIcon(ProgramIcon(state_.dataDir));
 
     picReminder_ = new GradientBox(QColor(255, 255, 255), QColor(240, 200, 234), QStringLiteral("v"), this);
     picReminder_->setObjectName(QStringLiteral("picReminder"));
@@ -143,7 +143,7 @@ void ReminderWindow::Form_Load() {
                      hhmm);
     picReminder_->update();
     Timer1_->start();
-    lblTime_->setText(QString::fromStdString(FormatDMonY(now.date)) + QLatin1Char(' ') + hhmm);
+    lblTime_->setText(QLocale().toString(today, QStringLiteral("dd-MMM-yyyy")) + QLatin1Char(' ') + hhmm);
 
     soundAtLoad_ = Settings::Load(state_.settingsFile()).sound != 0;
     chkSound_->setChecked(soundAtLoad_);
