@@ -574,9 +574,10 @@ void EventsTest::dueAlarmOpensOneWindowPerTickUntilStopped() {
     gui::ReminderWindow* w = p.reminders().first();
     QCOMPARE(w->text1()->text(), QStringLiteral("10:00  Standup"));
     QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
-    // Shown without taking the keyboard (checked on a real X server by tst_reminder_focus).
-    QVERIFY(w->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // Shown without taking the keyboard, though a click may give it the keyboard (checked
+    // on a real X server by tst_reminder_focus).
     QVERIFY(w->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(!(w->windowFlags() & Qt::WindowDoesNotAcceptFocus));
     QCOMPARE(played_.size(), 2);
 
     // No window over a modal window of the main window.
@@ -620,11 +621,18 @@ void EventsTest::remindAgainAndSoundSwitch() {
     QVERIFY(played_.isEmpty());  // "Sound" 0: silent
     QVERIFY(!w->soundBox()->isChecked());
     QCOMPARE(w->remindCombo()->currentText(), QStringLiteral("5 min"));
-    // The window stays open while its lead list is open.
+    // The window stays open while its lead list is open, and once the user has clicked in
+    // it, until the keyboard goes elsewhere; Escape closes it as the timer would.
     QVERIFY(w->closeTimer()->isActive());
     w->remindCombo()->showPopup();
     QVERIFY(!w->closeTimer()->isActive());
     w->remindCombo()->hidePopup();
+    QVERIFY(w->closeTimer()->isActive());
+    QTest::mousePress(w->remindCombo(), Qt::LeftButton);
+    w->remindCombo()->hidePopup();
+    QVERIFY(!w->closeTimer()->isActive());
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w, &deactivate);
     QVERIFY(w->closeTimer()->isActive());
 
     // "0 min" at 09:56 for 10:00: nothing until 09:59, then at each tick up to 10:01.
