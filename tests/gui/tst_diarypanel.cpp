@@ -2,6 +2,7 @@
 // button, the month list, moving the calendar with an edit pending, text the files cannot
 // hold (and the moves it refuses), the splitter and the fonts.
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -66,6 +67,7 @@ private slots:
     void nextMonthButtonStoresTheEditForItsDay();
     void textsComeBackAfterARestart();
     void charactersTheFilesCannotHoldAreRefusedAndKept();
+    void frameCaptionFitsLongDates();
     void splitterMovesWithinItsLimits();
     void fontPictureHoverAndFontChoice();
 };
@@ -277,6 +279,21 @@ void DiaryPanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
     f.clickDay({2024, 1, 20});
     QCOMPARE(f.state().selectedDay, 20);
     QCOMPARE(storedText(f, {2024, 1, 15}, "Diary"), std::string("Privet"));
+}
+
+void DiaryPanelTest::frameCaptionFitsLongDates() {
+    GuiFixture f;
+    QVERIFY(f.startOnTab(1));
+    auto* frame = child<QGroupBox>(f.window(), "frmDiary");
+    f.clickDay({2024, 1, 31});  // a long weekday and month name
+    const QString date = QLocale().toString(QDate(2024, 1, 31), QLocale::LongFormat);
+    const QString title = frame->title();
+    QVERIFY2(title.startsWith(QStringLiteral("Plan ")) && title.endsWith(QStringLiteral("Diary")), qPrintable(title));
+    QVERIFY(title.contains(date));
+    // The whole title is shown, even drawn bold.
+    QFont bold = frame->font();
+    bold.setBold(true);
+    QVERIFY2(QFontMetrics(bold).horizontalAdvance(title) < frame->width() - 16, qPrintable(title));
 }
 
 void DiaryPanelTest::splitterMovesWithinItsLimits() {

@@ -30,8 +30,15 @@ public:
     bool leaveTab() override;
     void closing() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // "Plan", the long date and "Diary", spread as far as the frame's width allows.
+    void showCaption();
+
     QGroupBox* frmDiary_;
+    QString longDate_;
     Panel& texts_;
     DayPanel* dayPanel_;
 };
