@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the program and runs it.
-# Usage: scripts/run.sh [--data-dir DIR]
+# Usage: scripts/run.sh [--data-dir DIR]; the build folder is $VELMORA_BUILD_DIR, else build/.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh"

@@ -1,30 +1,40 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Velmora needs.
-# Idempotent and non-interactive; quick when everything is already there.
+# Installs every Debian package that building, running, testing and packaging Velmora
+# needs. Idempotent and non-interactive; prints nothing and returns at once when
+# everything is already there.
 set -euo pipefail
 
+# Real package names only: dpkg knows a package by its own name, never by a name
+# another package provides (qt6-svg-dev provides libqt6svg6-dev, which is never
+# reported as installed).
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libgl-dev
   qt6-qpa-plugins
   xvfb xauth trayer x11-utils openbox
   fonts-dejavu-core
   libical-dev python3-icalendar poppler-utils
+  desktop-file-utils appstream dpkg-dev
 )
+
+# One query for all of them.
+declare -A installed=()
+while read -r status name; do
+  [ "$status" = "ii" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
 echo "setup: installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# sudo drops the environment: the variable goes through env, on the command line.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -135,10 +135,15 @@ void RegisterCalendarCommands(CLI::App& app, CliContext& ctx) {
         auto date = std::make_shared<std::string>();
         auto text = std::make_shared<std::string>();
         cmd->add_option("date", *date, "YYYY-MM-DD")->required();
-        cmd->add_option("text", *text, "the text (at most 30 characters are kept)")->required();
+        cmd->add_option("text", *text, "the text, at most 30 characters")->required();
         cmd->callback([&ctx, date, text] {
             const Date d = ParseDateArg(*date);
             const std::string bytes = ToCodePage(*text);
+            // The record holds 30 characters: a longer text is refused, never cut.
+            if (bytes.size() > static_cast<std::size_t>(kIntercourseWidth))
+                throw CLI::ValidationError("text", "at most " + std::to_string(kIntercourseWidth) +
+                                                       " characters can be stored, got " +
+                                                       std::to_string(bytes.size()));
             MonthMarks marks = LoadMonth(ctx, d);
             CheckSaved(ctx, marks.SetIntercourse(ctx.storage(), d, bytes));
             const DayMarks& e = marks[d.day];

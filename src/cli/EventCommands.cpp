@@ -5,6 +5,7 @@
 
 #include "CliContext.h"
 #include "core/events/Alarm.h"
+#include "core/events/EventChecks.h"
 #include "core/events/Events.h"
 #include "core/storage/KeyStore.h"
 
@@ -89,11 +90,6 @@ std::string ListEntry(const std::string_view (&entries)[N], const std::string& t
 }
 
 // "H:MM" or "HH:MM".
-bool IsClockTime(const std::string& text) {
-    const std::size_t colon = text.find(':');
-    return (colon == 1 || colon == 2) && text.size() == colon + 3 && ParseTimeOfDay(text).has_value();
-}
-
 // The time box's default for a new event: the next full hour, "H:00".
 std::string NextFullHour(const DateTime& now) { return std::to_string((now.hour + 1) % 24) + ":00"; }
 
@@ -150,7 +146,7 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
             const bool noted = cmd->count("--note") > 0;
             const std::string description = ToCodePage(*text);
             const std::string noteBytes = noted ? ToCodePage(*note) : std::string();
-            if (TrimView(description).empty() && !timed)
+            if (CheckEventFields(description, timed, false, *time) == EventCheck::NoDescription)
                 throw CliError("nothing to store: the event has neither a description nor a time");
 
             std::unique_ptr<EventStore> holder;

@@ -20,6 +20,11 @@ TEST(Cli, MarksStatsAndMonth) {
     EXPECT_EQ(Cli(dir, {"mark", "2026-11-03", "first"}).out, "{\"day\":\"2026-11-03\",\"kind\":1,\"record\":1}\n");
     EXPECT_EQ(Cli(dir, {"toggle", "2026-12-01", "first"}).out, "{\"day\":\"2026-12-01\",\"intercourse\":\"\",\"kind\":1,\"record\":2}\n");
     EXPECT_EQ(Cli(dir, {"intercourse", "2026-12-02", "23:00"}).out, "{\"day\":\"2026-12-02\",\"intercourse\":\"23:00\",\"record\":3}\n");
+    // The record holds 30 characters: a longer text is refused as a usage error, never cut.
+    const CliRun tooLong = Cli(dir, {"intercourse", "2026-12-03", std::string(31, 'x')});
+    EXPECT_EQ(tooLong.code, 2) << tooLong.out;
+    EXPECT_NE(tooLong.out.find("at most 30 characters"), std::string::npos) << tooLong.out;
+    EXPECT_EQ(Cli(dir, {"intercourse", "2026-12-03", std::string(30, 'x')}).code, 0);
     EXPECT_EQ(Cli(dir, {"stats"}).out,
               "{\"average\":28,\"cycles\":[{\"bleeding\":null,\"length\":28,\"start\":\"2026-11-03\"}],\"duration\":5,"
               "\"last_start\":\"2026-12-01\",\"longest\":28,\"longest_start\":\"2026-11-03\","

@@ -236,12 +236,21 @@ void AlbumTest::commentListAndDoubleClick() {
     QCOMPARE(box->text(), QStringLiteral("Snow"));
     screenshot(f, QStringLiteral("album-comment.png"));
 
-    // A character the code page cannot hold is refused; the stored comment stays.
+    // A character the code page cannot hold is refused; the stored comment stays, and so
+    // do the typed text and the day it belongs to.
     box->setFocus();
     box->setText(QStringLiteral("Snow \u263A"));
     f.clickDay({2023, 11, 2});
     QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(ReadImageComment(f.window().storage(), {2023, 11, 30})), QStringLiteral("Snow"));
+    QCOMPARE(f.state().selectedDate, (Date{2023, 11, 30}));
+    QCOMPARE(box->text(), QStringLiteral("Snow \u263A"));
+    // Trying again says why the day does not change.
+    QCoreApplication::processEvents();
+    f.clickDay({2023, 11, 2});
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(2));
+    QVERIFY(gui::MessageBox::shown().back().text.startsWith(QStringLiteral("The picture's comment holds")));
+    QCOMPARE(f.state().selectedDate, (Date{2023, 11, 30}));
 }
 
 QTEST_MAIN(AlbumTest)

@@ -1,5 +1,5 @@
-// CommonDlg's result rules, the font choice shared by the font buttons, and the real
-// dialogs run through the modal seam (never a nested event loop).
+// CommonDlg's result rules, the font choice shared by the font buttons, the real dialogs
+// run through the modal seam (never a nested event loop), and the message boxes' width.
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -10,6 +10,7 @@
 #include "gui/shell/AppState.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/FontTools.h"
+#include "gui/ui/MessageBox.h"
 #include "gui/ui/Modal.h"
 #include "gui/ui/Placement.h"
 
@@ -36,6 +37,7 @@ private slots:
     void sizeRoundsHalvesToEven();
     void chooseFontAppliesToTargetsAndPreview();
     void oneInstancePerWindow();
+    void shortMessagesKeepTheirTitlesWhole();
 };
 
 void CommonDlgTest::fileDialogResults() {
@@ -265,6 +267,23 @@ void CommonDlgTest::oneInstancePerWindow() {
     QCOMPARE(first.hOwner, &a);
     QVERIFY(&CommonDlg::of(&b) != &first);
     QVERIFY(!CommonDlg::of(&b).CancelError);
+}
+
+void CommonDlgTest::shortMessagesKeepTheirTitlesWhole() {
+    // A title bar draws the title in bold beside its buttons: the box leaves room for both.
+    const ShownMessage messages[] = {{QStringLiteral("Not found!"), QStringLiteral("Velmora")},
+                                     {QStringLiteral("Password set"), QStringLiteral("Velmora")},
+                                     {QStringLiteral("Invalid Confirm, try again!"), QStringLiteral("Login")}};
+    for (const ShownMessage& m : messages) {
+        const auto box = MessageBox::build(nullptr, m, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::NoButton);
+        box->show();
+        QFont bold = box->font();
+        bold.setBold(true);
+        const int titleBar = QFontMetrics(bold).horizontalAdvance(m.title) + 3 * 32;
+        QVERIFY2(box->width() > titleBar, qPrintable(m.text));
+        QCOMPARE(box->windowTitle(), m.title);
+        box->hide();
+    }
 }
 
 QTEST_MAIN(CommonDlgTest)

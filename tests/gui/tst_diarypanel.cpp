@@ -1,14 +1,19 @@
 // The Diary tab over a temporary data folder: typing and leaving the boxes, the save
-// button, the month list, a calendar click with an edit pending, text the files cannot
-// hold, the splitter and the fonts.
+// button, the month list, moving the calendar with an edit pending, text the files cannot
+// hold (and the moves it refuses), the splitter and the fonts.
+#include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <vector>
 
 #include "core/crypto/clsR.h"
 #include "gui/diary/DiaryPanel.h"
@@ -59,9 +64,10 @@ private slots:
     void listShowsFiftyCharactersWithLineBreaks();
     void doubleClickOnAnEntrySelectsThatDay();
     void calendarClickStoresThePendingEditForItsDay();
-    void pendingEditPathKeepsTheSaveButton();
+    void nextMonthButtonStoresTheEditForItsDay();
     void textsComeBackAfterARestart();
     void charactersTheFilesCannotHoldAreRefusedAndKept();
+    void frameCaptionFitsLongDates();
     void splitterMovesWithinItsLimits();
     void fontPictureHoverAndFontChoice();
 };
@@ -183,17 +189,25 @@ void DiaryPanelTest::calendarClickStoresThePendingEditForItsDay() {
     QCOMPARE(p.planBox()->toPlainText(), QStringLiteral("plan of the 15th"));
 }
 
-void DiaryPanelTest::pendingEditPathKeepsTheSaveButton() {
+void DiaryPanelTest::nextMonthButtonStoresTheEditForItsDay() {
     GuiFixture f;
     QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     typeInto(p.diaryBox(), QStringLiteral("still typing"));
-    QVERIFY(p.diaryBox()->hasFocus());
-    // What the calendar's mouse-down runs first, while the box still has the focus.
-    p.finishPendingEdits();
-    QCOMPARE(p.diaryTag(), QString());
-    QVERIFY(p.saveButton()->isEnabled());
+    // The click takes the focus to the calendar: the box is left, and its text stored for
+    // the day it was typed on, before February is shown.
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdNext"), Qt::LeftButton);
+    QVERIFY(!p.diaryBox()->hasFocus());
+    QCOMPARE(f.state().selectedDate, (Date{2024, 2, 15}));
     QCOMPARE(storedText(f, f.today, "Diary"), std::string("still typing"));
+    QCOMPARE(storedText(f, {2024, 2, 15}, "Diary"), std::string());
+    QCOMPARE(p.diaryTag(), QString());
+    QVERIFY(!p.saveButton()->isEnabled());
+    QCOMPARE(p.diaryBox()->toPlainText(), QString());
+    QCOMPARE(p.diaryDays().days(), std::vector<Date>{f.today});
+    // Back in January, the text is there and listed.
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdPrev"), Qt::LeftButton);
+    QCOMPARE(p.diaryBox()->toPlainText(), QStringLiteral("still typing"));
     QCOMPARE(f.window().list(QStringLiteral("lstDiary"))->count(), 1);
 }
 
@@ -218,30 +232,68 @@ void DiaryPanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
     QVERIFY(f.startOnTab(1));
     gui::DiaryPanel& p = panel(f);
     gui::MessageBox::clearShown();
+    const auto& shown = gui::MessageBox::shown();
     const QString typed = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \U0001F600 ok");
     typeInto(p.diaryBox(), typed);
     f.clickDay({2024, 1, 20});
 
-    // Told once which characters, nothing stored, the text still there on its own day.
-    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
-    const QString msg = gui::MessageBox::shown().front().text;
+    // Told once which characters; nothing stored; the calendar stays on the text's day.
+    QCOMPARE(shown.size(), std::size_t(1));
+    const QString msg = shown.front().text;
     QVERIFY2(msg.contains(QStringLiteral("\u041f")) && msg.contains(QStringLiteral("\U0001F600")), qPrintable(msg));
     QVERIFY(!msg.contains(QLatin1Char('?')));
-    QTRY_COMPARE(f.state().selectedDay, 15);
+    QCOMPARE(f.state().selectedDate, f.today);
     QCOMPARE(p.diaryBox()->toPlainText(), typed);
     QCOMPARE(p.diaryTag(), QStringLiteral("change"));
     QVERIFY(p.saveButton()->isEnabled());
     QCOMPARE(storedText(f, f.today, "Diary"), std::string());
     QCOMPARE(p.diaryDays().days().size(), std::size_t(0));
 
+    // Every later move is refused and says why: another day, the next month, another tab.
+    // The calendar, its selectors and the tab strip keep showing the text's day and tab.
+    auto* cboMonth = child<QComboBox>(f.window(), "cboMonth");
+    auto* cboYear = child<QComboBox>(f.window(), "cboYear");
+    QTabBar* bar = f.window().tabs()->tabBar();
+    const std::vector<std::function<void()>> moves = {
+        [&] { f.clickDay({2024, 1, 20}); },
+        [&] { QTest::mouseClick(child<QPushButton>(f.window(), "cmdNext"), Qt::LeftButton); },
+        [&] { QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(4).center()); },
+        [&] { QTest::keyClick(p.diaryBox(), Qt::Key_Tab, Qt::ControlModifier); },
+    };
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        QCoreApplication::processEvents();  // each move is an action of its own
+        const std::size_t before = shown.size();
+        moves[i]();
+        QCOMPARE(shown.size(), before + 1);
+        QVERIFY2(shown.back().text.startsWith(QStringLiteral("The Diary text holds characters")), qPrintable(shown.back().text));
+        QCOMPARE(f.state().selectedDate, f.today);
+        QCOMPARE(cboMonth->currentIndex(), 0);
+        QCOMPARE(cboYear->currentText(), QStringLiteral("2024"));
+        QCOMPARE(f.window().tabs()->currentIndex(), 1);
+        QVERIFY(p.diaryBox()->hasFocus());
+    }
+
     // Once the user replaces the text, it is stored for that day.
-    p.diaryBox()->setFocus();
     p.diaryBox()->selectAll();
     QTest::keyClicks(p.diaryBox(), QStringLiteral("Privet"));
     f.clickDay({2024, 1, 20});
     QCOMPARE(f.state().selectedDay, 20);
     QCOMPARE(storedText(f, {2024, 1, 15}, "Diary"), std::string("Privet"));
-    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+}
+
+void DiaryPanelTest::frameCaptionFitsLongDates() {
+    GuiFixture f;
+    QVERIFY(f.startOnTab(1));
+    auto* frame = child<QGroupBox>(f.window(), "frmDiary");
+    f.clickDay({2024, 1, 31});  // a long weekday and month name
+    const QString date = QLocale().toString(QDate(2024, 1, 31), QLocale::LongFormat);
+    const QString title = frame->title();
+    QVERIFY2(title.startsWith(QStringLiteral("Plan ")) && title.endsWith(QStringLiteral("Diary")), qPrintable(title));
+    QVERIFY(title.contains(date));
+    // The whole title is shown, even drawn bold.
+    QFont bold = frame->font();
+    bold.setBold(true);
+    QVERIFY2(QFontMetrics(bold).horizontalAdvance(title) < frame->width() - 16, qPrintable(title));
 }
 
 void DiaryPanelTest::splitterMovesWithinItsLimits() {

@@ -1,6 +1,7 @@
 // The Events tab and the reminder windows over a temporary data folder: adding, saving,
 // cancelling and deleting events, reminder rows, notes per day, the special font on the
 // grid, the description suggestions, and the alarm check under a faked clock.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -129,6 +131,9 @@ private slots:
     void deletingTheFirstOfThreeRows();
     void noteBelongsToTheDayItWasTypedOn();
     void fieldRules();
+    void saveRefusesEventsThatWouldBeLostOrNeverRing();
+    void trayDoubleClickLeavesTheQuestionOpen();
+    void datesFollowTheLocale();
     void specialFontFromTheFontDialogIsStoredAndPainted();
     void descriptionCompletesAndSuggestionsAreWrittenAtClose();
     void dueAlarmOpensOneWindowPerTickUntilStopped();
@@ -372,6 +377,113 @@ void EventsTest::fieldRules() {
     QCOMPARE(repeat->text(), QStringLiteral("4"));
 }
 
+void EventsTest::saveRefusesEventsThatWouldBeLostOrNeverRing() {
+    GuiFixture f;
+    QVERIFY(f.startOnTab(0));
+    gui::EventsPanel& p = panel(f);
+    const auto& shown = gui::MessageBox::shown();
+    auto* save = child<QPushButton>(p, "cmdSave");
+    QTest::mouseClick(child<QPushButton>(p, "cmdAdd"), Qt::LeftButton);
+
+    // Neither a description nor a time: said, and the edit stays open.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(shown.size(), std::size_t(1));
+    QVERIFY2(shown.back().text.startsWith(QStringLiteral("Please type a description")), qPrintable(shown.back().text));
+    QVERIFY(p.editing());
+    QCOMPARE(f.readFile("eventsr.db"), std::string());
+
+    // A time that is no time of day: said, the edit open, nothing written; leaving the edit
+    // for another day with Yes is refused the same way and the day stays.
+    QTest::keyClicks(child<QComboBox>(p, "cmbDescription"), "Dentist");
+    QTest::mouseClick(child<QCheckBox>(p, "chkTime"), Qt::LeftButton);
+    auto* time = child<QLineEdit>(p, "txtTime");
+    time->setFocus();
+    time->selectAll();
+    QTest::keyClicks(time, "25:99");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(shown.size(), std::size_t(2));
+    QCOMPARE(shown.back().text, QStringLiteral("\u201c25:99\u201d is not a time of day. Please type the time as "
+                                               "hours and minutes, from 0:00 to 23:59."));
+    QVERIFY(p.editing());
+    QVERIFY(time->hasFocus());
+    gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::Yes; });
+    f.clickDay({2024, 1, 20});
+    QCOMPARE(shown.size(), std::size_t(4));  // the question, then the refusal
+    QCOMPARE(f.state().selectedDate, f.today);
+    QVERIFY(p.editing());
+    QCOMPARE(f.readFile("eventsr.db"), std::string());
+
+    // A real time is stored as typed.
+    time->setFocus();
+    time->selectAll();
+    QTest::keyClicks(time, "9:05");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!p.editing());
+    const std::string file = f.readFile("eventsr.db");
+    QCOMPARE(file.size(), std::size_t(190));
+    QCOMPARE(file.substr(85, 2), flag(true));
+    QCOMPARE(file.substr(87, 5), std::string("9:05 "));
+}
+
+void EventsTest::trayDoubleClickLeavesTheQuestionOpen() {
+    GuiFixture f;
+    QVERIFY(f.startOnTab(0));
+    gui::EventsPanel& p = panel(f);
+    QTest::mouseClick(child<QPushButton>(p, "cmdAdd"), Qt::LeftButton);
+    QTest::keyClicks(child<QComboBox>(p, "cmbDescription"), "Dentist");
+
+    // A real question box this time: the tray brings it forward and leaves it to the user,
+    // and Exit waits for the answer.
+    gui::MessageBox::setAnswer({});
+    bool asked = false, stillAsked = false, exitWaited = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        asked = box && box->isVisible();
+        f.window().trayDoubleClick();
+        stillAsked = asked && QApplication::activeModalWidget() == box && box->isVisible();
+        f.window().mnuExit_Click();
+        exitWaited = stillAsked && box->isVisible() && !f.window().unloaded();
+        // The user answers.
+        if (box) box->button(QMessageBox::Yes)->click();
+    });
+    child<QListWidget>(p, "lstEvents")->setFocus();  // leaving the edit asks
+    QVERIFY(asked);
+    QVERIFY(stillAsked);
+    QVERIFY(exitWaited);
+    QVERIFY(!p.editing());
+    QCOMPARE(storedDescription(f, 1), std::string("Dentist"));
+    QVERIFY(f.window().isVisible());
+}
+
+void EventsTest::datesFollowTheLocale() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QDate march5(2024, 3, 5);
+    QVERIFY(QLocale().toString(march5, "MMM") != QLocale::c().toString(march5, "MMM"));
+    {
+        GuiFixture f;
+        f.today = {2024, 3, 5};
+        QVERIFY(startWithEvents(f, {{{2024, 3, 5}, "Konzert"}}));
+        gui::EventsPanel& p = panel(f);
+        QCOMPARE(child<QLabel>(p, "lblFromDate")->text(),
+                 QStringLiteral("From date: ") + QLocale().toString(march5, QStringLiteral("dd-MMM-yy")));
+
+        EventItem call;
+        call.alarm = true;
+        call.time = "10:00";
+        call.alarmLead = "5 min";
+        call.text = "Anruf";
+        p.events().TodayEvents.append(call);
+        f.state().clock = [] { return DateTime{{2024, 3, 5}, 9, 56, 0}; };
+        f.window().Timer2_Timer();
+        QCOMPARE(p.reminders().size(), 1);
+        QCOMPARE(child<QLabel>(*p.reminders().first(), "lblTime")->text(),
+                 QLocale().toString(march5, QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" 09:56"));
+        for (gui::ReminderWindow* w : p.reminders()) w->close();
+    }
+    QLocale::setDefault(before);
+}
+
 void EventsTest::specialFontFromTheFontDialogIsStoredAndPainted() {
     GuiFixture f;
     QVERIFY(startWithEvents(f, {{{2024, 1, 20}, "Concert"}}));
@@ -462,9 +574,10 @@ void EventsTest::dueAlarmOpensOneWindowPerTickUntilStopped() {
     gui::ReminderWindow* w = p.reminders().first();
     QCOMPARE(w->text1()->text(), QStringLiteral("10:00  Standup"));
     QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
-    // Shown without taking the keyboard (checked on a real X server by tst_reminder_focus).
-    QVERIFY(w->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // Shown without taking the keyboard, though a click may give it the keyboard (checked
+    // on a real X server by tst_reminder_focus).
     QVERIFY(w->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(!(w->windowFlags() & Qt::WindowDoesNotAcceptFocus));
     QCOMPARE(played_.size(), 2);
 
     // No window over a modal window of the main window.
@@ -508,11 +621,18 @@ void EventsTest::remindAgainAndSoundSwitch() {
     QVERIFY(played_.isEmpty());  // "Sound" 0: silent
     QVERIFY(!w->soundBox()->isChecked());
     QCOMPARE(w->remindCombo()->currentText(), QStringLiteral("5 min"));
-    // The window stays open while its lead list is open.
+    // The window stays open while its lead list is open, and once the user has clicked in
+    // it, until the keyboard goes elsewhere; Escape closes it as the timer would.
     QVERIFY(w->closeTimer()->isActive());
     w->remindCombo()->showPopup();
     QVERIFY(!w->closeTimer()->isActive());
     w->remindCombo()->hidePopup();
+    QVERIFY(w->closeTimer()->isActive());
+    QTest::mousePress(w->remindCombo(), Qt::LeftButton);
+    w->remindCombo()->hidePopup();
+    QVERIFY(!w->closeTimer()->isActive());
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w, &deactivate);
     QVERIFY(w->closeTimer()->isActive());
 
     // "0 min" at 09:56 for 10:00: nothing until 09:59, then at each tick up to 10:01.

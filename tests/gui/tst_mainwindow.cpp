@@ -73,6 +73,7 @@ private slots:
     void nextMonthClampsSelectedDay_data();
     void nextMonthClampsSelectedDay();
     void keysAndButtonsWrapTheYear();
+    void yearsOutsideTheCalendarAreRefusedVisibly();
     void clickOutsideTheMonthSelectsNothing();
     void dayPanelSelectorStoresKind();
     void statusTextIsTheCellsToolTip();
@@ -107,7 +108,9 @@ void MainWindowTest::firstStartOnEmptyFolder() {
     QStringList captions;
     for (int i = 0; i < f.window().tabs()->count(); ++i) captions << f.window().tabs()->tabText(i);
     QCOMPARE(captions, (QStringList{"Events", "Diary", "Help", "Image", "Statistic", "Note"}));
-    QCOMPARE(f.window().windowTitle(), QString(51, ' ') + "Velmora");
+    QCOMPARE(f.window().windowTitle(), QStringLiteral("Velmora"));
+    // One size only: no maximise button.
+    QVERIFY(!(f.window().windowFlags() & Qt::WindowMaximizeButtonHint));
     // No marks yet: the fallbacks, no dates.
     QCOMPARE(child<QLabel>(f.window(), "lblPeriod")->text(), QStringLiteral("28"));
     QCOMPARE(child<QLabel>(f.window(), "lblDuration")->text(), QStringLiteral("5"));
@@ -209,17 +212,67 @@ void MainWindowTest::keysAndButtonsWrapTheYear() {
     QCOMPARE(f.state().selectedDate, (Date{2023, 12, 25}));
     QCOMPARE(child<QComboBox>(f.window(), "cboMonth")->currentIndex(), 11);
 
-    // A year typed into the box takes effect when the box is left; nonsense is ignored.
+    // A year typed into the box takes effect when the box is left.
     auto* year = child<QComboBox>(f.window(), "cboYear");
     year->lineEdit()->selectAll();
     QTest::keyClicks(year->lineEdit(), "2030");
     QTest::keyClick(year->lineEdit(), Qt::Key_Return);
     QCOMPARE(f.state().shownYear, 2030);
-    year->lineEdit()->selectAll();
-    QTest::keyClicks(year->lineEdit(), "abc");
-    QTest::mouseClick(child<QPushButton>(f.window(), "cmdNext"), Qt::LeftButton);
-    QCOMPARE(f.state().shownYear, 2030);
     QCOMPARE(f.state().shownMonth, 12);
+}
+
+void MainWindowTest::yearsOutsideTheCalendarAreRefusedVisibly() {
+    GuiFixture f;
+    QVERIFY(f.start());
+    auto* view = f.window().calendar()->view();
+    auto* year = child<QComboBox>(f.window(), "cboYear");
+    auto* month = child<QComboBox>(f.window(), "cboMonth");
+    const auto& shown = gui::MessageBox::shown();
+    auto typeYear = [&](const char* text) {
+        year->lineEdit()->selectAll();
+        QTest::keyClick(year->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(year->lineEdit(), text);
+        QTest::keyClick(year->lineEdit(), Qt::Key_Return);
+    };
+    // The selectors and the grid always show the same month; a refusal says why.
+    auto refused = [&](std::size_t before, int shownMonth, int shownYear) {
+        QCOMPARE(shown.size(), before + 1);
+        QVERIFY2(shown.back().text.contains(QStringLiteral("years 1 to 9999")), qPrintable(shown.back().text));
+        QCOMPARE(f.state().shownMonth, shownMonth);
+        QCOMPARE(f.state().shownYear, shownYear);
+        QCOMPARE(month->currentIndex(), shownMonth - 1);
+        QCOMPARE(year->currentText(), QString::number(shownYear));
+    };
+
+    for (const char* text : {"0", "10000", "abc", ""}) {
+        const std::size_t before = shown.size();
+        typeYear(text);
+        refused(before, 1, 2024);
+    }
+
+    typeYear("9999");
+    month->setCurrentIndex(11);
+    QCOMPARE(f.state().selectedDate, (Date{9999, 12, 15}));
+    std::size_t before = shown.size();
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdNext"), Qt::LeftButton);
+    refused(before, 12, 9999);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    before = shown.size();
+    QTest::keyClick(view, Qt::Key_Right);
+    refused(before, 12, 9999);
+    QCOMPARE(f.state().selectedDate, (Date{9999, 12, 31}));
+    before = shown.size();
+    QTest::keyClick(view, Qt::Key_PageUp);
+    refused(before, 12, 9999);
+    QVERIFY(!view->cellRect({9999, 12, 31}).isEmpty());
+
+    // And the other end.
+    typeYear("1");
+    month->setCurrentIndex(0);
+    before = shown.size();
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdPrev"), Qt::LeftButton);
+    refused(before, 1, 1);
 }
 
 void MainWindowTest::clickOutsideTheMonthSelectsNothing() {

@@ -186,10 +186,13 @@ void NotePanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
     QCOMPARE(p.letters()->currentRow(), 0);
     QCOMPARE(p.pageBox()->toPlainText(), typed);
     QVERIFY(p.saveButton()->isEnabled());
+    // Another notebook is refused, and the refusal says why.
+    QCoreApplication::processEvents();
     clickRow(notebooks(f), 1);
     QCOMPARE(notebooks(f)->currentRow(), 0);
     QCOMPARE(p.pageBox()->toPlainText(), typed);
-    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(2));
+    QVERIFY(gui::MessageBox::shown().back().text.startsWith(QStringLiteral("This notebook page holds characters")));
     QCOMPARE(f.readFile("notem.db").find("A    "), std::string::npos);
 
     // A caption that cannot be stored stays open for editing.
@@ -200,8 +203,9 @@ void NotePanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
     QCOMPARE(page(f, 1, "A"), std::string("Notiz"));
     p.captionBox()->selectAll();
     typeText(p.captionBox(), QStringLiteral("\u0422\u0435\u043b"));
+    QCoreApplication::processEvents();
     QTest::mouseClick(p.saveCaptionButton(), Qt::LeftButton);
-    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(2));
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(3));
     QVERIFY(!p.captionBox()->isReadOnly());
     QCOMPARE(p.captionBox()->text(), QStringLiteral("\u0422\u0435\u043b"));
     QCOMPARE(notebooks(f)->item(0)->text(), QStringLiteral("Phone"));

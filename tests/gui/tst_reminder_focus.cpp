@@ -1,10 +1,12 @@
-// On a real X server: a reminder window that opens while the user types in the main
-// window leaves the keyboard where it is. Runs on Xvfb (see CMakeLists.txt).
+// On a real X server with a window manager: a reminder window that opens while the user
+// types in the main window leaves the keyboard where it is, yet works from the keyboard
+// once it is given the focus. Runs on Xvfb (see CMakeLists.txt).
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "gui/events/AlarmSound.h"
 #include "gui/events/EventsPanel.h"
@@ -17,10 +19,10 @@ using velmora::testing::GuiFixture;
 class ReminderFocusTest : public QObject {
     Q_OBJECT
 private slots:
-    void reminderDoesNotTakeTheKeyboard();
+    void reminderDoesNotTakeTheKeyboardButWorksFromIt();
 };
 
-void ReminderFocusTest::reminderDoesNotTakeTheKeyboard() {
+void ReminderFocusTest::reminderDoesNotTakeTheKeyboardButWorksFromIt() {
     gui::AlarmSound::setPlayer([](const QString&) {});
     GuiFixture f;
     QVERIFY(f.start());
@@ -54,7 +56,33 @@ void ReminderFocusTest::reminderDoesNotTakeTheKeyboard() {
     QCOMPARE(QApplication::focusWidget(), typing);
     QTest::keyClicks(box, "den");
     QCOMPARE(box->currentText(), QStringLiteral("Garden"));
-    w->close();
+    QVERIFY(w->closeTimer()->isActive());
+
+    // Given the keyboard (as a click does), the window works from it, and its close timer
+    // waits while the user works in it.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->closeTimer()->isActive());  // being activated is not yet working in it
+    w->remindCombo()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->remindCombo(), Qt::Key_Down);
+    QTest::keyClick(w->remindCombo(), Qt::Key_Down);
+    QCOMPARE(w->remindCombo()->currentText(), QStringLiteral("15 min"));
+    QVERIFY(!w->closeTimer()->isActive());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CancelButton"));
+
+    // Going back to the main window lets the timer run again.
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QTRY_VERIFY(w->closeTimer()->isActive());
+
+    // And back in the reminder, Enter on its button takes the new lead.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CancelButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(p->reminders().size(), 0);
+    QCOMPARE(p->events().TodayEvents[1].alarmLead, std::string("15 min"));
     gui::AlarmSound::setPlayer({});
 }
 

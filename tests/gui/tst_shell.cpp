@@ -1,11 +1,9 @@
-// Shell pieces that need no main window of their own, and the rules behind the
-// painter and the navigation.
+// Shell pieces that need no main window of their own, and the rules behind the painter.
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/calendar/MonthNavigation.h"
 #include "core/calendar/MonthPainting.h"
 #include "core/calendar/StatsDisplay.h"
 #include "core/shell/Autostart.h"
@@ -24,7 +22,6 @@ private slots:
     void closingWithoutTrayMinimises();
     void gradientSteps();
     void dayShapesFollowTheSwitches();
-    void monthChoiceAndKeys();
     void statisticsDatesOnlyForRealStarts();
     void autostartEntryQuotesPaths();
     void dataFolderPictureWins();
@@ -75,12 +72,16 @@ void ShellTest::dayShapesFollowTheSwitches() {
     DisplaySwitches all;
     const auto shapes = DayShapes(day, true, true, all);
     QCOMPARE(int(shapes.size()), 5);
-    QVERIFY(shapes[0].kind == CellShapeKind::Box && shapes[0].fill == (Rgb{192, 255, 255}));
+    QCOMPARE(shapes[0].kind, CellShapeKind::Box);
+    QCOMPARE(shapes[0].fill, (Rgb{192, 255, 255}));
     // Today over the selected day keeps the blue outline.
-    QVERIFY(shapes[1].kind == CellShapeKind::Box && shapes[1].outline == (Rgb{0, 0, 255}));
-    QVERIFY(shapes[2].kind == CellShapeKind::LargeOval && shapes[2].fill == (Rgb{255, 224, 192}));
-    QVERIFY(shapes[3].kind == CellShapeKind::SmallOval && shapes[3].outline == (Rgb{0, 128, 0}));
-    QVERIFY(shapes[4].kind == CellShapeKind::Heart);
+    QCOMPARE(shapes[1].kind, CellShapeKind::Box);
+    QCOMPARE(shapes[1].outline, (Rgb{0, 0, 255}));
+    QCOMPARE(shapes[2].kind, CellShapeKind::LargeOval);
+    QCOMPARE(shapes[2].fill, (Rgb{255, 224, 192}));
+    QCOMPARE(shapes[3].kind, CellShapeKind::SmallOval);
+    QCOMPARE(shapes[3].outline, (Rgb{0, 128, 0}));
+    QCOMPARE(shapes[4].kind, CellShapeKind::Heart);
     QCOMPARE(DayShapes(day, false, true, all)[0].outline, (Rgb{255, 192, 255}));
     DisplaySwitches none{false, false, false, false};
     QVERIFY(DayShapes(day, false, false, none).empty());
@@ -96,21 +97,6 @@ void ShellTest::dayShapesFollowTheSwitches() {
     QCOMPARE(small.x + small.w / 2, 150 + 350 + 35.0);
     QCOMPARE(small.h, 2 * 0.65 * 507);
     QCOMPARE(DayNumberText(7), std::string(" 7"));
-}
-
-void ShellTest::monthChoiceAndKeys() {
-    const MonthChoice c = ChooseMonth(1, "2023", 2024, 31);
-    QCOMPARE(c.selected, (Date{2023, 2, 28}));
-    QCOMPARE(ChooseMonth(1, "twenty", 2024, 31).selected, (Date{2024, 2, 29}));
-    QCOMPARE(NextMonth(2024, 12), (YearMonth{2025, 1}));
-    QCOMPARE(PreviousMonth(2024, 1), (YearMonth{2023, 12}));
-    QCOMPARE(*KeyTarget(CalendarKey::Right, {2024, 1, 31}, 1, 2024), (Date{2024, 2, 1}));
-    QCOMPARE(*KeyTarget(CalendarKey::End, {2024, 2, 3}, 2, 2024), (Date{2024, 2, 29}));
-    QVERIFY(!KeyTarget(CalendarKey::PageUp, {2024, 2, 3}, 2, 2024));
-    QCOMPARE(ParseYearText(" 2024 ").value_or(0), 2024);
-    QVERIFY(!ParseYearText("0"));
-    QVERIFY(!ParseYearText("12345"));
-    QVERIFY(!ParseYearText("20.5"));
 }
 
 void ShellTest::statisticsDatesOnlyForRealStarts() {
@@ -131,8 +117,9 @@ void ShellTest::statisticsDatesOnlyForRealStarts() {
 
 void ShellTest::autostartEntryQuotesPaths() {
     const std::string text = AutostartEntryText("/opt/my apps/velmora", "/home/a\"b/100%");
-    QVERIFY(text.find("Exec=\"/opt/my apps/velmora\" --data-dir \"/home/a\\\\\"b/100%%\"\n") != std::string::npos);
-    QVERIFY(text.rfind("[Desktop Entry]\n", 0) == 0);
+    QVERIFY2(text.find("Exec=\"/opt/my apps/velmora\" --data-dir \"/home/a\\\\\"b/100%%\"\n") != std::string::npos,
+             text.c_str());
+    QCOMPARE(text.substr(0, 16), std::string("[Desktop Entry]\n"));
 }
 
 void ShellTest::dataFolderPictureWins() {

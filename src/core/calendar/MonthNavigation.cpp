@@ -28,26 +28,35 @@ MonthChoice ChooseMonth(int monthIndex, std::string_view yearText, int shownYear
     return c;
 }
 
-YearMonth NextMonth(int year, int month) {
-    if (month >= 12) return {year + 1, 1};
-    return {year, month + 1};
+namespace {
+bool Shown(int year) { return year >= kFirstYear && year <= kLastYear; }
+}  // namespace
+
+std::optional<YearMonth> NextMonth(int year, int month) {
+    const YearMonth next = month >= 12 ? YearMonth{year + 1, 1} : YearMonth{year, month + 1};
+    if (!Shown(next.year)) return std::nullopt;
+    return next;
 }
 
-YearMonth PreviousMonth(int year, int month) {
-    if (month <= 1) return {year - 1, 12};
-    return {year, month - 1};
+std::optional<YearMonth> PreviousMonth(int year, int month) {
+    const YearMonth previous = month <= 1 ? YearMonth{year - 1, 12} : YearMonth{year, month - 1};
+    if (!Shown(previous.year)) return std::nullopt;
+    return previous;
 }
 
 std::optional<Date> KeyTarget(CalendarKey key, const Date& selected, int shownMonth, int shownYear) {
+    std::optional<Date> target;
     switch (key) {
-        case CalendarKey::Right: return AddDays(selected, 1);
-        case CalendarKey::Left: return AddDays(selected, -1);
-        case CalendarKey::Up: return AddDays(selected, -7);
-        case CalendarKey::Down: return AddDays(selected, 7);
-        case CalendarKey::Home: return Date{shownYear, shownMonth, 1};
-        case CalendarKey::End: return Date{shownYear, shownMonth, DaysInMonth(shownMonth, shownYear)};
-        default: return std::nullopt;
+        case CalendarKey::Right: target = AddDays(selected, 1); break;
+        case CalendarKey::Left: target = AddDays(selected, -1); break;
+        case CalendarKey::Up: target = AddDays(selected, -7); break;
+        case CalendarKey::Down: target = AddDays(selected, 7); break;
+        case CalendarKey::Home: target = Date{shownYear, shownMonth, 1}; break;
+        case CalendarKey::End: target = Date{shownYear, shownMonth, DaysInMonth(shownMonth, shownYear)}; break;
+        default: break;
     }
+    if (target && !Shown(target->year)) return std::nullopt;
+    return target;
 }
 
 }  // namespace velmora

@@ -20,11 +20,11 @@
 
 #include "core/album/Album.h"
 #include "gui/album/DefaultPictures.h"
-#include "gui/search/DayJump.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/Gradient.h"
 #include "gui/ui/MessageBox.h"
+#include "gui/ui/Refusal.h"
 
 namespace velmora::gui {
 
@@ -82,6 +82,7 @@ ImagePanel::ImagePanel(AppState& state, MainFrame& frame, QWidget* parent) : Pan
     pal.setColor(QPalette::Base, QColor(255, 255, 240));
     txtImageComment_->setPalette(pal);
     txtImageComment_->installEventFilter(this);
+    connect(txtImageComment_, &QLineEdit::textEdited, this, [this] { commentRefused_ = false; });
 
     auto* row = new QHBoxLayout;
     row->addWidget(cmdImage_);
@@ -118,11 +119,20 @@ void ImagePanel::selectedDayPainted(bool activeTab) {
 
 void ImagePanel::tabShown() { ShowDayImage(); }
 
-void ImagePanel::finishPendingEdits() {
-    if (commentTag_ == QLatin1String("got")) txtImageComment_LostFocus();
+bool ImagePanel::finishPendingEdits() {
+    if (storeComment()) return true;
+    if (commentRefused_) {
+        QString bad;
+        ToCodePage(txtImageComment_->text(), &bad);
+        TellRefusal(frame_.window(), MoveRefusedMessage(QStringLiteral("The picture's comment"), bad));
+    }
+    txtImageComment_->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
-void ImagePanel::closing() { finishPendingEdits(); }
+bool ImagePanel::leaveTab() { return finishPendingEdits(); }
+
+void ImagePanel::closing() { storeComment(); }
 
 void ImagePanel::ShowPictureFitted(const QImage& picture, double maxHeight, double maxWidth) {
     if (picture.isNull()) return;
@@ -246,18 +256,26 @@ void ImagePanel::FillImageList() {
 
 void ImagePanel::txtImageComment_GotFocus() { commentTag_ = QStringLiteral("got"); }
 
-void ImagePanel::txtImageComment_LostFocus() {
-    if (commentTag_ != QLatin1String("got")) return;
-    commentTag_.clear();
+void ImagePanel::txtImageComment_LostFocus() { storeComment(); }
+
+bool ImagePanel::storeComment() {
+    if (commentTag_ != QLatin1String("got")) return true;
+    // A refused comment already told about stays as it is until the user edits it.
+    if (commentRefused_) return false;
     QString unsupported;
     const auto text = ToCodePage(txtImageComment_->text(), &unsupported);
     if (!text) {
-        MessageBox::show(frame_.window(), UnsupportedMessage(unsupported));
-        return;
+        commentRefused_ = true;
+        TellRefusal(frame_.window(), UnsupportedMessage(unsupported));
+        return false;
     }
-    if (!WriteImageComment(state_.storage, state_.selectedDate, *text))
+    if (!WriteImageComment(state_.storage, state_.selectedDate, *text)) {
         frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("diarym.db").string()));
+        return false;
+    }
+    commentTag_.clear();
     FillImageList();
+    return true;
 }
 
 void ImagePanel::lstImages_DblClick() {
@@ -265,7 +283,7 @@ void ImagePanel::lstImages_DblClick() {
     const auto bytes = ToCodePage(lstImages_->currentItem()->text().left(10));
     if (!bytes) return;
     const auto date = ParseDateText(*bytes, "YYYY-MM-DD");
-    if (date) ShowDate(state_, frame_, *date);
+    if (date) frame_.showDate(*date);
 }
 
 bool ImagePanel::eventFilter(QObject* watched, QEvent* event) {

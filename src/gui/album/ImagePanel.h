@@ -24,7 +24,8 @@ public:
     void startUp() override;
     void selectedDayPainted(bool activeTab) override;
     void tabShown() override;
-    void finishPendingEdits() override;
+    bool finishPendingEdits() override;
+    bool leaveTab() override;
     void closing() override;
 
     GradientBox* frame1() const { return Frame1_; }
@@ -55,6 +56,8 @@ protected:
 private:
     double twipsPerPixel() const;
     void fitToFrame();
+    // Stores the comment being edited for the selected day; false while it cannot be stored.
+    bool storeComment();
 
     QGroupBox* box_ = nullptr;
     GradientBox* Frame1_ = nullptr;
@@ -63,6 +66,7 @@ private:
     QLineEdit* txtImageComment_ = nullptr;
     QListWidget* lstImages_ = nullptr;
     QString commentTag_;
+    bool commentRefused_ = false;  // holds characters the files cannot store
     QImage shownPicture_;
     QString pictureFolder_;  // where the last picture was chosen
 };

@@ -11,6 +11,7 @@
 #include "gui/calendar/MonthView.h"
 #include "gui/calendar/PauseMenu.h"
 #include "gui/shell/Panel.h"
+#include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 
@@ -103,20 +104,15 @@ void CalendarPanel::fillCombos(const Date& today) {
 
 void CalendarPanel::cboMonth_Click() {
     if (!state_.loaded || cboMonth_->currentIndex() < 0) return;
-    const MonthChoice c =
-        ChooseMonth(cboMonth_->currentIndex(), cboYear_->currentText().toStdString(), state_.shownYear,
-                    state_.selectedDay);
-    state_.shownMonth = c.month;
-    state_.shownYear = c.year;
-    state_.selectedDay = c.day;
-    state_.selectedDate = c.selected;
-    frame_.PaintMonth(c.month, c.year);
-    frame_.forEachPanel([](Panel& p) { p.monthChosen(); });
+    const auto year = ParseYearText(cboYear_->currentText().toStdString());
+    if (!year) return refuseYear();
+    showMonth(*year, cboMonth_->currentIndex() + 1);
 }
 
 void CalendarPanel::cboYear_Click() { cboMonth_Click(); }
 
 void CalendarPanel::cboYear_Validate() {
+    if (!state_.loaded) return;
     // Leaving the box with the year already shown changes nothing.
     const auto year = ParseYearText(cboYear_->currentText().toStdString());
     if (year && *year == state_.shownYear) return;
@@ -125,24 +121,72 @@ void CalendarPanel::cboYear_Validate() {
 
 void CalendarPanel::cmdNext_Click() {
     const auto year = ParseYearText(cboYear_->currentText().toStdString());
-    if (!year) return;
-    if (cboMonth_->currentIndex() == cboMonth_->count() - 1) {
-        cboYear_->setEditText(QString::number(*year + 1));
-        cboMonth_->setCurrentIndex(0);
-    } else {
-        cboMonth_->setCurrentIndex(cboMonth_->currentIndex() + 1);
-    }
+    if (!year) return refuseYear();
+    const auto next = NextMonth(*year, cboMonth_->currentIndex() + 1);
+    if (!next) return refuseYear();
+    showMonth(next->year, next->month);
 }
 
 void CalendarPanel::cmdPrev_Click() {
     const auto year = ParseYearText(cboYear_->currentText().toStdString());
-    if (!year) return;
-    if (cboMonth_->currentIndex() <= 0) {
-        cboYear_->setEditText(QString::number(*year - 1));
-        cboMonth_->setCurrentIndex(cboMonth_->count() - 1);
-    } else {
-        cboMonth_->setCurrentIndex(cboMonth_->currentIndex() - 1);
+    if (!year) return refuseYear();
+    const auto previous = PreviousMonth(*year, cboMonth_->currentIndex() + 1);
+    if (!previous) return refuseYear();
+    showMonth(previous->year, previous->month);
+}
+
+bool CalendarPanel::showMonth(int year, int month) {
+    if (!frame_.finishPendingEdits()) {
+        showSelectors();
+        return false;
     }
+    const MonthChoice c = ChooseMonth(month - 1, std::to_string(year), state_.shownYear, state_.selectedDay);
+    state_.shownMonth = c.month;
+    state_.shownYear = c.year;
+    state_.selectedDay = c.day;
+    state_.selectedDate = c.selected;
+    showSelectors();
+    frame_.PaintMonth(c.month, c.year);
+    frame_.forEachPanel([](Panel& p) { p.monthChosen(); });
+    return true;
+}
+
+bool CalendarPanel::showDate(const Date& date) {
+    if (!date.valid() || date.year < kFirstYear || date.year > kLastYear) {
+        refuseYear();
+        return false;
+    }
+    if (!frame_.finishPendingEdits()) {
+        showSelectors();
+        return false;
+    }
+    const bool otherMonth = date.month != state_.shownMonth || date.year != state_.shownYear;
+    state_.selectedDate = date;
+    state_.selectedDay = date.day;
+    state_.shownMonth = date.month;
+    state_.shownYear = date.year;
+    showSelectors();
+    frame_.PaintMonth(date.month, date.year);
+    if (otherMonth) frame_.forEachPanel([](Panel& p) { p.monthChosen(); });
+    frame_.forEachPanel([](Panel& p) { p.daySelected(); });
+    return true;
+}
+
+void CalendarPanel::showSelectors() {
+    // The selectors follow the grid; their own handlers would only paint it again.
+    const QSignalBlocker b1(cboYear_), b2(cboMonth_);
+    const QString year = QString::number(state_.shownYear);
+    const int listed = cboYear_->findText(year);
+    if (listed >= 0) cboYear_->setCurrentIndex(listed);
+    cboYear_->setEditText(year);
+    cboMonth_->setCurrentIndex(state_.shownMonth - 1);
+}
+
+void CalendarPanel::refuseYear() {
+    showSelectors();
+    MessageBox::show(window(), QStringLiteral("The calendar shows the years %1 to %2: please choose a year between them.")
+                                   .arg(kFirstYear)
+                                   .arg(kLastYear));
 }
 
 void CalendarPanel::picCalendar_KeyDown(int key) {
@@ -150,19 +194,14 @@ void CalendarPanel::picCalendar_KeyDown(int key) {
     if (k == CalendarKey::PageUp) return cmdNext_Click();
     if (k == CalendarKey::PageDown) return cmdPrev_Click();
     if (k == CalendarKey::Escape) return frame_.hideWindow();
+    if (k == CalendarKey::Other) return;
     const auto target = KeyTarget(k, state_.selectedDate, state_.shownMonth, state_.shownYear);
-    if (!target) return;
-    state_.selectedDate = *target;
-    state_.selectedDay = target->day;
-    state_.shownMonth = target->month;
-    state_.shownYear = target->year;
-    cboYear_->setEditText(QString::number(target->year));
-    cboMonth_->setCurrentIndex(target->month - 1);
-    frame_.PaintMonth(state_.shownMonth, state_.shownYear);
+    if (!target) return refuseYear();
+    showDate(*target);
 }
 
 void CalendarPanel::picCalendar_MouseDown(Qt::MouseButton button, double x, double y, QPoint globalPos) {
-    frame_.forEachPanel([](Panel& p) { p.finishPendingEdits(); });
+    if (!frame_.finishPendingEdits()) return;
     const int cell = view_->grid().CellAt(x, y);
     if (cell < 0) return;
     const int day = CellToDay(cell, state_.firstColumnOffset);

@@ -29,6 +29,11 @@ public:
     // Start-up: years this year - 50 to + 50, the month names, both showing today's month.
     void fillCombos(const Date& today);
 
+    // Goes to date as a click on its cell would, the selectors following. False, with
+    // nothing moved, when the date lies outside the years 1 to 9999 or a panel cannot
+    // store a pending edit (both are told to the user).
+    bool showDate(const Date& date);
+
 public slots:
     void cboMonth_Click();
     void cboYear_Click();
@@ -44,6 +49,12 @@ public slots:
     void mnuIntercourse_Click();
 
 private:
+    // The month choice: (year, month) with the selected day kept within the month.
+    bool showMonth(int year, int month);
+    // The selectors show the shown month and year again.
+    void showSelectors();
+    // A year outside 1 to 9999, or a year text that is no year: said, and undone.
+    void refuseYear();
     void toggleKind(int kind);
     void afterMarkChange(bool saved, bool statistics);
 

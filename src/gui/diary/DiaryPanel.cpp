@@ -1,6 +1,5 @@
 #include "gui/diary/DiaryPanel.h"
 
-#include <QComboBox>
 #include <QDate>
 #include <QEvent>
 #include <QFocusEvent>
@@ -11,7 +10,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,8 +20,8 @@
 #include "gui/ui/ButtonIcons.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/FontTools.h"
-#include "gui/ui/MessageBox.h"
 #include "gui/ui/Placement.h"
+#include "gui/ui/Refusal.h"
 
 namespace velmora::gui {
 
@@ -150,18 +148,34 @@ void DiaryPanel::monthChosen() { FillDiaryList(); }
 
 void DiaryPanel::tabShown() { showTexts(); }
 
-void DiaryPanel::finishPendingEdits() {
-    // The calendar is about to move the selection: store what was typed for this day first.
-    // The save button keeps its state on this path.
+bool DiaryPanel::finishPendingEdits() {
+    // The selection is about to move: store what was typed for this day first. The save
+    // button keeps its state on this path.
     const bool enabled = cmdSaveDiary_->isEnabled();
     for (TextBox* b : {&diary_, &plan_}) {
-        if (b->tag != QLatin1String("change") || b->refused) continue;
-        if (store(*b)) {
-            b->tag.clear();
-            if (b == &diary_) FillDiaryList();
+        if (b->tag != QLatin1String("change")) continue;
+        if (b->refused) return refuseMove(*b);
+        if (!store(*b)) {
+            // Told by store(); the text stays with its day.
+            b->box->setFocus(Qt::OtherFocusReason);
+            return false;
         }
+        // A box that keeps the focus (the month buttons take none) goes on as entered anew.
+        b->tag = b->box->hasFocus() ? QStringLiteral("got") : QString();
+        if (b == &diary_) FillDiaryList();
     }
     cmdSaveDiary_->setEnabled(enabled);
+    return true;
+}
+
+bool DiaryPanel::leaveTab() { return finishPendingEdits(); }
+
+bool DiaryPanel::refuseMove(TextBox& b) {
+    QString bad;
+    BoxToStored(b.box->toPlainText(), &bad);
+    TellRefusal(frame_.window(), MoveRefusedMessage(QStringLiteral("The %1 text").arg(QLatin1String(b.kind)), bad));
+    b.box->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void DiaryPanel::closing() {
@@ -182,14 +196,9 @@ void DiaryPanel::showTexts() {
         b->tag = b->box->hasFocus() ? QStringLiteral("got") : QString();
         if (b == &diary_) FillDiaryList();
     }
-    if (holdsUnstoredEdit()) {
-        // Text that could not be stored stays in its box: go back to its day instead.
-        if (state_.selectedDate != textDate_ && !returning_) {
-            returning_ = true;
-            QTimer::singleShot(0, this, &DiaryPanel::returnToTextDay);
-        }
-        return;
-    }
+    // Text that could not be stored stays in its box; the calendar does not move away
+    // from its day (finishPendingEdits) until it is changed.
+    if (holdsUnstoredEdit()) return;
     cmdSaveDiary_->setEnabled(false);
     const Date d = state_.selectedDate;
     const std::string& key = state_.dataKey;
@@ -198,21 +207,6 @@ void DiaryPanel::showTexts() {
     plan_.box->setPlainText(StoredToBox(DecryptStored(ReadDayText(state_.storage, d, "Plan"), key)));
     loadingTexts_ = false;
     textDate_ = d;
-}
-
-void DiaryPanel::returnToTextDay() {
-    returning_ = false;
-    if (!holdsUnstoredEdit() || state_.selectedDate == textDate_) return;
-    state_.selectedDay = textDate_.day;
-    state_.selectedDate = textDate_;
-    QWidget* w = frame_.window();
-    auto* cboYear = w->findChild<QComboBox*>(QStringLiteral("cboYear"));
-    auto* cboMonth = w->findChild<QComboBox*>(QStringLiteral("cboMonth"));
-    if (cboYear) cboYear->setEditText(QString::number(textDate_.year));
-    if (cboMonth) cboMonth->setCurrentIndex(textDate_.month - 1);
-    frame_.PaintMonth(textDate_.month, textDate_.year);
-    TextBox& b = diary_.tag == QLatin1String("change") ? diary_ : plan_;
-    b.box->setFocus(Qt::OtherFocusReason);
 }
 
 void DiaryPanel::gotFocus(TextBox& b) {
@@ -234,7 +228,7 @@ bool DiaryPanel::store(TextBox& b) {
     if (!bytes) {
         // Never turned into '?': the text stays in the box, still to be stored.
         b.refused = true;
-        MessageBox::show(frame_.window(), UnsupportedMessage(bad));
+        TellRefusal(frame_.window(), UnsupportedMessage(bad));
         return false;
     }
     const Date d = textDate_.valid() ? textDate_ : state_.selectedDate;
@@ -300,14 +294,7 @@ void DiaryPanel::lstDiary_DblClick() {
     const int day = item->text().left(2).trimmed().toInt(&ok);
     const Date sel = state_.selectedDate;
     if (!ok || day < 1 || day > QDate(sel.year, sel.month, 1).daysInMonth()) return;
-    state_.selectedDay = day;
-    state_.selectedDate = Date{sel.year, sel.month, day};
-    QWidget* w = frame_.window();
-    if (auto* cboYear = w->findChild<QComboBox*>(QStringLiteral("cboYear")))
-        cboYear->setEditText(QString::number(sel.year));
-    if (auto* cboMonth = w->findChild<QComboBox*>(QStringLiteral("cboMonth")))
-        cboMonth->setCurrentIndex(sel.month - 1);
-    frame_.PaintMonth(sel.month, sel.year);
+    frame_.showDate(Date{sel.year, sel.month, day});
 }
 
 // --- fonts ----------------------------------------------------------------------------------

@@ -43,7 +43,8 @@ public:
     void selectedDayPainted(bool activeTab) override;
     void monthChosen() override;
     void tabShown() override;
-    void finishPendingEdits() override;
+    bool finishPendingEdits() override;
+    bool leaveTab() override;
     void closing() override;
 
 public slots:
@@ -81,7 +82,8 @@ private:
     // Shows the selected day's texts, unless an edit that could not be stored would be lost.
     void showTexts();
     bool holdsUnstoredEdit() const;
-    void returnToTextDay();
+    // Refuses a move away from a text that cannot be stored, saying why.
+    bool refuseMove(TextBox& b);
     void layoutTexts();
     void Image2_MouseDown(int globalX);
     void Image2_MouseMove(int globalX);
@@ -90,7 +92,6 @@ private:
     TextBox diary_, plan_;
     Date textDate_;  // the day whose texts the boxes show
     bool loadingTexts_ = false;
-    bool returning_ = false;
     DiaryDays days_;
     QListWidget* lstDiary_ = nullptr;
     QWidget* area_ = nullptr;

@@ -1,176 +1,57 @@
 #include "gui/events/EventsPanel.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
-#include <cmath>
-#include <limits>
 
 #include "core/events/Alarm.h"
-#include "gui/events/AlarmSound.h"
 #include "core/events/Descriptions.h"
-#include "gui/events/ReminderWindow.h"
+#include "core/events/EventChecks.h"
+#include "gui/events/DescriptionSuggestions.h"
+#include "gui/events/EventAlarms.h"
+#include "gui/events/EventFields.h"
+#include "gui/events/EventFonts.h"
+#include "gui/events/EventRows.h"
 #include "gui/ui/BoxText.h"
 #include "gui/ui/CodePageText.h"
-#include "gui/ui/FontTools.h"
 #include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 
 namespace {
 
-const QString kBlankTime(5, ' ');
-
-QString Shown(std::string_view bytes) { return FromCodePage(std::string(bytes)); }
-QString ShownTrimmed(std::string_view bytes) { return Shown(TrimView(bytes)); }
-
-// A check box's caption is a label of its own; a click on it works the box.
-class CheckLabel : public QLabel {
-public:
-    CheckLabel(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), box_(box) {
-        setBuddy(box);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && box_->isEnabled() && rect().contains(event->position().toPoint()))
-            box_->click();
-        QLabel::mouseReleaseEvent(event);
-    }
-
-private:
-    QCheckBox* box_;
-};
-
-// A whole number of a repeat or advance field; the field check has already replaced a
-// text that is no number by "1".
-std::int32_t WholeNumber(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return 1;
-    const double lo = std::numeric_limits<std::int32_t>::min();
-    const double hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(RoundHalfEven(std::clamp(v, lo, hi)));
-}
-
 QString Hhmm(int secondsOfDay) {
     const int minutes = secondsOfDay / 60;
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::string Bytes(const QString& text) { return ToCodePage(text).value_or(std::string()); }
-
-void KeepWhenHidden(QWidget* w) {
-    QSizePolicy p = w->sizePolicy();
-    p.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(p);
-}
-
 }  // namespace
-
-int FindComboItem(const QComboBox* combo, const QString& text) {
-    const QString wanted = text.trimmed().toUpper();
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).trimmed().toUpper() == wanted) return i;
-    return -1;
-}
-
-QString NextFullHour(const DateTime& now) { return QString::number((now.hour + 1) % 24) + QStringLiteral(":00"); }
-
-QColor ColourOfNumber(std::int32_t number) {
-    const auto n = static_cast<std::uint32_t>(number);
-    return QColor(static_cast<int>(n & 0xff), static_cast<int>((n >> 8) & 0xff), static_cast<int>((n >> 16) & 0xff));
-}
-
-std::int32_t NumberOfColour(const QColor& colour) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(colour.red()) |
-                                     (static_cast<std::uint32_t>(colour.green()) << 8) |
-                                     (static_cast<std::uint32_t>(colour.blue()) << 16));
-}
-
-QFont QFontOf(const EventFont& font) {
-    QFont f;
-    if (!font.name.empty()) f.setFamily(FromCodePage(font.name));
-    if (font.size > 0) f.setPointSizeF(font.points());
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    f.setUnderline(font.underline);
-    f.setStrikeOut(font.strikethrough);
-    return f;
-}
-
-EventFont EventFontOf(const QFont& font) {
-    EventFont f;
-    // A face name the code page cannot hold is stored empty: the default face.
-    f.name = Bytes(font.family());
-    f.size = std::llround(font.pointSizeF() * 10000.0);
-    f.bold = font.bold();
-    f.italic = font.italic();
-    f.underline = font.underline();
-    f.strikethrough = font.strikeOut();
-    return f;
-}
 
 EventsPanel::EventsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     : Panel(state, frame, parent),
       events_(state.storage, state.dataKey, [&state] { return state.clock(); }),
-      sound_(new AlarmSound(this)) {
+      alarms_(std::make_unique<EventAlarms>(state, events_.TodayEvents)) {
     setObjectName(QStringLiteral("tabEvents"));
+    connect(alarms_.get(), &EventAlarms::writeFailed, this, [this](const QString& file) { frame_.reportWriteFailure(file); });
     buildControls();
 }
 
-EventsPanel::~EventsPanel() {
-    // The windows point into TodayEvents, which ends with this panel.
-    for (const QPointer<ReminderWindow>& w : reminders_) delete w.data();
-}
+EventsPanel::~EventsPanel() = default;
 
 void EventsPanel::buildControls() {
     frmEvents_ = new QGroupBox(QStringLiteral("Events Reminder ") + QString(15, ' '), this);
     frmEvents_->setObjectName(QStringLiteral("frmEvents"));
-
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, frmEvents_);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    auto check = [this](const char* name) {
-        auto* c = new QCheckBox(frmEvents_);
-        c->setObjectName(QString::fromLatin1(name));
-        return c;
-    };
-    auto checkLabel = [this](const char* name, const QString& text, QCheckBox* box) {
-        auto* l = new CheckLabel(text, box, frmEvents_);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    auto edit = [this](const char* name, int width) {
-        auto* e = new QLineEdit(frmEvents_);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setFixedWidth(width);
-        return e;
-    };
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, frmEvents_);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
 
     lstEvents_ = new QListWidget(frmEvents_);
     lstEvents_->setObjectName(QStringLiteral("lstEvents"));
@@ -179,129 +60,17 @@ void EventsPanel::buildControls() {
     // The rows are columns of text (time, description): a fixed pitch lines them up.
     lstEvents_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    lblDescription_ = label("lblDescription", QStringLiteral("Description:"));
-    cmbDescription_ = new QComboBox(frmEvents_);
-    cmbDescription_->setObjectName(QStringLiteral("cmbDescription"));
-    cmbDescription_->setEditable(true);
-    // The list only suggests: typed descriptions are never added to it, and the completion
-    // is the panel's own.
-    cmbDescription_->setInsertPolicy(QComboBox::NoInsert);
-    cmbDescription_->setCompleter(nullptr);
-    cmbDescription_->lineEdit()->setMaxLength(kDescriptionWidth);
-    cmbDescription_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fields_ = new EventFields(state_, frmEvents_);
+    suggestions_ = new DescriptionSuggestions(fields_->descriptionBox(), this);
 
-    lblFrequency_ = label("lblFrequency", QStringLiteral("Frequency:"));
-    cmbEvents_ = new QComboBox(frmEvents_);
-    cmbEvents_->setObjectName(QStringLiteral("cmbEvents"));
-    lblFromDate_ = label("lblFromDate", QStringLiteral("From date: "));
-
-    chkTime_ = check("chkTime");
-    lblTime_ = checkLabel("lblTime", QStringLiteral("Time:"), chkTime_);
-    txtTime_ = edit("txtTime", 56);
-    txtTime_->setMaxLength(kTimeWidth);
-    Command1_ = button("Command1", QStringLiteral("+"));
-    Command1_->setToolTip(QStringLiteral("A quarter of an hour later"));
-    Command2_ = button("Command2", QStringLiteral("-"));
-    Command2_->setToolTip(QStringLiteral("A quarter of an hour earlier"));
-    for (QPushButton* b : {Command1_, Command2_}) b->setFixedWidth(26);
-
-    chkAlarm_ = check("chkAlarm");
-    lblAlarm_ = checkLabel("lblAlarm", QStringLiteral("Alarm"), chkAlarm_);
-    cmbRemind_ = new QComboBox(frmEvents_);
-    cmbRemind_->setObjectName(QStringLiteral("cmbRemind"));
-
-    chkRepeat_ = check("chkRepeat");
-    lblRepeat_ = checkLabel("lblRepeat", QStringLiteral("Repeat only"), chkRepeat_);
-    txtRepeat_ = edit("txtRepeat", 56);
-    lblOnce_ = label("lblOnce", QStringLiteral("times"));
-
-    chkAdvance_ = check("chkAdvance");
-    lblAdvance_ = checkLabel("lblAdvance", QStringLiteral("In advance"), chkAdvance_);
-    txtAdvance_ = edit("txtAdvance", 56);
-    lblDays_ = label("lblDays", QStringLiteral("days"));
-
-    chkUseFont_ = check("chkUseFont");
-    lblSFont_ = checkLabel("lblSFont", QStringLiteral("Special font"), chkUseFont_);
-    cmdEventFont_ = button("cmdEventFont", QStringLiteral("Special font"));
-    lblEventFont_ = label("lblEventFont", QString());
-    lblEventFont_->setAlignment(Qt::AlignCenter);
-    lblEventFont_->setFixedSize(90, 46);
-    lblEventFont_->setFrameShape(QFrame::StyledPanel);
-    lblEventFont_->setAutoFillBackground(true);
-    {
-        QPalette p = lblEventFont_->palette();
-        p.setColor(QPalette::Window, Qt::white);
-        lblEventFont_->setPalette(p);
-    }
-
-    lblNote_ = label("lblNote", QStringLiteral("Note:"));
-    txtEventNote_ = new QPlainTextEdit(frmEvents_);
-    txtEventNote_->setObjectName(QStringLiteral("txtEventNote"));
-    txtEventNote_->setTabChangesFocus(true);
-
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, frmEvents_);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
     cmdAdd_ = button("cmdAdd", QStringLiteral("&Add"));
     cmdSave_ = button("cmdSave", QStringLiteral("&Edit"));
     cmdDelete_ = button("cmdDelete", QStringLiteral("&Delete"));
-
-    // Locked fields keep a white background.
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbDescription_, cmbEvents_, cmbRemind_, txtTime_, txtRepeat_,
-                                                      txtAdvance_, txtEventNote_}) {
-        QPalette p = w->palette();
-        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            p.setColor(g, QPalette::Base, Qt::white);
-        w->setPalette(p);
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             lblDescription_, cmbDescription_, lblFrequency_, cmbEvents_, lblFromDate_, chkTime_, lblTime_, txtTime_,
-             Command1_, Command2_, chkAlarm_, lblAlarm_, cmbRemind_, chkRepeat_, lblRepeat_, txtRepeat_, lblOnce_,
-             chkAdvance_, lblAdvance_, txtAdvance_, lblDays_, chkUseFont_, lblSFont_, cmdEventFont_, lblEventFont_,
-             lblNote_, txtEventNote_})
-        KeepWhenHidden(w);
-
-    auto pair = [](QCheckBox* box, QLabel* text) {
-        auto* h = new QHBoxLayout;
-        h->setSpacing(4);
-        h->addWidget(box);
-        h->addWidget(text);
-        h->addStretch(1);
-        return h;
-    };
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(7);
-    grid->addWidget(lblDescription_, 0, 0);
-    grid->addWidget(cmbDescription_, 0, 1, 1, 5);
-    grid->addWidget(lblFrequency_, 1, 0);
-    grid->addWidget(cmbEvents_, 1, 1, 1, 2);
-    grid->addWidget(lblFromDate_, 1, 3, 1, 3);
-
-    grid->addLayout(pair(chkTime_, lblTime_), 2, 0);
-    grid->addWidget(txtTime_, 2, 1);
-    auto* timeButtons = new QHBoxLayout;
-    timeButtons->setSpacing(2);
-    timeButtons->addWidget(Command1_);
-    timeButtons->addWidget(Command2_);
-    timeButtons->addStretch(1);
-    grid->addLayout(timeButtons, 2, 2);
-    grid->addLayout(pair(chkAlarm_, lblAlarm_), 2, 3);
-    grid->addWidget(cmbRemind_, 2, 4, 1, 2);
-
-    grid->addLayout(pair(chkRepeat_, lblRepeat_), 3, 0);
-    grid->addWidget(txtRepeat_, 3, 1);
-    grid->addWidget(lblOnce_, 3, 2);
-    grid->addLayout(pair(chkAdvance_, lblAdvance_), 3, 3);
-    grid->addWidget(txtAdvance_, 3, 4);
-    grid->addWidget(lblDays_, 3, 5);
-
-    grid->addLayout(pair(chkUseFont_, lblSFont_), 4, 0);
-    grid->addWidget(cmdEventFont_, 4, 1, 1, 2);
-    grid->addWidget(lblEventFont_, 4, 3, 1, 3, Qt::AlignLeft);
-
-    grid->addWidget(lblNote_, 5, 0, Qt::AlignTop);
-    grid->addWidget(txtEventNote_, 5, 1, 1, 5);
-    grid->setRowStretch(5, 1);
-    grid->setColumnStretch(5, 1);
-
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdAdd_);
     buttons->addWidget(cmdSave_);
@@ -309,7 +78,7 @@ void EventsPanel::buildControls() {
 
     auto* inner = new QVBoxLayout(frmEvents_);
     inner->addWidget(lstEvents_, 2);
-    inner->addLayout(grid, 3);
+    inner->addWidget(fields_, 3);
     inner->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frmEvents_);
@@ -330,7 +99,6 @@ void EventsPanel::buildControls() {
     connect(cmdAdd_, &QPushButton::clicked, this, &EventsPanel::cmdAdd_Click);
     connect(cmdSave_, &QPushButton::clicked, this, &EventsPanel::cmdSave_Click);
     connect(cmdDelete_, &QPushButton::clicked, this, &EventsPanel::cmdDelete_Click);
-    connect(cmdEventFont_, &QPushButton::clicked, this, &EventsPanel::cmdEventFont_Click);
     connect(mnuAdd_, &QAction::triggered, this, &EventsPanel::cmdAdd_Click);
     connect(mnuEdit_, &QAction::triggered, this, &EventsPanel::cmdSave_Click);
     connect(mnuDelete_, &QAction::triggered, this, &EventsPanel::cmdDelete_Click);
@@ -340,56 +108,49 @@ void EventsPanel::buildControls() {
         mnuAdd_->setEnabled(cmdAdd_->isEnabled());
         mnuEdit_->setEnabled(cmdSave_->isEnabled());
         mnuDelete_->setEnabled(cmdDelete_->isEnabled());
-        mnuFont_->setEnabled(editing_ && cmdEventFont_->isVisible() && cmdEventFont_->isEnabled());
+        mnuFont_->setEnabled(editing_ && fields_->fontButtonUsable());
         mnuEvents_->popup(lstEvents_->viewport()->mapToGlobal(pos));
     });
     connect(lstEvents_, &QListWidget::currentRowChanged, this, [this] { lstEvents_Click(); });
     connect(lstEvents_, &QListWidget::itemClicked, this, [this] { lstEvents_Click(); });
 
-    connect(chkTime_, &QCheckBox::clicked, this, &EventsPanel::chkTime_Click);
-    connect(chkAlarm_, &QCheckBox::clicked, this, &EventsPanel::chkAlarm_Click);
-    connect(chkRepeat_, &QCheckBox::clicked, this, &EventsPanel::chkRepeat_Click);
-    connect(chkAdvance_, &QCheckBox::clicked, this, &EventsPanel::chkAdvance_Click);
-    connect(chkUseFont_, &QCheckBox::clicked, this, &EventsPanel::chkUseFont_Click);
-    for (QCheckBox* c : {chkTime_, chkAlarm_, chkRepeat_, chkAdvance_, chkUseFont_})
-        connect(c, &QCheckBox::toggled, this, [this] { showDependentFields(); });
-    connect(Command1_, &QPushButton::clicked, this, &EventsPanel::Command1_Click);
-    connect(Command2_, &QPushButton::clicked, this, &EventsPanel::Command2_Click);
-    connect(cmbDescription_, &QComboBox::editTextChanged, this, &EventsPanel::cmbDescription_Change);
-    connect(cmbDescription_, &QComboBox::activated, this, &EventsPanel::cmbDescription_Click);
-    for (QComboBox* c : {cmbEvents_, cmbRemind_})
-        connect(c, &QComboBox::activated, this, [this] { descriptionTag_ = QString::number(selectedRow()); });
-    connect(txtEventNote_, &QPlainTextEdit::textChanged, this, &EventsPanel::txtEventNote_Change);
+    // What the fields report, the edit cycle reads.
+    connect(fields_, &EventFields::touched, this, [this] { descriptionTag_ = QString::number(selectedRow()); });
+    connect(fields_, &EventFields::timeFlagClicked, this, &EventsPanel::rewriteSelectedRow);
+    connect(fields_, &EventFields::descriptionEdited, this, [this] {
+        if (!state_.loaded || selectedRow() < 0) return;
+        if (focusMarker_ == QLatin1String("got")) rewriteSelectedRow();
+    });
+    connect(fields_, &EventFields::suggestionChosen, this, [this] {
+        focusMarker_ = QStringLiteral("got");
+        if (selectedRow() >= 0) rewriteSelectedRow();
+    });
+    connect(fields_, &EventFields::timeMoved, this, [this] { focusMarker_ = QStringLiteral("got"); });
+    connect(fields_, &EventFields::noteEdited, this, [this] {
+        if (focusMarker_ != QLatin1String("got")) return;
+        noteTag_ = QStringLiteral("change");
+        focusMarker_.clear();
+    });
+    connect(fields_, &EventFields::fontChanged, this, [this] {
+        const int row = selectedRow();
+        StoreEventFields(state_.selectedDate, row);
+        if (row >= 0) selectRow(row);
+    });
 
-    for (QObject* o : std::initializer_list<QObject*>{lstEvents_, cmbDescription_, cmbDescription_->lineEdit(),
-                                                      txtTime_, txtEventNote_, txtRepeat_, txtAdvance_})
+    QComboBox* description = fields_->descriptionBox();
+    for (QObject* o : std::initializer_list<QObject*>{lstEvents_, description, description->lineEdit(),
+                                                      fields_->timeBox(), fields_->noteBox()})
         o->installEventFilter(this);
 
     LockEventPanel();
-    showDetails(false);
 }
 
 // ---- hooks of the main window ----
 
 void EventsPanel::prepare() {
     events_.setDataKey(state_.dataKey);
-    {
-        const QSignalBlocker b1(cmbEvents_), b2(cmbRemind_), b3(cmbDescription_);
-        cmbEvents_->clear();
-        for (std::string_view f : kFrequencies) cmbEvents_->addItem(Shown(f));
-        cmbEvents_->setCurrentIndex(0);
-        cmbRemind_->clear();
-        for (std::string_view l : kAlarmLeads) cmbRemind_->addItem(Shown(l));
-        cmbRemind_->setCurrentIndex(1);  // "5 min"
-
-        // A file that exists but cannot be read gives an empty list, which the close then
-        // leaves alone.
-        LoadEventDescriptions(descriptionsFile(), descriptions_);
-        cmbDescription_->clear();
-        for (const std::string& d : descriptions_) cmbDescription_->addItem(Shown(d));
-        cmbDescription_->setCurrentIndex(-1);
-        cmbDescription_->setEditText(QString());
-    }
+    fields_->fillLists();
+    suggestions_->load(descriptionsFile());
     lstDates_ = frame_.list(QStringLiteral("lstDates"));
     if (lstDates_) {
         lstDates_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -417,7 +178,7 @@ void EventsPanel::buildMonth(int month, int year) {
     }
     events_.BuildMonthEvents(month, year);
     if (edited) keepEditedItem(editRow, *edited);
-    fillDayFonts();
+    FillDayFonts(events_.MonthEvents, state_.dayFonts);
 }
 
 void EventsPanel::keepEditedItem(int row, const EventItem& before) {
@@ -433,19 +194,6 @@ void EventsPanel::keepEditedItem(int row, const EventItem& before) {
     else
         index = events_.MonthEvents.append(before);
     if (QListWidgetItem* item = lstEvents_->item(row)) item->setData(Qt::UserRole, index);
-}
-
-void EventsPanel::fillDayFonts() {
-    // A later item overwrites an earlier one of the same day.
-    for (const EventItem& item : events_.MonthEvents.items()) {
-        if (!item.specialFont) continue;
-        const int day = DayNumberToDate(item.occurrenceDay).day;
-        if (day < 1 || day >= static_cast<int>(state_.dayFonts.size())) continue;
-        DayFont& f = state_.dayFonts[static_cast<std::size_t>(day)];
-        f.special = true;
-        f.colour = ColourOfNumber(item.fontColour);
-        f.font = QFontOf(item.font.value_or(EventFont{}));
-    }
 }
 
 void EventsPanel::selectedDayPainted(bool) {
@@ -482,48 +230,21 @@ void EventsPanel::tabShown() {
     SelectMonthEventRow();
 }
 
-void EventsPanel::finishPendingEdits() {
+bool EventsPanel::finishPendingEdits() {
     if (editing_) leaveEdit();
+    // A save that was refused keeps the edit open, and the day with it.
+    return !editing_;
 }
 
 void EventsPanel::closing() {
-    const std::string error = SaveEventDescriptions(descriptionsFile(), descriptions_);
+    const std::string error = suggestions_->save(descriptionsFile());
     if (!error.empty())
         frame_.reportWriteFailure(QString::fromStdString(descriptionsFile().string()), QString::fromStdString(error));
 }
 
-void EventsPanel::alarmCheck() {
-    if (state_.alarmCheckPaused) return;
-    QCoreApplication::processEvents();
-    if (state_.alarmCheckPaused) return;
-    const int now = SecondsOfDay(state_.clock());
-    for (int i : DueAlarms(events_.TodayEvents, now)) openReminder(i);
-}
+void EventsPanel::alarmCheck() { alarms_->alarmCheck(); }
 
-void EventsPanel::openReminder(int index) {
-    reminders_.removeAll(QPointer<ReminderWindow>());
-    const EventItem& item = events_.TodayEvents[index];
-    auto* w = new ReminderWindow(state_, events_.TodayEvents, *sound_);
-    w->ItemIndex = index;
-    w->setEventText(ShownTrimmed(item.time) + QStringLiteral("  ") + Shown(item.text));
-    connect(w, &ReminderWindow::soundWriteFailed, this, [this](const QString& file) { frame_.reportWriteFailure(file); });
-    // Several windows at once stand a little apart, so that each can be seen.
-    w->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const int step = 28 * static_cast<int>(reminders_.size() % 8);
-        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2) + QPoint(step, step));
-    }
-    reminders_.append(w);
-    w->Form_Load();
-}
-
-QList<ReminderWindow*> EventsPanel::reminders() const {
-    QList<ReminderWindow*> open;
-    for (const QPointer<ReminderWindow>& w : reminders_)
-        if (w && w->isVisible()) open.append(w.data());
-    return open;
-}
+QList<ReminderWindow*> EventsPanel::reminders() const { return alarms_->reminders(); }
 
 std::filesystem::path EventsPanel::descriptionsFile() const { return state_.dataDir / kEventDescriptionsFile; }
 
@@ -542,107 +263,39 @@ void EventsPanel::selectRow(int row) {
 }
 
 void EventsPanel::FillEventList(const Date& date) {
-    {
-        const QSignalBlocker block(lstEvents_);
-        lstEvents_->clear();
-        const DayNumber day = DateToDayNumber(date);
-        for (int i = 1; i <= events_.MonthEvents.upper(); ++i) {
-            const EventItem& item = events_.MonthEvents[i];
-            if (item.occurrenceDay != day) continue;
-            auto* row = new QListWidgetItem((item.timeFlag ? Shown(item.time) : kBlankTime) + QStringLiteral("   ") +
-                                            ShownTrimmed(item.text));
-            row->setData(Qt::UserRole, i);
-            lstEvents_->addItem(row);
-        }
-        if (lstEvents_->count() > 0) lstEvents_->setCurrentRow(0);
-    }
+    FillDayRows(lstEvents_, events_.MonthEvents, DateToDayNumber(date));
     listDate_ = date;
     LockEventPanel();
 }
 
 void EventsPanel::FillMonthEventList() {
-    if (!lstDates_) return;
-    const QSignalBlocker block(lstDates_);
-    lstDates_->clear();
-    const QLocale locale;
-    for (int i = 1; i <= events_.MonthEvents.upper(); ++i) {
-        const EventItem& item = events_.MonthEvents[i];
-        if (item.IsReminder()) continue;
-        const Date d = DayNumberToDate(item.occurrenceDay);
-        auto* row = new QListWidgetItem(locale.toString(QDate(d.year, d.month, d.day), QStringLiteral("dd-MMM")) +
-                                        QStringLiteral(" - ") + (item.timeFlag ? Shown(item.time) : kBlankTime) +
-                                        QStringLiteral("   ") + ShownTrimmed(item.text));
-        row->setData(Qt::UserRole, i);
-        lstDates_->addItem(row);
-    }
+    if (lstDates_) FillMonthRows(lstDates_, events_.MonthEvents);
 }
 
 void EventsPanel::SelectMonthEventRow() {
-    if (!lstDates_) return;
-    const QSignalBlocker block(lstDates_);
-    for (int i = 0; i < lstDates_->count(); ++i) {
-        if (lstDates_->item(i)->text().left(2).toInt() >= state_.selectedDay) {
-            lstDates_->setCurrentRow(i);
-            return;
-        }
-    }
-    lstDates_->setCurrentRow(-1);
+    if (lstDates_) SelectMonthRow(lstDates_, state_.selectedDay);
 }
 
 void EventsPanel::lstDates_DblClick() {
     if (!lstDates_ || !lstDates_->currentItem()) return;
-    const int day = lstDates_->currentItem()->text().left(2).toInt();
+    const int row = lstDates_->currentRow();
+    const int day = MonthRowDay(lstDates_, row);
     if (day < 1 || day > state_.daysInMonth) return;
-    // Going to another day: an unsaved edit is settled first.
-    if (editing_) leaveEdit();
-    state_.selectedDay = day;
-    state_.selectedDate = Date{state_.shownYear, state_.shownMonth, day};
-    frame_.PaintMonth(state_.shownMonth, state_.shownYear);
-    FillEventList(state_.selectedDate);
-    ShowEventDetails();
+    // Going to another day settles an unsaved edit first (finishPendingEdits).
+    if (!frame_.showDate(Date{state_.shownYear, state_.shownMonth, day})) return;
+    const QSignalBlocker block(lstDates_);
+    lstDates_->setCurrentRow(row);
 }
 
-// ---- the fields ----
+void EventsPanel::lstEvents_Click() { ShowEventDetails(); }
 
-void EventsPanel::setSampleFont(const QFont& font, const QColor& colour) {
-    lblEventFont_->setFont(font);
-    SetTextColour(lblEventFont_, colour);
+void EventsPanel::rewriteSelectedRow() {
+    QListWidgetItem* row = lstEvents_->currentItem();
+    if (!row) return;
+    row->setText(EditedRowText(fields_->timed(), fields_->time(), fields_->description()));
 }
 
-void EventsPanel::showDetails(bool shown) {
-    detailsShown_ = shown;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblDescription_, cmbDescription_, lblFrequency_, cmbEvents_,
-                                                      lblFromDate_, chkTime_, lblTime_, chkAlarm_, lblAlarm_,
-                                                      chkRepeat_, lblRepeat_, chkAdvance_, lblAdvance_, chkUseFont_,
-                                                      lblSFont_, lblNote_, txtEventNote_, lblEventFont_})
-        w->setVisible(shown);
-    showDependentFields();
-}
-
-void EventsPanel::showDependentFields() {
-    const bool d = detailsShown_;
-    for (QWidget* w : std::initializer_list<QWidget*>{txtTime_, Command1_, Command2_})
-        w->setVisible(d && chkTime_->isChecked());
-    cmbRemind_->setVisible(d && chkAlarm_->isChecked());
-    txtRepeat_->setVisible(d && chkRepeat_->isChecked());
-    lblOnce_->setVisible(d && chkRepeat_->isChecked());
-    txtAdvance_->setVisible(d && chkAdvance_->isChecked());
-    lblDays_->setVisible(d && chkAdvance_->isChecked());
-    cmdEventFont_->setVisible(d && editing_);
-    cmdEventFont_->setEnabled(chkUseFont_->isChecked());
-}
-
-void EventsPanel::setEditable(bool editable) {
-    for (QComboBox* c : {cmbDescription_, cmbEvents_, cmbRemind_}) c->setEnabled(editable);
-    for (QLineEdit* e : {txtTime_, txtRepeat_, txtAdvance_}) {
-        e->setEnabled(editable);
-        e->setReadOnly(!editable);
-    }
-    txtEventNote_->setEnabled(editable);
-    for (QCheckBox* c : {chkTime_, chkAlarm_, chkRepeat_, chkAdvance_, chkUseFont_}) c->setEnabled(editable);
-    Command1_->setEnabled(editable);
-    Command2_->setEnabled(editable);
-}
+// ---- viewing and editing ----
 
 void EventsPanel::setButtonCaptions(const QString& save, const QString& remove) {
     cmdSave_->setText(save);
@@ -654,41 +307,27 @@ void EventsPanel::setButtonCaptions(const QString& save, const QString& remove) 
 void EventsPanel::LockEventPanel() {
     editing_ = false;
     setButtonCaptions(QStringLiteral("Edit"), QStringLiteral("Delete"));
-    setEditable(false);
-    cmdEventFont_->hide();
-    lblSFont_->setVisible(detailsShown_);
+    fields_->setEditable(false);
 }
 
 void EventsPanel::ShowEventDetails() {
-    programChange_ = true;
-    for (QCheckBox* c : {chkTime_, chkAlarm_, chkRepeat_, chkAdvance_, chkUseFont_}) c->setChecked(false);
-    cmbDescription_->setEditText(QString());
     QFont calendarFont = font();
     if (const QWidget* cal = frame_.window()->findChild<QWidget*>(QStringLiteral("picCalendar")))
         calendarFont = cal->font();
-    calendarFont.setPointSizeF(10);
-    setSampleFont(calendarFont, Qt::black);
-    cmbEvents_->setCurrentIndex(0);
-    txtAdvance_->setText(QStringLiteral("1"));
-    cmbRemind_->setCurrentIndex(0);
-    txtRepeat_->setText(QStringLiteral("1"));
-    txtTime_->setText(NextFullHour(state_.clock()));
-    txtEventNote_->clear();
-    lblFromDate_->setText(QStringLiteral("From date: "));
+    fields_->reset(NextFullHour(state_.clock()), calendarFont);
 
     const int row = selectedRow();
     int index = itemIndexOfRow(row);
     const bool reminder = row >= 0 && events_.MonthEvents.valid(index) && events_.MonthEvents[index].IsReminder();
     if (row < 0 || reminder) {
         // A reminder row can only be looked at.
-        showDetails(false);
+        fields_->showFields(false);
         cmdDelete_->setEnabled(false);
         cmdSave_->setEnabled(false);
-        programChange_ = false;
         return;
     }
-    showDetails(true);
-    lblEventFont_->setText(QString::number(state_.selectedDay));
+    fields_->showFields(true);
+    fields_->showDay(state_.selectedDay);
     cmdDelete_->setEnabled(true);
     cmdSave_->setEnabled(true);
 
@@ -698,25 +337,12 @@ void EventsPanel::ShowEventDetails() {
     }
     if (events_.MonthEvents.valid(index)) {
         EventItem& item = events_.MonthEvents[index];
-        chkTime_->setChecked(item.timeFlag);
-        chkAlarm_->setChecked(item.alarm);
-        chkRepeat_->setChecked(item.repeatLimited);
-        chkAdvance_->setChecked(item.advance);
-        chkUseFont_->setChecked(item.specialFont);
-        cmbDescription_->setEditText(Shown(item.text));
-        setSampleFont(QFontOf(item.Font()), ColourOfNumber(item.fontColour));
-        cmbEvents_->setCurrentIndex(FindComboItem(cmbEvents_, Shown(item.frequency)));
-        lblFromDate_->setText(QStringLiteral("From date: ") +
-                              QString::fromStdString(FormatDMonYY(DayNumberToDate(item.firstDay))));
-        if (item.advance) txtAdvance_->setText(QString::number(item.advanceDays));
-        cmbRemind_->setCurrentIndex(FindComboItem(cmbRemind_, Shown(item.alarmLead)));
-        if (item.repeatLimited) txtRepeat_->setText(QString::number(item.repeatCount));
-        if (item.timeFlag) txtTime_->setText(ShownTrimmed(item.time));
-        if (item.noteId >= 1)
-            txtEventNote_->setPlainText(
-                StoredToBox(ReadEventNote(state_.storage, state_.dataKey, state_.selectedDate, item.noteId)));
+        const QString note =
+            item.noteId >= 1
+                ? StoredToBox(ReadEventNote(state_.storage, state_.dataKey, state_.selectedDate, item.noteId))
+                : QString();
+        fields_->showItem(item, note);
     }
-    programChange_ = false;
 }
 
 void EventsPanel::StoreEventFields(const Date& date, int row) {
@@ -724,31 +350,10 @@ void EventsPanel::StoreEventFields(const Date& date, int row) {
     const int index = itemIndexOfRow(row);
     if (!events_.MonthEvents.valid(index)) return;
     EventItem& item = events_.MonthEvents[index];
-    item.advance = chkAdvance_->isChecked();
-    item.alarm = chkAlarm_->isChecked();
-    item.repeatLimited = chkRepeat_->isChecked();
-    item.timeFlag = chkTime_->isChecked();
-    item.specialFont = chkUseFont_->isChecked();
-    item.time = Bytes(txtTime_->text().trimmed());
+    fields_->storeInto(item);
     item.occurrenceDay = DateToDayNumber(date);
     item.listPosition = static_cast<std::int16_t>(row);
     item.kind = item.IsReminder() ? std::string("remind") : FormatMdy(date);
-    // A description the code page cannot hold was refused before a save; elsewhere the
-    // item keeps the text it had.
-    if (auto text = ToCodePage(cmbDescription_->currentText())) item.text = *text;
-    item.fontColour = NumberOfColour(TextColourOf(lblEventFont_));
-    item.font = EventFontOf(lblEventFont_->font());
-    item.frequency = Bytes(cmbEvents_->currentText());
-    item.advanceDays = WholeNumber(txtAdvance_->text());
-    item.alarmLead = Bytes(cmbRemind_->currentText());
-    item.repeatCount = WholeNumber(txtRepeat_->text());
-}
-
-void EventsPanel::rewriteSelectedRow() {
-    QListWidgetItem* row = lstEvents_->currentItem();
-    if (!row) return;
-    row->setText((chkTime_->isChecked() ? txtTime_->text() : kBlankTime) + QStringLiteral("  ") +
-                 cmbDescription_->currentText().trimmed());
 }
 
 // ---- the questions ----
@@ -805,18 +410,7 @@ void EventsPanel::cmdAdd_Click() {
     }
     selectRow(lstEvents_->count() - 1);
     ShowEventDetails();
-
-    programChange_ = true;
-    cmbEvents_->setCurrentIndex(0);
-    cmbRemind_->setCurrentIndex(0);
-    txtAdvance_->setText(QStringLiteral("1"));
-    txtRepeat_->setText(QStringLiteral("1"));
-    txtTime_->setText(NextFullHour(now));
-    for (QCheckBox* c : {chkTime_, chkAlarm_, chkRepeat_, chkAdvance_, chkUseFont_}) c->setChecked(false);
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(10);
-    setSampleFont(arial, Qt::black);
-    programChange_ = false;
+    fields_->resetForNew(NextFullHour(now));
     cmdSave_Click();
 }
 
@@ -824,9 +418,8 @@ void EventsPanel::cmdSave_Click() {
     if (!editing_) {
         editing_ = true;
         setButtonCaptions(QStringLiteral("Save"), QStringLiteral("Cancel"));
-        setEditable(true);
-        showDependentFields();
-        cmbDescription_->setFocus();
+        fields_->setEditable(true);
+        fields_->descriptionBox()->setFocus();
         descriptionTag_ = QString::number(selectedRow());
         return;
     }
@@ -839,13 +432,36 @@ void EventsPanel::cmdSave_Click() {
 
         // Nothing is stored while a text holds characters the files cannot keep.
         QString unsupported;
-        if (!ToCodePage(cmbDescription_->currentText(), &unsupported)) {
+        const auto description = ToCodePage(fields_->description(), &unsupported);
+        if (!description) {
             MessageBox::show(frame_.window(), UnsupportedMessage(unsupported));
             return;
         }
+        // Nor while the event would not be stored or could never ring: the edit stays open.
+        const std::string time = ToCodePage(fields_->time()).value_or(std::string());
+        switch (CheckEventFields(*description, fields_->timed(), fields_->alarmed(), time)) {
+            case EventCheck::Ok:
+                break;
+            case EventCheck::NoDescription:
+                MessageBox::show(frame_.window(), QStringLiteral("Please type a description, or tick Time and give "
+                                                                 "the event a time: an event with neither is not "
+                                                                 "saved."));
+                fields_->descriptionBox()->setFocus();
+                return;
+            case EventCheck::BadTime:
+                MessageBox::show(frame_.window(),
+                                 QStringLiteral("\u201c%1\u201d is not a time of day. Please type the time as hours "
+                                                "and minutes, from 0:00 to 23:59.")
+                                     .arg(fields_->time().trimmed()));
+                if (fields_->timeBox()->isVisible()) {
+                    fields_->timeBox()->setFocus();
+                    fields_->timeBox()->selectAll();
+                }
+                return;
+        }
         std::optional<std::string> note;
         if (!noteTag_.isEmpty()) {
-            note = BoxToStored(txtEventNote_->toPlainText(), &unsupported);
+            note = BoxToStored(fields_->noteText(), &unsupported);
             if (!note) {
                 MessageBox::show(frame_.window(), UnsupportedMessage(unsupported));
                 return;
@@ -904,98 +520,7 @@ void EventsPanel::cmdDelete_Click() {
     ShowEventDetails();
 }
 
-void EventsPanel::cmdEventFont_Click() {
-    if (!ChooseFont(state_, frame_.window(), lblEventFont_, {lblEventFont_})) return;
-    const int row = selectedRow();
-    StoreEventFields(state_.selectedDate, row);
-    if (row >= 0) selectRow(row);
-}
-
-void EventsPanel::mnuFont_Click() { cmdEventFont_Click(); }
-
-void EventsPanel::lstEvents_Click() { ShowEventDetails(); }
-
-void EventsPanel::chkTime_Click() {
-    descriptionTag_ = QString::number(selectedRow());
-    rewriteSelectedRow();
-}
-
-void EventsPanel::chkAlarm_Click() { descriptionTag_ = QString::number(selectedRow()); }
-void EventsPanel::chkRepeat_Click() { descriptionTag_ = QString::number(selectedRow()); }
-void EventsPanel::chkAdvance_Click() { descriptionTag_ = QString::number(selectedRow()); }
-
-void EventsPanel::chkUseFont_Click() {
-    lblEventFont_->setVisible(detailsShown_ && chkUseFont_->isChecked());
-    const int row = selectedRow();
-    descriptionTag_ = QString::number(row);
-    StoreEventFields(state_.selectedDate, row);
-    if (row >= 0) selectRow(row);
-}
-
-void EventsPanel::Command1_Click() {
-    if (auto t = ParseTimeOfDay(Bytes(txtTime_->text()))) txtTime_->setText(Hhmm((*t + 15 * 60) % 86400));
-    focusMarker_ = QStringLiteral("got");
-}
-
-void EventsPanel::Command2_Click() {
-    if (auto t = ParseTimeOfDay(Bytes(txtTime_->text()))) txtTime_->setText(Hhmm((*t - 15 * 60 + 86400) % 86400));
-    focusMarker_ = QStringLiteral("got");
-}
-
-void EventsPanel::cmbDescription_Change() {
-    if (programChange_ || !state_.loaded || selectedRow() < 0) return;
-    if (focusMarker_ == QLatin1String("got")) rewriteSelectedRow();
-}
-
-void EventsPanel::cmbDescription_Click() {
-    focusMarker_ = QStringLiteral("got");
-    if (selectedRow() >= 0) rewriteSelectedRow();
-}
-
-void EventsPanel::txtEventNote_Change() {
-    if (programChange_) return;
-    if (focusMarker_ == QLatin1String("got")) {
-        noteTag_ = QStringLiteral("change");
-        focusMarker_.clear();
-    }
-}
-
-void EventsPanel::checkNumberField(QLineEdit* field) {
-    bool ok = false;
-    field->text().trimmed().toDouble(&ok);
-    if (!ok) field->setText(QStringLiteral("1"));
-}
-
-bool EventsPanel::handleDescriptionKey(QKeyEvent* event) {
-    if (!cmbDescription_->isEnabled()) return false;
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    int key;
-    switch (event->key()) {
-        case Qt::Key_Backspace: key = 8; break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: key = 13; break;
-        case Qt::Key_Escape: key = 27; break;
-        default: {
-            const QString typed = event->text();
-            if (typed.size() != 1) return false;
-            const auto byte = ToCodePage(typed);
-            if (!byte || byte->size() != 1) return false;
-            key = static_cast<unsigned char>((*byte)[0]);
-        }
-    }
-    QLineEdit* line = cmbDescription_->lineEdit();
-    const auto text = ToCodePage(line->text());
-    if (!text) return false;
-    const int cursor = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
-    const AutoCompleteResult r = AutoCompleteDescription(descriptions_, *text, cursor, key);
-    if (!r.changed) return false;
-    line->setText(Shown(r.text));
-    if (r.selLength > 0)
-        line->setSelection(r.selStart + r.selLength, -r.selLength);
-    else
-        line->setCursorPosition(r.selStart);
-    return r.swallowKey;
-}
+void EventsPanel::mnuFont_Click() { fields_->cmdEventFont_Click(); }
 
 // ---- focus and keys ----
 
@@ -1023,20 +548,20 @@ bool EventsPanel::eventFilter(QObject* watched, QEvent* event) {
                 default: break;
             }
         }
-        if (moves) leaveEdit();
-        return false;
+        if (!moves) return false;
+        leaveEdit();
+        // A save that was refused keeps the edit open: the calendar does not move.
+        return editing_;
     }
+    QComboBox* description = fields_->descriptionBox();
     if (watched == lstEvents_ && type == QEvent::FocusIn) {
         focusMarker_.clear();
         if (editing_) leaveEdit();
-    } else if (watched == cmbDescription_ || watched == cmbDescription_->lineEdit()) {
+    } else if (watched == description || watched == description->lineEdit()) {
         if (type == QEvent::FocusIn) focusMarker_ = QStringLiteral("got");
         if (type == QEvent::FocusOut && editing_) focusMarker_.clear();
-        if (type == QEvent::KeyPress && handleDescriptionKey(static_cast<QKeyEvent*>(event))) return true;
-    } else if ((watched == txtTime_ || watched == txtEventNote_) && type == QEvent::FocusIn) {
+    } else if ((watched == fields_->timeBox() || watched == fields_->noteBox()) && type == QEvent::FocusIn) {
         focusMarker_ = QStringLiteral("got");
-    } else if ((watched == txtRepeat_ || watched == txtAdvance_) && type == QEvent::FocusOut) {
-        checkNumberField(static_cast<QLineEdit*>(watched));
     }
     return Panel::eventFilter(watched, event);
 }

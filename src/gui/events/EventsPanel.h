@@ -1,47 +1,28 @@
 #pragma once
-// The "Events" tab: frmEvents with the selected day's events (lstEvents) and the fields of
-// the selected event, lstDates with the month's events in the list area, the alarm check
-// and the description suggestions.
+// The "Events" tab: frmEvents with the selected day's events (lstEvents), the fields of the
+// selected event and the Add, Edit/Save and Delete/Cancel buttons, and lstDates with the
+// month's events in the list area. The panel owns the edit cycle: viewing, editing, and
+// the question asked when the user leaves an unsaved edit.
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <filesystem>
-#include <string>
-#include <vector>
+#include <memory>
 
 #include "core/events/Events.h"
 #include "gui/shell/Panel.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QGroupBox;
-class QKeyEvent;
-class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace velmora::gui {
 
-class AlarmSound;
+class DescriptionSuggestions;
+class EventAlarms;
+class EventFields;
 class ReminderWindow;
-
-// The index of the first entry whose text, trimmed and upper-cased, equals text trimmed
-// and upper-cased; -1 when none does or the list is empty.
-int FindComboItem(const QComboBox* combo, const QString& text);
-
-// A time box's default: the hour after now followed by ":00", without a leading zero.
-QString NextFullHour(const DateTime& now);
-
-// Event font colours are stored as the platform's colour number: red in the low byte.
-QColor ColourOfNumber(std::int32_t number);
-std::int32_t NumberOfColour(const QColor& colour);
-// The font object of an event as a QFont, and back.
-QFont QFontOf(const EventFont& font);
-EventFont EventFontOf(const QFont& font);
 
 class EventsPanel : public Panel {
     Q_OBJECT
@@ -57,12 +38,11 @@ public:
     void monthChosen() override;
     void daySelected() override;
     void tabShown() override;
-    void finishPendingEdits() override;
+    bool finishPendingEdits() override;
     void closing() override;
     void alarmCheck() override;
 
     EventStore& events() { return events_; }
-    AlarmSound& sound() { return *sound_; }
     // The reminder windows still open, oldest first.
     QList<ReminderWindow*> reminders() const;
     // Editing an event (Add or Edit pressed, not yet saved or cancelled).
@@ -86,29 +66,15 @@ public slots:
     void cmdAdd_Click();
     void cmdSave_Click();
     void cmdDelete_Click();
-    void cmdEventFont_Click();
     void mnuFont_Click();
     void lstEvents_Click();
     void lstDates_DblClick();
-    void chkTime_Click();
-    void chkAlarm_Click();
-    void chkRepeat_Click();
-    void chkAdvance_Click();
-    void chkUseFont_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void cmbDescription_Change();
-    void cmbDescription_Click();
-    void txtEventNote_Change();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
-    void showDetails(bool shown);
-    void showDependentFields();
-    void setEditable(bool editable);
     void setButtonCaptions(const QString& save, const QString& remove);
     // The question asked when the user leaves an unsaved edit: Yes saves, No cancels.
     void leaveEdit();
@@ -116,53 +82,21 @@ private:
     bool askYesNo(const QString& text, const QString& title);
     int selectedRow() const;
     int itemIndexOfRow(int row) const;
+    void selectRow(int row);
     void rewriteSelectedRow();
-    void fillDayFonts();
     void watchCalendar();
     // Keeps the event being edited across a rebuild of MonthEvents.
     void keepEditedItem(int row, const EventItem& before);
-    void checkNumberField(QLineEdit* field);
-    bool handleDescriptionKey(QKeyEvent* event);
-    void selectRow(int row);
-    void openReminder(int index);
-    void setSampleFont(const QFont& font, const QColor& colour);
     std::filesystem::path descriptionsFile() const;
 
     EventStore events_;
-    AlarmSound* sound_;
-    QList<QPointer<ReminderWindow>> reminders_;
-    std::vector<std::string> descriptions_;  // cmbDescription's list, as stored bytes
+    std::unique_ptr<EventAlarms> alarms_;  // before events_ ends: its windows point into TodayEvents
 
     QGroupBox* frmEvents_ = nullptr;
     QListWidget* lstEvents_ = nullptr;
     QListWidget* lstDates_ = nullptr;
-    QLabel* lblDescription_ = nullptr;
-    QComboBox* cmbDescription_ = nullptr;
-    QLabel* lblFrequency_ = nullptr;
-    QComboBox* cmbEvents_ = nullptr;
-    QLabel* lblFromDate_ = nullptr;
-    QCheckBox* chkTime_ = nullptr;
-    QLabel* lblTime_ = nullptr;
-    QLineEdit* txtTime_ = nullptr;
-    QPushButton* Command1_ = nullptr;
-    QPushButton* Command2_ = nullptr;
-    QCheckBox* chkAlarm_ = nullptr;
-    QLabel* lblAlarm_ = nullptr;
-    QComboBox* cmbRemind_ = nullptr;
-    QCheckBox* chkRepeat_ = nullptr;
-    QLabel* lblRepeat_ = nullptr;
-    QLineEdit* txtRepeat_ = nullptr;
-    QLabel* lblOnce_ = nullptr;
-    QCheckBox* chkAdvance_ = nullptr;
-    QLabel* lblAdvance_ = nullptr;
-    QLineEdit* txtAdvance_ = nullptr;
-    QLabel* lblDays_ = nullptr;
-    QCheckBox* chkUseFont_ = nullptr;
-    QLabel* lblSFont_ = nullptr;
-    QPushButton* cmdEventFont_ = nullptr;
-    QLabel* lblEventFont_ = nullptr;
-    QLabel* lblNote_ = nullptr;
-    QPlainTextEdit* txtEventNote_ = nullptr;
+    EventFields* fields_ = nullptr;
+    DescriptionSuggestions* suggestions_ = nullptr;
     QPushButton* cmdAdd_ = nullptr;
     QPushButton* cmdSave_ = nullptr;
     QPushButton* cmdDelete_ = nullptr;
@@ -178,11 +112,9 @@ private:
     QString noteTag_;
 
     bool editing_ = false;
-    bool programChange_ = false;  // the program fills a field: not an edit
     bool saving_ = false;
     bool leaving_ = false;
     Date listDate_{0, 0, 0};  // the day lstEvents shows
-    bool detailsShown_ = false;
     QList<QObject*> calendarControls_;  // the calendar's widgets: leaving an edit there asks first
 };
 

@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -25,8 +27,7 @@ namespace velmora::gui {
 
 namespace {
 
-// The lead list: while its list is open the window must not close under the user's hand,
-// and a window that never takes the focus only learns of that through the popup.
+// The lead list: while its list is open the window must not close under the user's hand.
 class LeadCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
@@ -46,7 +47,7 @@ QString TwoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char
 }  // namespace
 
 ReminderWindow::ReminderWindow(AppState& state, EventList& todayEvents, AlarmSound& sound, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       state_(state),
       todayEvents_(todayEvents),
       sound_(sound) {
@@ -57,7 +58,7 @@ ReminderWindow::ReminderWindow(AppState& state, EventList& todayEvents, AlarmSou
     setAttribute(Qt::WA_ShowWithoutActivating);
     // A reminder closing while the main window sits in the tray does not end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowIcon(QIcon(ResourcePath(state_.dataDir, QStringLiteral("velmora.png"))));
+    setWindowIcon(ProgramIcon(state_.dataDir));
 
     picReminder_ = new GradientBox(QColor(255, 255, 255), QColor(240, 200, 234), QStringLiteral("v"), this);
     picReminder_->setObjectName(QStringLiteral("picReminder"));
@@ -86,15 +87,22 @@ ReminderWindow::ReminderWindow(AppState& state, EventList& todayEvents, AlarmSou
     Label2_->setBuddy(chkSound_);
 
     auto* lead = new LeadCombo(picReminder_);
-    lead->onPopup = [this](bool open) { leadListActive(open); };
+    lead->onPopup = [this](bool open) {
+        leadListOpen_ = open;
+        updateCloseTimer();
+    };
     cmbRemind_ = lead;
     cmbRemind_->setObjectName(QStringLiteral("cmbRemind"));
-    cmbRemind_->installEventFilter(this);
+    cmbRemind_->setAccessibleName(QStringLiteral("Remind again before"));
 
     CancelButton_ = new QPushButton(QStringLiteral("Remind again before"), picReminder_);
     CancelButton_->setObjectName(QStringLiteral("CancelButton"));
     OKButton_ = new QPushButton(QStringLiteral("Not remind   again"), picReminder_);
     OKButton_->setObjectName(QStringLiteral("OKButton"));
+    // Enter presses the button that has the focus, as in a dialog.
+    for (QPushButton* b : {CancelButton_, OKButton_}) b->setAutoDefault(true);
+    Text1_->setAccessibleName(QStringLiteral("Event"));
+    chkSound_->setAccessibleName(QStringLiteral("Sound"));
 
     auto* grid = new QGridLayout(picReminder_);
     grid->setContentsMargins(12, 10, 12, 12);
@@ -125,6 +133,13 @@ ReminderWindow::ReminderWindow(AppState& state, EventList& todayEvents, AlarmSou
     connect(Timer1_, &QTimer::timeout, this, &ReminderWindow::Timer1_Timer);
     connect(OKButton_, &QPushButton::clicked, this, &ReminderWindow::OKButton_Click);
     connect(CancelButton_, &QPushButton::clicked, this, &ReminderWindow::CancelButton_Click);
+
+    // From the keyboard: the lead, its button, the other button, the sound.
+    setTabOrder(cmbRemind_, CancelButton_);
+    setTabOrder(CancelButton_, OKButton_);
+    setTabOrder(OKButton_, chkSound_);
+    setTabOrder(chkSound_, Text1_);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
 void ReminderWindow::setEventText(const QString& text) { Text1_->setText(text); }
@@ -143,7 +158,7 @@ void ReminderWindow::Form_Load() {
                      hhmm);
     picReminder_->update();
     Timer1_->start();
-    lblTime_->setText(QString::fromStdString(FormatDMonY(now.date)) + QLatin1Char(' ') + hhmm);
+    lblTime_->setText(QLocale().toString(today, QStringLiteral("dd-MMM-yyyy")) + QLatin1Char(' ') + hhmm);
 
     soundAtLoad_ = Settings::Load(state_.settingsFile()).sound != 0;
     chkSound_->setChecked(soundAtLoad_);
@@ -175,19 +190,52 @@ void ReminderWindow::CancelButton_Click() {
 
 void ReminderWindow::Timer1_Timer() { close(); }
 
-void ReminderWindow::leadListActive(bool active) {
-    if (active)
+void ReminderWindow::updateCloseTimer() {
+    if (leadListOpen_ || engaged_)
         Timer1_->stop();
-    else
+    else if (isVisible() && !Timer1_->isActive())
         Timer1_->start();
 }
 
+bool ReminderWindow::event(QEvent* event) {
+    // Another window took the keyboard: the user is done here.
+    if (event->type() == QEvent::WindowDeactivate && engaged_) {
+        engaged_ = false;
+        updateCloseTimer();
+    }
+    return QWidget::event(event);
+}
+
 bool ReminderWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cmbRemind_) {
-        if (event->type() == QEvent::FocusIn) leadListActive(true);
-        if (event->type() == QEvent::FocusOut) leadListActive(false);
+    bool engaging = false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            engaging = true;
+            break;
+        case QEvent::FocusIn: {
+            // The focus a window gets with being activated is not the user's doing.
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+            engaging = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+            break;
+        }
+        default:
+            break;
+    }
+    if (engaging && !engaged_) {
+        engaged_ = true;
+        updateCloseTimer();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ReminderWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window as its timer would: nothing changes.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ReminderWindow::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
-// Reminder: the small window a due alarm opens. It stays on top of other windows without
-// taking the keyboard focus from what the user is typing elsewhere, plays the alarm sound,
-// closes itself after 10 seconds, and lets the user stop the alarm for the day or give it
-// a new lead time. Everything it changes lives in TodayEvents in memory.
+// Reminder: the small window a due alarm opens. It appears on top of other windows without
+// taking the keyboard focus from what the user is typing elsewhere (a click gives it the
+// focus, and then it works from the keyboard), plays the alarm sound, closes itself after
+// 10 seconds unless the user is working in it, and lets the user stop the alarm for the day
+// or give it a new lead time. Everything it changes lives in TodayEvents in memory.
 #include <QWidget>
 
 #include "core/events/Events.h"
@@ -53,10 +54,16 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void leadListActive(bool active);
+    // The close timer waits while the user works in the window (its lead list open, or a
+    // click or a key in it since the keyboard last went elsewhere) and starts its 10
+    // seconds again when the user is done. A pointer merely resting where the window
+    // appeared does not count.
+    void updateCloseTimer();
 
     AppState& state_;
     EventList& todayEvents_;
@@ -72,6 +79,8 @@ private:
     QPushButton* OKButton_;
     QTimer* Timer1_;
     bool soundAtLoad_ = true;
+    bool leadListOpen_ = false;
+    bool engaged_ = false;
 };
 
 }  // namespace velmora::gui

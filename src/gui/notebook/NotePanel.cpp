@@ -15,7 +15,7 @@
 #include "gui/ui/ButtonIcons.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/FontTools.h"
-#include "gui/ui/MessageBox.h"
+#include "gui/ui/Refusal.h"
 #include "gui/ui/Placement.h"
 
 namespace velmora::gui {
@@ -152,6 +152,30 @@ void NotePanel::startUp() {
     lstNote_Click();
 }
 
+bool NotePanel::leaveTab() {
+    // What is being typed is stored first, as leaving its box would.
+    if (txtNote_->hasFocus() && pageEdited_) txtNote_LostFocus();
+    if (txtNoteCaption_->hasFocus()) txtNoteCaption_LostFocus();
+    return !refuseLeaving();
+}
+
+bool NotePanel::refuseLeaving() {
+    QString bad;
+    if (pageRefused_) {
+        BoxToStored(txtNote_->toPlainText(), &bad);
+        TellRefusal(frame_.window(), MoveRefusedMessage(QStringLiteral("This notebook page"), bad));
+        txtNote_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (!txtNoteCaption_->isReadOnly()) {
+        ToCodePage(txtNoteCaption_->text(), &bad);
+        TellRefusal(frame_.window(), MoveRefusedMessage(QStringLiteral("The notebook's caption"), bad));
+        txtNoteCaption_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
 void NotePanel::closing() {
     if (pageEdited_) txtNote_LostFocus();
     if (!txtNoteCaption_->isReadOnly()) cmdSaveNoteCaption_Click();
@@ -167,7 +191,7 @@ void NotePanel::lstNote_Click() {
     if (shownIsNumber && (pageRefused_ || !txtNoteCaption_->isReadOnly())) {
         const QSignalBlocker block(lstNote_);
         lstNote_->setCurrentRow(shown - 1);
-        (pageRefused_ ? static_cast<QWidget*>(txtNote_) : txtNoteCaption_)->setFocus(Qt::OtherFocusReason);
+        refuseLeaving();
         return;
     }
     if (shownIsNumber && !WriteLetterPosition(state_.storage, shown, lstABC_->currentRow())) reportFailure();
@@ -186,7 +210,7 @@ void NotePanel::lstABC_Click() {
         if (back >= 0 && back != lstABC_->currentRow()) {
             const QSignalBlocker block(lstABC_);
             lstABC_->setCurrentRow(back);
-            txtNote_->setFocus(Qt::OtherFocusReason);
+            refuseLeaving();
             return;
         }
     }
@@ -229,7 +253,7 @@ void NotePanel::txtNote_LostFocus() {
     if (!bytes) {
         // Never turned into '?': the page stays in the box, still to be stored.
         pageRefused_ = true;
-        MessageBox::show(frame_.window(), UnsupportedMessage(bad));
+        TellRefusal(frame_.window(), UnsupportedMessage(bad));
         return;
     }
     // A page the user emptied is stored empty, so that a deletion stays a deletion.
@@ -272,7 +296,7 @@ void NotePanel::cmdSaveNoteCaption_Click() {
     if (!bytes) {
         // The caption stays open for editing with what was typed.
         captionRefused_ = true;
-        MessageBox::show(frame_.window(), UnsupportedMessage(bad));
+        TellRefusal(frame_.window(), UnsupportedMessage(bad));
         return;
     }
     captionTag_.clear();

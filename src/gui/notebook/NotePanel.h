@@ -34,6 +34,7 @@ public:
 
     void prepare() override;
     void startUp() override;
+    bool leaveTab() override;
     void closing() override;
 
 public slots:
@@ -52,6 +53,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A page or caption that cannot be stored keeps the user here: said, and the focus
+    // goes back to it. False when nothing holds the user.
+    bool refuseLeaving();
     void showPage();
     void reportFailure();
 

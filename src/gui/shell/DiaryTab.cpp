@@ -1,30 +1,31 @@
 #include "gui/shell/DiaryTab.h"
 
 #include <QDate>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include "core/diary/DiaryCaption.h"
 #include "gui/calendar/DayPanel.h"
 
 namespace velmora::gui {
 
-DiaryTab::DiaryTab(AppState& state, MainFrame& frame, Panel* texts, QWidget* parent)
+namespace {
+// Room the frame keeps beside its title (the indent and the line ends).
+constexpr int kTitleMargin = 24;
+}  // namespace
+
+DiaryTab::DiaryTab(AppState& state, MainFrame& frame, Panel& texts, QWidget* parent)
     : Panel(state, frame, parent), texts_(texts) {
     setObjectName(QStringLiteral("tabDiary"));
     frmDiary_ = new QGroupBox(this);
     frmDiary_->setObjectName(QStringLiteral("frmDiary"));
+    frmDiary_->installEventFilter(this);
     auto* inner = new QVBoxLayout(frmDiary_);
-    if (texts_) {
-        texts_->setParent(frmDiary_);
-        inner->addWidget(texts_);
-    } else {
-        auto* waiting = new QLabel(QStringLiteral("Diary and plan texts of the selected day"), frmDiary_);
-        waiting->setAlignment(Qt::AlignCenter);
-        waiting->setEnabled(false);
-        inner->addWidget(waiting);
-    }
+    texts_.setParent(frmDiary_);
+    inner->addWidget(&texts_);
     auto* dayFrame = new QGroupBox(QStringLiteral("Selected day"), this);
     dayFrame->setObjectName(QStringLiteral("frmDay"));
     auto* dayLayout = new QVBoxLayout(dayFrame);
@@ -39,40 +40,44 @@ DiaryTab::DiaryTab(AppState& state, MainFrame& frame, Panel* texts, QWidget* par
 
 void DiaryTab::prepare() {
     dayPanel_->fillCombos();
-    if (texts_) texts_->prepare();
+    texts_.prepare();
 }
 
-void DiaryTab::startUp() {
-    if (texts_) texts_->startUp();
-}
+void DiaryTab::startUp() { texts_.startUp(); }
 
-void DiaryTab::buildMonth(int month, int year) {
-    if (texts_) texts_->buildMonth(month, year);
-}
+void DiaryTab::buildMonth(int month, int year) { texts_.buildMonth(month, year); }
 
 void DiaryTab::selectedDayPainted(bool activeTab) {
     const Date& d = state_.selectedDate;
-    const QString longDate = QLocale().toString(QDate(d.year, d.month, d.day), QLocale::LongFormat);
-    frmDiary_->setTitle(QStringLiteral("Plan ") + QString(25, ' ') + longDate + QString(25, ' ') +
-                        QStringLiteral("Diary"));
+    longDate_ = QLocale().toString(QDate(d.year, d.month, d.day), QLocale::LongFormat);
+    showCaption();
     dayPanel_->showDay(state_.selectedDay);
-    if (texts_) texts_->selectedDayPainted(activeTab);
+    texts_.selectedDayPainted(activeTab);
 }
 
-void DiaryTab::monthChosen() {
-    if (texts_) texts_->monthChosen();
+void DiaryTab::showCaption() {
+    // The title is drawn bold by some styles: measured bold, it fits whatever the style.
+    QFont bold = frmDiary_->font();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
+    const TextWidth measure = [&metrics](std::string_view s) {
+        return metrics.horizontalAdvance(QString::fromUtf8(s.data(), qsizetype(s.size())));
+    };
+    frmDiary_->setTitle(QString::fromStdString(
+        DiaryFrameCaption(longDate_.toStdString(), measure, frmDiary_->width() - kTitleMargin)));
 }
-void DiaryTab::daySelected() {
-    if (texts_) texts_->daySelected();
+
+bool DiaryTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frmDiary_ && event->type() == QEvent::Resize) showCaption();
+    return Panel::eventFilter(watched, event);
 }
-void DiaryTab::tabShown() {
-    if (texts_) texts_->tabShown();
-}
-void DiaryTab::finishPendingEdits() {
-    if (texts_) texts_->finishPendingEdits();
-}
-void DiaryTab::closing() {
-    if (texts_) texts_->closing();
-}
+
+void DiaryTab::monthChosen() { texts_.monthChosen(); }
+
+void DiaryTab::daySelected() { texts_.daySelected(); }
+void DiaryTab::tabShown() { texts_.tabShown(); }
+bool DiaryTab::finishPendingEdits() { return texts_.finishPendingEdits(); }
+bool DiaryTab::leaveTab() { return texts_.leaveTab(); }
+void DiaryTab::closing() { texts_.closing(); }
 
 }  // namespace velmora::gui

@@ -12,8 +12,8 @@ class DayPanel;
 class DiaryTab : public Panel {
     Q_OBJECT
 public:
-    // texts: the panel that edits the diary and plan texts inside frmDiary (may be null).
-    DiaryTab(AppState& state, MainFrame& frame, Panel* texts, QWidget* parent = nullptr);
+    // texts: the panel that edits the diary and plan texts inside frmDiary.
+    DiaryTab(AppState& state, MainFrame& frame, Panel& texts, QWidget* parent = nullptr);
 
     QString caption() const override { return QStringLiteral("Diary"); }
     DayPanel* dayPanel() const { return dayPanel_; }
@@ -26,12 +26,20 @@ public:
     void monthChosen() override;
     void daySelected() override;
     void tabShown() override;
-    void finishPendingEdits() override;
+    bool finishPendingEdits() override;
+    bool leaveTab() override;
     void closing() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // "Plan", the long date and "Diary", spread as far as the frame's width allows.
+    void showCaption();
+
     QGroupBox* frmDiary_;
-    Panel* texts_;
+    QString longDate_;
+    Panel& texts_;
     DayPanel* dayPanel_;
 };
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/storage/DayNumber.h"
+
 class QDialog;
 class QListWidget;
 class QWidget;
@@ -17,6 +19,13 @@ public:
 
     // The one repaint path: marks, events, forecast, grid, and the dependent panels.
     virtual void PaintMonth(int month, int year) = 0;
+    // Every panel stores its pending edits before the selected day or month changes.
+    // False when one could not; that panel has told the user why.
+    virtual bool finishPendingEdits() = 0;
+    // Goes to date as a click on its cell would: the selectors follow, one paint, the
+    // panels are told. False, with nothing moved, when a pending edit could not be stored
+    // or the date lies outside the calendar.
+    virtual bool showDate(const Date& date) = 0;
     // Recomputes the cycle statistics with the chosen cycle count and shows them.
     virtual void UpdateCycleStats() = 0;
     // Runs a modal window with the alarm check paused; returns its result code.

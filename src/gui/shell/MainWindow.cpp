@@ -4,9 +4,12 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
@@ -57,9 +60,13 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildWindow() {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QString(51, ' ') + QStringLiteral("Velmora"));
-    setWindowIcon(QIcon(ResourcePath(state_.dataDir, QStringLiteral("velmora.png"))));
+    // Task lists show the title from its start: no centring blanks here.
+    setWindowTitle(QStringLiteral("Velmora"));
+    setWindowIcon(ProgramIcon(state_.dataDir));
     setFixedSize(kWindowWidth, kWindowHeight);
+    // The window has one size: no maximise button that would do nothing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     imgBack_ = new QLabel(this);
     imgBack_->setObjectName(QStringLiteral("imgBack"));
@@ -90,7 +97,7 @@ void MainWindow::buildWindow() {
 
     const PanelFactory& f = options_.panels;
     Panel* events = f.events(state_, *this);
-    diaryTab_ = new DiaryTab(state_, *this, f.diaryTexts ? f.diaryTexts(state_, *this) : nullptr);
+    diaryTab_ = new DiaryTab(state_, *this, *f.diaryTexts(state_, *this));
     Panel* help = f.help(state_, *this);
     Panel* image = f.image(state_, *this);
     statisticTab_ = new StatisticTab(state_, *this);
@@ -98,6 +105,8 @@ void MainWindow::buildWindow() {
     panels_ = {events, diaryTab_, help, image, statisticTab_, note};
     for (Panel* p : panels_) SSTab1_->addTab(p, p->caption());
     connect(SSTab1_, &QTabWidget::currentChanged, this, &MainWindow::SSTab1_Click);
+    SSTab1_->installEventFilter(this);
+    SSTab1_->tabBar()->installEventFilter(this);
 
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -126,6 +135,7 @@ bool MainWindow::load() {
     // The password, when one is set; a wrong entry or Cancel ends the program here.
     if (!StoredPassword(storage_).empty()) {
         PasswordPrompt prompt;
+        prompt.setWindowIcon(windowIcon());
         state_.alarmCheckPaused = true;
         RunModal(prompt);
         state_.alarmCheckPaused = false;
@@ -230,6 +240,14 @@ void MainWindow::PaintMonth(int month, int year) {
     for (Panel* p : panels_) p->selectedDayPainted(p == current);
 }
 
+bool MainWindow::finishPendingEdits() {
+    for (Panel* p : panels_)
+        if (!p->finishPendingEdits()) return false;
+    return true;
+}
+
+bool MainWindow::showDate(const Date& date) { return calendar_->showDate(date); }
+
 void MainWindow::UpdateCycleStats() {
     const int n = statisticTab_->statistics()->cycleCount();
     // Cycles that pauses overlap are left out; without pauses these are the plain statistics.
@@ -304,28 +322,62 @@ void MainWindow::Timer2_Timer() {
 void MainWindow::trayDoubleClick() {
     if (inTrayEvent_) return;
     inTrayEvent_ = true;
-    if (!isVisible() || isMinimized()) {
-        showNormal();
-        raise();
-        activateWindow();
-    } else if (state_.trayReady) {
-        // A window open over the calendar is dismissed, as Escape would.
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
-        raise();
-        activateWindow();
-    }
+    bringForward();
     inTrayEvent_ = false;
 }
 
-void MainWindow::mnuCalendar_Click() {
+void MainWindow::mnuCalendar_Click() { bringForward(); }
+
+void MainWindow::mnuExit_Click() {
+    // A question still open is the user's to answer; Exit waits for it.
+    if (QApplication::activeModalWidget()) return bringForward();
+    requestExit();
+}
+
+void MainWindow::bringForward() {
     if (!isVisible() || isMinimized()) showNormal();
     raise();
     activateWindow();
+    // A question or window open over the calendar stays open, in front.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
-void MainWindow::mnuExit_Click() {
-    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
-    requestExit();
+bool MainWindow::changesTab(QObject* watched, QEvent* event) const {
+    QTabBar* bar = SSTab1_->tabBar();
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            if (watched != bar) return false;
+            const auto* me = static_cast<QMouseEvent*>(event);
+            const int tab = bar->tabAt(me->position().toPoint());
+            return me->button() == Qt::LeftButton && tab >= 0 && tab != bar->currentIndex();
+        }
+        case QEvent::Wheel:
+            return watched == bar;
+        case QEvent::KeyPress: {
+            const auto* ke = static_cast<QKeyEvent*>(event);
+            const int key = ke->key();
+            if (watched == bar)
+                return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+            return (ke->modifiers() & Qt::ControlModifier) &&
+                   (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
+        }
+        default:
+            return false;
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The panel shown is asked before the tab strip moves, so that the strip never shows
+    // another tab over a panel that keeps the user (a text that cannot be stored).
+    if ((watched == SSTab1_ || watched == SSTab1_->tabBar()) && changesTab(watched, event)) {
+        auto* shown = qobject_cast<Panel*>(SSTab1_->currentWidget());
+        if (shown && !shown->leaveTab()) return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

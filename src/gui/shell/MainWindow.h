@@ -52,6 +52,8 @@ public:
 
     // MainFrame
     void PaintMonth(int month, int year) override;
+    bool finishPendingEdits() override;
+    bool showDate(const Date& date) override;
     void UpdateCycleStats() override;
     int runModal(QDialog& dialog) override;
     void requestExit() override;
@@ -75,8 +77,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the event would show another tab (a click, a wheel turn or a key).
+    bool changesTab(QObject* watched, QEvent* event) const;
+    // Brings the window to the front, and with it a question or window open over it.
+    void bringForward();
     void buildWindow();
     void unload();
     void saveSettings();

@@ -31,8 +31,12 @@ public:
     virtual void daySelected() {}
     // The panel switch made this tab the current one.
     virtual void tabShown() {}
-    // A click on the calendar: store edits still pending in this panel.
-    virtual void finishPendingEdits() {}
+    // Before the selected day or month changes: store the edits still pending here. False
+    // when one cannot be stored; the panel has told the user why, and the move is refused.
+    virtual bool finishPendingEdits() { return true; }
+    // Before another tab is shown: the same for what this tab holds. An event being edited
+    // waits on its tab for the user's return, so only the text panels refuse.
+    virtual bool leaveTab() { return true; }
     // The window is being closed (hidden or ended): store what is pending.
     virtual void closing() {}
     // The 30-second alarm check (not called while a modal window is open).

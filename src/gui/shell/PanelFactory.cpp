@@ -5,9 +5,8 @@
 #include "gui/help/HelpPanel.h"
 #include "gui/diary/DiaryPanel.h"
 #include "gui/notebook/NotePanel.h"
-#include "gui/search/DiarySearchTools.h"
-#include "gui/search/NoteSearchTools.h"
-#include "gui/shell/PlaceholderPanel.h"
+#include "gui/diary/DiarySearchTools.h"
+#include "gui/notebook/NoteSearchTools.h"
 
 namespace velmora::gui {
 

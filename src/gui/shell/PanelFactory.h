@@ -1,6 +1,6 @@
 #pragma once
-// Where the main window gets the panels of its tabs. A subsystem plugs its panel in
-// here; until then its tab shows an empty frame.
+// Where the main window gets the panels of its tabs, so that the shell names no panel
+// class itself.
 #include <functional>
 
 #include "gui/shell/Panel.h"
@@ -10,7 +10,7 @@ namespace velmora::gui {
 struct PanelFactory {
     using Make = std::function<Panel*(AppState&, MainFrame&)>;
     Make events;      // "Events"
-    Make diaryTexts;  // the diary and plan texts inside the "Diary" tab's frame (may return null)
+    Make diaryTexts;  // the diary and plan texts inside the "Diary" tab's frame
     Make help;        // "Help"
     Make image;       // "Image"
     Make note;        // "Note"

@@ -45,8 +45,6 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     cmdExport_ = Button(this, "cmdExport", QStringLiteral("&Import 1.x file"),
                         QStringLiteral("Import data files from old versions"));
     cmdExit_ = Button(this, "cmdExit", QStringLiteral("E&xit"), QStringLiteral("Exit from Calendar"));
-    // The import button comes alive with the panel that handles it.
-    cmdExport_->setEnabled(false);
     connect(cmdDiaryFont_, &QPushButton::clicked, this, &SettingsPanel::cmdDiaryFont_Click);
     connect(cmdNoteFont_, &QPushButton::clicked, this, &SettingsPanel::cmdNoteFont_Click);
     lblDiaryFont_ = new QLabel(QStringLiteral("Diary"), this);
@@ -88,7 +86,6 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     connect(cmdExit_, &QPushButton::clicked, this, &SettingsPanel::cmdExit_Click);
     auto* import = new ImportOldData(state_, frame_, this);
     connect(cmdExport_, &QPushButton::clicked, import, &ImportOldData::cmdExport_Click);
-    cmdExport_->setEnabled(true);
 }
 
 void SettingsPanel::showStart(int start) { chkStart_->setChecked(start == 1); }

@@ -1,8 +1,13 @@
 #include "gui/ui/MessageBox.h"
 
+#include <QGridLayout>
+
 namespace velmora::gui {
 
 namespace {
+// Room for a title bar's buttons and margins beside the title.
+constexpr int kTitleBarButtons = 160;
+
 MessageBox::Answer& answerSlot() {
     static MessageBox::Answer answer;
     return answer;
@@ -19,9 +24,23 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, const QString& tex
     const ShownMessage msg{text, title.isEmpty() ? QStringLiteral("Velmora") : title};
     shownSlot().push_back(msg);
     if (answerSlot()) return answerSlot()(msg);
-    QMessageBox box(icon, msg.title, msg.text, buttons, parent);
-    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const std::unique_ptr<QMessageBox> box = build(parent, msg, buttons, icon, defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box->exec());
+}
+
+std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const ShownMessage& message,
+                                               QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                               QMessageBox::StandardButton defaultButton) {
+    auto box = std::make_unique<QMessageBox>(icon, message.title, message.text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) box->setDefaultButton(defaultButton);
+    // Title bars draw the title in a bold font beside three buttons.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int wanted = QFontMetrics(titleFont).horizontalAdvance(message.title) + kTitleBarButtons;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return box;
 }
 
 void MessageBox::setAnswer(Answer answer) { answerSlot() = std::move(answer); }

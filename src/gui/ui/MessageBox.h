@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velmora::gui {
@@ -22,6 +23,12 @@ public:
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             QMessageBox::Icon icon = QMessageBox::NoIcon,
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+    // The box show() runs: never narrower than its title needs beside a title bar's buttons,
+    // so that a short message keeps its title whole.
+    static std::unique_ptr<QMessageBox> build(QWidget* parent, const ShownMessage& message,
+                                              QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                              QMessageBox::StandardButton defaultButton);
 
     // Tests: answer every message with this instead of showing it; messages are recorded.
     static void setAnswer(Answer answer);

@@ -27,4 +27,11 @@ QImage LoadResourceImage(const std::filesystem::path& dataDir, const QString& na
     return image;
 }
 
+QIcon ProgramIcon(const std::filesystem::path& dataDir) {
+    const QString path = ResourcePath(dataDir, QStringLiteral("velmora.png"));
+    QIcon icon(path);
+    if (path.startsWith(QLatin1Char(':'))) icon.addFile(QStringLiteral(":/velmora/velmora-256.png"));
+    return icon;
+}
+
 }  // namespace velmora::gui

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures and sounds the program ships: a file of that name in the data folder wins,
 // otherwise the copy built into the program.
+#include <QIcon>
 #include <QImage>
 #include <QString>
 #include <filesystem>
@@ -13,5 +14,8 @@ void EnsureResources();
 QString ResourcePath(const std::filesystem::path& dataDir, const QString& name);
 // The picture, or a null image when neither copy can be read.
 QImage LoadResourceImage(const std::filesystem::path& dataDir, const QString& name);
+// The program's icon for its windows: velmora.png of the data folder, else the built-in
+// pictures in every size they come in (sharp on high-density screens too).
+QIcon ProgramIcon(const std::filesystem::path& dataDir);
 
 }  // namespace velmora::gui

@@ -1,4 +1,4 @@
-#include "gui/search/DiarySearchTools.h"
+#include "gui/diary/DiarySearchTools.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -8,7 +8,6 @@
 #include "core/crypto/clsR.h"
 #include "gui/diary/DiaryPanel.h"
 #include "core/diary/TextExport.h"
-#include "gui/search/DayJump.h"
 #include "gui/search/SearchTools.h"
 #include "gui/search/TextSave.h"
 #include "core/storage/DayStore.h"
@@ -44,11 +43,8 @@ void DiarySearchTools::cmdSearchD_Click() {
         MessageBox::show(frame_.window(), QString::fromLatin1(kNotFoundMessage.data(), kNotFoundMessage.size()));
         return;
     }
-    if (out.date != state_.selectedDate) {
-        ShowDate(state_, frame_, out.date);
-        // The panel keeps a text it could not store on its own day; then there is no hit to show.
-        if (state_.selectedDate != out.date) return;
-    }
+    // A text that could not be stored keeps the calendar on its day: then there is no hit to show.
+    if (out.date != state_.selectedDate && !frame_.showDate(out.date)) return;
     const std::string text = DecryptStored(ReadDayText(state_.storage, out.date, "Diary"), state_.dataKey);
     SelectHit(panel_.diaryBox(), text, out.position, out.length);
 }

@@ -1,4 +1,4 @@
-#include "gui/search/NoteSearchTools.h"
+#include "gui/notebook/NoteSearchTools.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
