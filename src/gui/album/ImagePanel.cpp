@@ -239,9 +239,13 @@ void ImagePanel::ShowDayImage() {
         const double tpp = twipsPerPixel();
         ShowPictureFitted(picture, Frame1_->height() * tpp, Frame1_->width() * tpp);
     }
+    // A comment being typed stays when the repaint is for a change made elsewhere.
+    if (state_.refreshing && txtImageComment_->hasFocus()) return;
     const QSignalBlocker block(txtImageComment_);
     txtImageComment_->setText(FromCodePage(ReadImageComment(state_.storage, date)));
 }
+
+void ImagePanel::externalChange() { FillImageList(); }
 
 void ImagePanel::FillImageList() {
     if (!lstImages_) return;

@@ -27,6 +27,7 @@ public:
     bool finishPendingEdits() override;
     bool leaveTab() override;
     void closing() override;
+    void externalChange() override;
 
     GradientBox* frame1() const { return Frame1_; }
     QLabel* image1() const { return Image1_; }

@@ -16,10 +16,12 @@
 #include <cmath>
 
 #include "core/crypto/clsR.h"
+#include "core/storage/SaveCheck.h"
 #include "gui/ui/BoxText.h"
 #include "gui/ui/ButtonIcons.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/FontTools.h"
+#include "gui/ui/MessageBox.h"
 #include "gui/ui/Placement.h"
 #include "gui/ui/Refusal.h"
 
@@ -190,23 +192,55 @@ bool DiaryPanel::holdsUnstoredEdit() const {
 }
 
 void DiaryPanel::showTexts() {
-    // An edit still pending belongs to the day it was typed for: store it there first.
-    for (TextBox* b : {&diary_, &plan_}) {
-        if (b->tag != QLatin1String("change") || b->refused || !store(*b)) continue;
-        b->tag = b->box->hasFocus() ? QStringLiteral("got") : QString();
-        if (b == &diary_) FillDiaryList();
+    // A repaint for a change made elsewhere stores nothing: what is being typed stays.
+    const bool refresh = state_.refreshing;
+    if (!refresh) {
+        // An edit still pending belongs to the day it was typed for: store it there first.
+        for (TextBox* b : {&diary_, &plan_}) {
+            if (b->tag != QLatin1String("change") || b->refused || !store(*b)) continue;
+            b->tag = b->box->hasFocus() ? QStringLiteral("got") : QString();
+            if (b == &diary_) FillDiaryList();
+        }
+        // Text that could not be stored stays in its box; the calendar does not move away
+        // from its day (finishPendingEdits) until it is changed.
+        if (holdsUnstoredEdit()) return;
+        cmdSaveDiary_->setEnabled(false);
     }
-    // Text that could not be stored stays in its box; the calendar does not move away
-    // from its day (finishPendingEdits) until it is changed.
-    if (holdsUnstoredEdit()) return;
-    cmdSaveDiary_->setEnabled(false);
     const Date d = state_.selectedDate;
-    const std::string& key = state_.dataKey;
-    loadingTexts_ = true;
-    diary_.box->setPlainText(StoredToBox(DecryptStored(ReadDayText(state_.storage, d, "Diary"), key)));
-    plan_.box->setPlainText(StoredToBox(DecryptStored(ReadDayText(state_.storage, d, "Plan"), key)));
-    loadingTexts_ = false;
+    for (TextBox* b : {&diary_, &plan_}) {
+        if (refresh && (b->tag == QLatin1String("change") || b->refused)) continue;
+        const std::string text = DecryptStored(ReadDayText(state_.storage, d, b->kind), state_.dataKey);
+        // Unchanged text is not set again, so a cursor in the box stays where it is.
+        if (refresh && textDate_ == d && text == b->shown) continue;
+        loadingTexts_ = true;
+        b->box->setPlainText(StoredToBox(text));
+        loadingTexts_ = false;
+        b->shown = text;
+    }
     textDate_ = d;
+}
+
+void DiaryPanel::externalChange() {
+    days_.LoadDiaryDays(state_.storage);
+    FillDiaryList();
+}
+
+bool DiaryPanel::keepEditOverStored(TextBox& b, const Date& day, const std::string& stored) {
+    const QString when = QLocale().toString(QDate(day.year, day.month, day.day), QLocale::LongFormat);
+    const auto answer = MessageBox::show(
+        frame_.window(),
+        QStringLiteral("The %1 text of %2 was changed by another program while you were editing it.\n\n"
+                       "Save keeps your text and replaces the stored one. Discard shows the stored text "
+                       "instead of yours.")
+            .arg(QLatin1String(b.kind), when),
+        QStringLiteral("Text changed elsewhere"), QMessageBox::Save | QMessageBox::Discard, QMessageBox::Question);
+    if (answer == QMessageBox::Save) return true;
+    loadingTexts_ = true;
+    b.box->setPlainText(StoredToBox(stored));
+    loadingTexts_ = false;
+    b.shown = stored;
+    b.tag = b.box->hasFocus() ? QStringLiteral("got") : QString();
+    return false;
 }
 
 void DiaryPanel::gotFocus(TextBox& b) {
@@ -232,11 +266,37 @@ bool DiaryPanel::store(TextBox& b) {
         return false;
     }
     const Date d = textDate_.valid() ? textDate_ : state_.selectedDate;
-    if (!WriteDayText(state_.storage, d, b.kind, EncryptForStorage(*bytes, state_.dataKey), &days_)) {
-        frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("diarym.db").string()));
-        return false;
+    std::string typed = *bytes;
+    while (!typed.empty() && typed.back() == ' ') typed.pop_back();  // as the stored text reads back
+    for (;;) {
+        bool conflict = false;
+        std::string storedNow;
+        {
+            // The stored text is compared and replaced under the lock; the question below is
+            // asked with the lock released.
+            WriteTransaction transaction(state_.storage.folder());
+            bool written = false;
+            if (transaction.ok()) {
+                storedNow = DecryptStored(ReadDayText(state_.storage, d, b.kind), state_.dataKey);
+                conflict = CheckBeforeSave(b.shown, storedNow, typed) == SaveCheck::Conflict;
+                if (!conflict)
+                    written = WriteDayText(state_.storage, d, b.kind, EncryptForStorage(*bytes, state_.dataKey),
+                                           &days_) &&
+                              transaction.Commit();
+            }
+            if (written) {
+                b.shown = typed;
+                return true;
+            }
+            if (!conflict) {
+                // Told with the system's reason; the text stays in its box, still to be stored.
+                frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("diarym.db").string()));
+                return false;
+            }
+        }
+        if (!keepEditOverStored(b, d, storedNow)) return true;
+        b.shown = storedNow;  // the user has seen it and keeps the edit over it
     }
-    return true;
 }
 
 bool DiaryPanel::leave(TextBox& b, bool rebuildList) {

@@ -46,6 +46,7 @@ public:
     bool finishPendingEdits() override;
     bool leaveTab() override;
     void closing() override;
+    void externalChange() override;
 
 public slots:
     void txtDiary_GotFocus();
@@ -71,6 +72,7 @@ private:
         const char* kind = "";  // the kind word of the day record: "Diary" or "Plan"
         QString tag;            // "", "got" or "change"
         bool refused = false;   // the text holds characters the files cannot store
+        std::string shown;      // the stored text the box was filled with (code-page bytes)
     };
 
     void gotFocus(TextBox& b);
@@ -79,6 +81,9 @@ private:
     // stays unstored (characters the files cannot hold, or a failed write).
     bool leave(TextBox& b, bool rebuildList);
     bool store(TextBox& b);
+    // Another process changed the stored text under the edit: the user chooses. True when
+    // the edit is to be stored anyway, false when the box now shows the stored text.
+    bool keepEditOverStored(TextBox& b, const Date& day, const std::string& stored);
     // Shows the selected day's texts, unless an edit that could not be stored would be lost.
     void showTexts();
     bool holdsUnstoredEdit() const;

@@ -244,6 +244,16 @@ void EventsPanel::closing() {
 
 void EventsPanel::alarmCheck() { alarms_->alarmCheck(); }
 
+void EventsPanel::externalChange() {
+    events_.BuildTodayEvents();
+    // An event being edited stays as the user left it; its save checks the stored record.
+    if (editing_ || saving_) return;
+    FillMonthEventList();
+    FillEventList(state_.selectedDate);
+    ShowEventDetails();
+    SelectMonthEventRow();
+}
+
 QList<ReminderWindow*> EventsPanel::reminders() const { return alarms_->reminders(); }
 
 std::filesystem::path EventsPanel::descriptionsFile() const { return state_.dataDir / kEventDescriptionsFile; }

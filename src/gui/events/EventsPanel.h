@@ -41,6 +41,7 @@ public:
     bool finishPendingEdits() override;
     void closing() override;
     void alarmCheck() override;
+    void externalChange() override;
 
     EventStore& events() { return events_; }
     // The reminder windows still open, oldest first.

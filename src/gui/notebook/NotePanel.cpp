@@ -11,10 +11,12 @@
 #include <QVBoxLayout>
 
 #include "core/notebook/NoteStore.h"
+#include "core/storage/SaveCheck.h"
 #include "gui/ui/BoxText.h"
 #include "gui/ui/ButtonIcons.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/FontTools.h"
+#include "gui/ui/MessageBox.h"
 #include "gui/ui/Refusal.h"
 #include "gui/ui/Placement.h"
 
@@ -221,8 +223,9 @@ void NotePanel::showPage() {
     const int row = lstABC_->currentRow();
     const int n = notebook();
     if (row >= 0 && state_.loaded && n >= 1) {
+        pageShown_ = ReadNotePage(state_.storage, state_.dataKey, n, LetterAt(row));
         loadingPage_ = true;
-        txtNote_->setPlainText(StoredToBox(ReadNotePage(state_.storage, state_.dataKey, n, LetterAt(row))));
+        txtNote_->setPlainText(StoredToBox(pageShown_));
         loadingPage_ = false;
         pageEdited_ = false;
         pageRefused_ = false;
@@ -256,16 +259,75 @@ void NotePanel::txtNote_LostFocus() {
         TellRefusal(frame_.window(), UnsupportedMessage(bad));
         return;
     }
-    // A page the user emptied is stored empty, so that a deletion stays a deletion.
-    const NoteLeaveResult r =
-        LeaveNotePage(state_.storage, state_.dataKey, n, txtNoteTag_.toStdString(), *bytes, pageEdited_);
-    if (r.action == NoteLeaveAction::Nothing) return;
-    if (!r.ok) {
-        reportFailure();
-        return;
-    }
+    if (DecideNoteLeave(*bytes, pageEdited_) == NoteLeaveAction::Nothing) return;
+    if (!storePage(n, txtNoteTag_.toStdString(), *bytes)) return;
     pageEdited_ = false;
     cmdSaveNote_->setEnabled(false);
+}
+
+bool NotePanel::storePage(int n, const std::string& letter, const std::string& bytes) {
+    std::string typed = bytes;
+    while (!typed.empty() && typed.back() == ' ') typed.pop_back();  // as the stored page reads back
+    for (;;) {
+        bool conflict = false;
+        std::string storedNow;
+        {
+            // Compared and replaced under the lock; the question is asked with it released.
+            WriteTransaction transaction(state_.storage.folder());
+            bool written = false;
+            if (transaction.ok()) {
+                storedNow = ReadNotePage(state_.storage, state_.dataKey, n, letter);
+                conflict = CheckBeforeSave(pageShown_, storedNow, typed) == SaveCheck::Conflict;
+                // A page the user emptied is stored empty, so that a deletion stays a deletion.
+                if (!conflict)
+                    written = LeaveNotePage(state_.storage, state_.dataKey, n, letter, bytes, true).ok &&
+                              transaction.Commit();
+            }
+            if (written) {
+                pageShown_ = typed;
+                return true;
+            }
+            if (!conflict) {
+                reportFailure();
+                return false;
+            }
+        }
+        const auto answer = MessageBox::show(
+            frame_.window(),
+            QStringLiteral("Page %1 of this notebook was changed by another program while you were editing it.\n\n"
+                           "Save keeps your text and replaces the stored one. Discard shows the stored page "
+                           "instead of yours.")
+                .arg(QString::fromStdString(letter)),
+            QStringLiteral("Page changed elsewhere"), QMessageBox::Save | QMessageBox::Discard, QMessageBox::Question);
+        if (answer != QMessageBox::Save) {
+            pageShown_ = storedNow;
+            loadingPage_ = true;
+            txtNote_->setPlainText(StoredToBox(storedNow));
+            loadingPage_ = false;
+            return true;
+        }
+        pageShown_ = storedNow;  // seen, and the edit is kept over it
+    }
+}
+
+void NotePanel::externalChange() {
+    if (!lstNote_) return;
+    // Captions as stored now, but the one being edited.
+    for (int n = 1; n <= kNotebookCount && n <= lstNote_->count(); ++n) {
+        if (n == notebook() && !txtNoteCaption_->isReadOnly()) continue;
+        const QString caption = FromCodePage(NotebookCaption(state_.storage, n));
+        if (lstNote_->item(n - 1)->text() != caption) lstNote_->item(n - 1)->setText(caption);
+        if (n == notebook()) txtNoteCaption_->setText(caption);
+    }
+    // The page as stored now, unless the user is editing it.
+    const int row = lstABC_->currentRow();
+    if (pageEdited_ || pageRefused_ || row < 0 || notebook() < 1) return;
+    const std::string stored = ReadNotePage(state_.storage, state_.dataKey, notebook(), LetterAt(row));
+    if (stored == pageShown_) return;
+    pageShown_ = stored;
+    loadingPage_ = true;
+    txtNote_->setPlainText(StoredToBox(stored));
+    loadingPage_ = false;
 }
 
 void NotePanel::cmdSaveNote_Click() { txtNote_LostFocus(); }

@@ -36,6 +36,7 @@ public:
     void startUp() override;
     bool leaveTab() override;
     void closing() override;
+    void externalChange() override;
 
 public slots:
     void lstNote_Click();
@@ -57,6 +58,9 @@ private:
     // goes back to it. False when nothing holds the user.
     bool refuseLeaving();
     void showPage();
+    // Stores the edited page unless another process changed it meanwhile and the user
+    // chooses the stored one; false when it could not be stored (the user was told).
+    bool storePage(int notebook, const std::string& letter, const std::string& bytes);
     void reportFailure();
 
     QGroupBox* frmNote_;
@@ -75,6 +79,7 @@ private:
     bool pageEdited_ = false;   // the user changed the page since it was shown or stored
     bool pageRefused_ = false;     // the page holds characters the files cannot store
     bool captionRefused_ = false;  // so does the caption being edited
+    std::string pageShown_;        // the stored page the box was filled with (code-page bytes)
 };
 
 }  // namespace velmora::gui

@@ -52,6 +52,8 @@ struct AppState {
     bool exitRequested = false;
     bool trayReady = false;
     bool alarmCheckPaused = false;
+    // A repaint because another process changed the folder: panels keep what is being edited.
+    bool refreshing = false;
 
     std::string dataKey;   // the program-wide cipher key
     std::string password;  // code-page bytes as typed at start-up

@@ -78,6 +78,10 @@ void DiaryTab::daySelected() { texts_.daySelected(); }
 void DiaryTab::tabShown() { texts_.tabShown(); }
 bool DiaryTab::finishPendingEdits() { return texts_.finishPendingEdits(); }
 bool DiaryTab::leaveTab() { return texts_.leaveTab(); }
+void DiaryTab::externalChange() {
+    dayPanel_->showDay(state_.selectedDay);
+    texts_.externalChange();
+}
 void DiaryTab::closing() { texts_.closing(); }
 
 }  // namespace velmora::gui

@@ -28,6 +28,7 @@ public:
     void tabShown() override;
     bool finishPendingEdits() override;
     bool leaveTab() override;
+    void externalChange() override;
     void closing() override;
 
 protected:

@@ -20,6 +20,7 @@
 #include "gui/calendar/MonthView.h"
 #include "gui/shell/ClockStrip.h"
 #include "gui/shell/DiaryTab.h"
+#include "gui/shell/FolderWatcher.h"
 #include "core/shell/PanelSwitch.h"
 #include "gui/shell/PasswordPrompt.h"
 #include "core/shell/Settings.h"
@@ -190,6 +191,8 @@ bool MainWindow::load() {
     storage_.CloseRecordFiles();
 
     if (options_.useTray) addTrayIcon();
+    watcher_ = new FolderWatcher(storage_, this);
+    connect(watcher_, &FolderWatcher::changedElsewhere, this, &MainWindow::refreshFromDisk);
     // The keys work in the calendar from the first moment.
     calendar_->view()->setFocus();
     return true;
@@ -208,6 +211,8 @@ void MainWindow::addTrayIcon() {
 }
 
 void MainWindow::PaintMonth(int month, int year) {
+    // One session for the whole paint: every file is read as one consistent state.
+    ReadSession session(storage_.folder());
     if (state_.marks.month() != month || state_.marks.year() != year) {
         // A mark file that cannot be read shows no marks rather than another month's.
         if (!state_.marks.LoadMonthMarks(storage_, month, year)) state_.marks = MonthMarks();
@@ -238,6 +243,18 @@ void MainWindow::PaintMonth(int month, int year) {
 
     QWidget* current = SSTab1_->currentWidget();
     for (Panel* p : panels_) p->selectedDayPainted(p == current);
+}
+
+void MainWindow::refreshFromDisk() {
+    if (!state_.loaded || unloaded_) return;
+    state_.pauses = PauseList::Load(state_.settingsFile());
+    // The shown month's marks are read again by the paint.
+    state_.marks = MonthMarks();
+    UpdateCycleStats();
+    state_.refreshing = true;
+    PaintMonth(state_.shownMonth, state_.shownYear);
+    for (Panel* p : panels_) p->externalChange();
+    state_.refreshing = false;
 }
 
 bool MainWindow::finishPendingEdits() {
@@ -291,8 +308,11 @@ void MainWindow::forEachPanel(const std::function<void(Panel&)>& fn) {
 }
 
 void MainWindow::reportWriteFailure(const QString& file, const QString& reason) {
-    MessageBox::show(this, reason.isEmpty() ? QStringLiteral("Could not write %1.").arg(file)
-                                            : QStringLiteral("Could not write %1: %2").arg(file, reason));
+    // The storage layer knows why its last write failed (the system's reason).
+    QString why = reason.isEmpty() ? QString::fromStdString(storage_.lastError()) : reason;
+    if (why.startsWith(file + QStringLiteral(": "))) why = why.mid(file.size() + 2);
+    MessageBox::show(this, why.isEmpty() ? QStringLiteral("Could not write %1.").arg(file)
+                                         : QStringLiteral("Could not write %1: %2").arg(file, why));
 }
 
 void MainWindow::SSTab1_Click() {

@@ -20,6 +20,7 @@ namespace velmora::gui {
 class CalendarPanel;
 class ClockStrip;
 class DiaryTab;
+class FolderWatcher;
 class StatisticTab;
 class TrayIcon;
 
@@ -63,6 +64,11 @@ public:
     void reportWriteFailure(const QString& file, const QString& reason = {}) override;
     QWidget* window() override { return this; }
 
+    // Another process changed the data folder: marks, statistics, lists and the open panel
+    // show what is stored now; an edit in progress is kept.
+    void refreshFromDisk();
+    FolderWatcher* folderWatcher() const { return watcher_; }
+
 public slots:
     void SSTab1_Click();
     void Timer1_Timer();
@@ -104,6 +110,7 @@ private:
     QTimer* Timer1_ = nullptr;
     QTimer* Timer2_ = nullptr;
     TrayIcon* tray_ = nullptr;
+    FolderWatcher* watcher_ = nullptr;
     bool unloaded_ = false;
     bool inTrayEvent_ = false;
 };

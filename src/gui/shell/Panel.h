@@ -41,6 +41,9 @@ public:
     virtual void closing() {}
     // The 30-second alarm check (not called while a modal window is open).
     virtual void alarmCheck() {}
+    // Another process changed the data folder and the month was painted again: show what
+    // is stored now, keeping an edit in progress as it is.
+    virtual void externalChange() {}
 
 protected:
     AppState& state_;
