@@ -477,20 +477,37 @@ void EventsPanel::cmdSave_Click() {
                 return;
             }
         }
-        if (note && events_.MonthEvents.valid(index)) {
-            EventItem& item = events_.MonthEvents[index];
-            if (item.noteId == 0) item.noteId = item.record;
-            if (item.noteId == 0) item.noteId = events_.EventRecordCount() + 1;
-            if (!WriteEventNote(state_.storage, state_.dataKey, state_.selectedDate, item.noteId, *note))
-                frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("diarym.db").string()));
-            noteTag_.clear();
+        // The event and its note are stored together or not at all; the note's number and the
+        // record count are read under the lock.
+        std::optional<EventItem> before;
+        if (events_.MonthEvents.valid(index)) before = events_.MonthEvents[index];
+        bool stored = false;
+        {
+            WriteTransaction transaction(state_.storage.folder());
+            stored = transaction.ok();
+            if (stored && note && events_.MonthEvents.valid(index)) {
+                EventItem& item = events_.MonthEvents[index];
+                if (item.noteId == 0) item.noteId = item.record;
+                if (item.noteId == 0) item.noteId = events_.EventRecordCount() + 1;
+                stored = WriteEventNote(state_.storage, state_.dataKey, state_.selectedDate, item.noteId, *note);
+            }
+            if (stored) {
+                StoreEventFields(state_.selectedDate, r);
+                stored = events_.SaveEventItem(state_.selectedDate, index) != EventWrite::Failed;
+            }
+            stored = stored && transaction.Commit();
         }
-        StoreEventFields(state_.selectedDate, r);
-        if (events_.SaveEventItem(state_.selectedDate, index) == EventWrite::Failed) {
-            // The edit stays open, so that nothing typed is lost.
+        if (!stored) {
+            // Nothing was stored: the item keeps its record and note as they were, and the
+            // edit stays open, so that nothing typed is lost.
+            if (before && events_.MonthEvents.valid(index)) {
+                events_.MonthEvents[index].record = before->record;
+                events_.MonthEvents[index].noteId = before->noteId;
+            }
             frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("eventsr.db").string()));
             return;
         }
+        noteTag_.clear();
         saving_ = true;
         frame_.PaintMonth(state_.shownMonth, state_.shownYear);
         saving_ = false;
