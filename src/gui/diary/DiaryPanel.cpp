@@ -238,7 +238,6 @@ bool DiaryPanel::keepEditOverStored(TextBox& b, const Date& day, const std::stri
     loadingTexts_ = true;
     b.box->setPlainText(StoredToBox(stored));
     loadingTexts_ = false;
-    b.shown = stored;
     b.tag = b.box->hasFocus() ? QStringLiteral("got") : QString();
     return false;
 }
@@ -268,35 +267,17 @@ bool DiaryPanel::store(TextBox& b) {
     const Date d = textDate_.valid() ? textDate_ : state_.selectedDate;
     std::string typed = *bytes;
     while (!typed.empty() && typed.back() == ' ') typed.pop_back();  // as the stored text reads back
-    for (;;) {
-        bool conflict = false;
-        std::string storedNow;
-        {
-            // The stored text is compared and replaced under the lock; the question below is
-            // asked with the lock released.
-            WriteTransaction transaction(state_.storage.folder());
-            bool written = false;
-            if (transaction.ok()) {
-                storedNow = DecryptStored(ReadDayText(state_.storage, d, b.kind), state_.dataKey);
-                conflict = CheckBeforeSave(b.shown, storedNow, typed) == SaveCheck::Conflict;
-                if (!conflict)
-                    written = WriteDayText(state_.storage, d, b.kind, EncryptForStorage(*bytes, state_.dataKey),
-                                           &days_) &&
-                              transaction.Commit();
-            }
-            if (written) {
-                b.shown = typed;
-                return true;
-            }
-            if (!conflict) {
-                // Told with the system's reason; the text stays in its box, still to be stored.
-                frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("diarym.db").string()));
-                return false;
-            }
-        }
-        if (!keepEditOverStored(b, d, storedNow)) return true;
-        b.shown = storedNow;  // the user has seen it and keeps the edit over it
+    const SaveOutcome outcome = SaveEditedText(
+        state_.storage.folder(), b.shown, typed,
+        [&] { return DecryptStored(ReadDayText(state_.storage, d, b.kind), state_.dataKey); },
+        [&] { return WriteDayText(state_.storage, d, b.kind, EncryptForStorage(*bytes, state_.dataKey), &days_); },
+        [&](const std::string& stored) { return keepEditOverStored(b, d, stored); });
+    if (outcome == SaveOutcome::Failed) {
+        // Told with the system's reason; the text stays in its box, still to be stored.
+        frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("diarym.db").string()));
+        return false;
     }
+    return true;
 }
 
 bool DiaryPanel::leave(TextBox& b, bool rebuildList) {

@@ -268,46 +268,32 @@ void NotePanel::txtNote_LostFocus() {
 bool NotePanel::storePage(int n, const std::string& letter, const std::string& bytes) {
     std::string typed = bytes;
     while (!typed.empty() && typed.back() == ' ') typed.pop_back();  // as the stored page reads back
-    for (;;) {
-        bool conflict = false;
-        std::string storedNow;
-        {
-            // Compared and replaced under the lock; the question is asked with it released.
-            WriteTransaction transaction(state_.storage.folder());
-            bool written = false;
-            if (transaction.ok()) {
-                storedNow = ReadNotePage(state_.storage, state_.dataKey, n, letter);
-                conflict = CheckBeforeSave(pageShown_, storedNow, typed) == SaveCheck::Conflict;
-                // A page the user emptied is stored empty, so that a deletion stays a deletion.
-                if (!conflict)
-                    written = LeaveNotePage(state_.storage, state_.dataKey, n, letter, bytes, true).ok &&
-                              transaction.Commit();
-            }
-            if (written) {
-                pageShown_ = typed;
-                return true;
-            }
-            if (!conflict) {
-                reportFailure();
-                return false;
-            }
-        }
-        const auto answer = MessageBox::show(
-            frame_.window(),
-            QStringLiteral("Page %1 of this notebook was changed by another program while you were editing it.\n\n"
-                           "Save keeps your text and replaces the stored one. Discard shows the stored page "
-                           "instead of yours.")
-                .arg(QString::fromStdString(letter)),
-            QStringLiteral("Page changed elsewhere"), QMessageBox::Save | QMessageBox::Discard, QMessageBox::Question);
-        if (answer != QMessageBox::Save) {
-            pageShown_ = storedNow;
-            loadingPage_ = true;
-            txtNote_->setPlainText(StoredToBox(storedNow));
-            loadingPage_ = false;
-            return true;
-        }
-        pageShown_ = storedNow;  // seen, and the edit is kept over it
+    const SaveOutcome outcome = SaveEditedText(
+        state_.storage.folder(), pageShown_, typed,
+        [&] { return ReadNotePage(state_.storage, state_.dataKey, n, letter); },
+        // A page the user emptied is stored empty, so that a deletion stays a deletion.
+        [&] { return LeaveNotePage(state_.storage, state_.dataKey, n, letter, bytes, true).ok; },
+        [&](const std::string& stored) {
+            const auto answer = MessageBox::show(
+                frame_.window(),
+                QStringLiteral("Page %1 of this notebook was changed by another program while you were editing it."
+                               "\n\nSave keeps your text and replaces the stored one. Discard shows the stored "
+                               "page instead of yours.")
+                    .arg(QString::fromStdString(letter)),
+                QStringLiteral("Page changed elsewhere"), QMessageBox::Save | QMessageBox::Discard,
+                QMessageBox::Question);
+            return answer == QMessageBox::Save;
+        });
+    if (outcome == SaveOutcome::Failed) {
+        reportFailure();
+        return false;
     }
+    if (outcome == SaveOutcome::TookStored) {
+        loadingPage_ = true;
+        txtNote_->setPlainText(StoredToBox(pageShown_));
+        loadingPage_ = false;
+    }
+    return true;
 }
 
 void NotePanel::externalChange() {
