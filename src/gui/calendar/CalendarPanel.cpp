@@ -83,6 +83,7 @@ CalendarPanel::CalendarPanel(AppState& state, MainFrame& frame, QWidget* parent)
     connect(view_, &MonthView::keyDown, this, &CalendarPanel::picCalendar_KeyDown);
     connect(view_, &MonthView::mouseDown, this, &CalendarPanel::picCalendar_MouseDown);
     connect(view_, &MonthView::mouseMoved, this, &CalendarPanel::picCalendar_MouseMove);
+    connect(view_, &MonthView::dayMenuKey, this, &CalendarPanel::showDayMenu);
     connect(mnuFirstDay_, &QAction::triggered, this, &CalendarPanel::mnuFirstDay_Click);
     connect(mnuMiddleDay_, &QAction::triggered, this, &CalendarPanel::mnuMiddleDay_Click);
     connect(mnuLastDay_, &QAction::triggered, this, &CalendarPanel::mnuLastDay_Click);
@@ -209,14 +210,16 @@ void CalendarPanel::picCalendar_MouseDown(Qt::MouseButton button, double x, doub
     state_.selectedDate = Date{state_.shownYear, state_.shownMonth, day};
     frame_.PaintMonth(state_.shownMonth, state_.shownYear);
     frame_.forEachPanel([](Panel& p) { p.daySelected(); });
-    if (button == Qt::RightButton) {
-        const DayMarks& m = state_.marks[day];
-        mnuIntercourse_->setChecked(!TrimSpaces(m.intercourse).empty());
-        mnuFirstDay_->setChecked(m.kind == kFirstDay);
-        mnuMiddleDay_->setChecked(m.kind == kMiddleDay);
-        mnuLastDay_->setChecked(m.kind == kLastDay);
-        mnuDay_->popup(globalPos);
-    }
+    if (button == Qt::RightButton) showDayMenu(globalPos);
+}
+
+void CalendarPanel::showDayMenu(QPoint globalPos) {
+    const DayMarks& m = state_.marks[state_.selectedDay];
+    mnuIntercourse_->setChecked(!TrimSpaces(m.intercourse).empty());
+    mnuFirstDay_->setChecked(m.kind == kFirstDay);
+    mnuMiddleDay_->setChecked(m.kind == kMiddleDay);
+    mnuLastDay_->setChecked(m.kind == kLastDay);
+    mnuDay_->popup(globalPos);
 }
 
 void CalendarPanel::picCalendar_MouseMove(double x, double y) {

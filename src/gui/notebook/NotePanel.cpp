@@ -25,6 +25,7 @@ QToolButton* PictureButton(QWidget* parent, const char* name, const QString& tip
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(tip);
+    b->setAccessibleName(tip);
     b->setIcon(icon);
     b->setIconSize(QSize(20, 20));
     b->setAutoRaise(true);
@@ -50,6 +51,8 @@ NotePanel::NotePanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     txtNoteCaption_ = new QLineEdit(frmNote_);
     txtNoteCaption_->setObjectName(QStringLiteral("txtNoteCaption"));
     txtNoteCaption_->setReadOnly(true);
+    txtNoteCaption_->setAccessibleName(QStringLiteral("Notebook caption"));
+    lblNotebook->setBuddy(txtNoteCaption_);
     QFont cf = txtNoteCaption_->font();
     cf.setBold(true);
     txtNoteCaption_->setFont(cf);
@@ -64,6 +67,7 @@ NotePanel::NotePanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     lstABC_ = new QListWidget(frmNote_);
     lstABC_->setObjectName(QStringLiteral("lstABC"));
     lstABC_->setFixedWidth(40);
+    lstABC_->setAccessibleName(QStringLiteral("Page letters"));
     QFont lf = lstABC_->font();
     lf.setBold(true);
     lstABC_->setFont(lf);
@@ -72,6 +76,7 @@ NotePanel::NotePanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     txtNote_->setObjectName(QStringLiteral("txtNote"));
     txtNote_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNote_->setTabChangesFocus(true);
+    txtNote_->setAccessibleName(QStringLiteral("Notebook page"));
     SetBase(txtNote_, QColor(255, 255, 245));
     QFont nf(QStringLiteral("DejaVu Sans"));
     nf.setPointSize(10);
