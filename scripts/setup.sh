@@ -15,7 +15,7 @@ PACKAGES=(
   qt6-qpa-plugins
   xvfb xauth trayer x11-utils openbox
   fonts-dejavu-core
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev groff-base
 )
 
 # One query for all of them.
