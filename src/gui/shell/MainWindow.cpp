@@ -381,6 +381,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Exit would lose a text that cannot be stored: the program stays, and says why.
+    if (state_.exitRequested && state_.loaded && !qApp->isSavingSession()) {
+        for (Panel* p : panels_) {
+            if (!p->finishPendingEdits() || !p->leaveTab()) {
+                state_.exitRequested = false;
+                event->ignore();
+                // The text that keeps the program is shown.
+                SSTab1_->setCurrentWidget(p);
+                bringForward();
+                return;
+            }
+        }
+    }
     for (Panel* p : panels_) p->closing();
     if (state_.loaded) {
         const DayMarks& m = state_.marks[state_.selectedDay];
