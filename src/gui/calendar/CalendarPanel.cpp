@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/calendar/MonthNavigation.h"
 #include "gui/calendar/MonthView.h"
@@ -139,13 +140,13 @@ bool CalendarPanel::showMonth(int year, int month) {
         showSelectors();
         return false;
     }
-    const MonthChoice c = ChooseMonth(month - 1, std::to_string(year), state_.shownYear, state_.selectedDay);
-    state_.shownMonth = c.month;
-    state_.shownYear = c.year;
-    state_.selectedDay = c.day;
-    state_.selectedDate = c.selected;
+    // The selected day survives the move, within the new month's length.
+    state_.shownMonth = month;
+    state_.shownYear = year;
+    state_.selectedDay = std::clamp(state_.selectedDay, 1, DaysInMonth(month, year));
+    state_.selectedDate = Date{year, month, state_.selectedDay};
     showSelectors();
-    frame_.PaintMonth(c.month, c.year);
+    frame_.PaintMonth(month, year);
     frame_.forEachPanel([](Panel& p) { p.monthChosen(); });
     return true;
 }
