@@ -16,7 +16,7 @@ PACKAGES=(
   xvfb xauth trayer x11-utils openbox
   fonts-dejavu-core
   libical-dev python3-icalendar poppler-utils
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev groff-base
 )
 
 # One query for all of them.

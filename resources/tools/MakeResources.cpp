@@ -1,6 +1,7 @@
-// Draws the pictures the program ships: the window background, the two heart
-// pictures of the month grid and the program icon. Run it with the resources folder
-// as argument; the results are kept in the repository.
+// Draws the pictures the program ships: the window background, the two heart pictures
+// of the month grid (each also at twice the density) and the program icon, in the sizes
+// of the desktop's icon theme too. Run it with the resources folder as argument; the
+// results are kept in the repository.
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QSvgGenerator>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -90,12 +92,13 @@ bool InHeart(double x, double y) {
 }
 
 // Cell-shaped picture (the grid stretches it over a cell): a small heart in the top
-// right corner, `inside` in the heart and `outside` around it.
-QImage HeartPicture(QRgb outside, QRgb inside) {
-    const int w = 69, h = 50;
+// right corner, `inside` in the heart and `outside` around it; density 2 is the same
+// picture with twice the pixels each way, for high-density screens.
+QImage HeartPicture(QRgb outside, QRgb inside, int density = 1) {
+    const int w = 69 * density, h = 50 * density;
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(outside);
-    const double cx = 55, cy = 15, scale = 9.5;
+    const double cx = 55.0 * density, cy = 15.0 * density, scale = 9.5 * density;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (InHeart((x + 0.5 - cx) / scale, -(y + 0.5 - cy) / scale)) img.setPixel(x, y, inside);
@@ -108,14 +111,15 @@ bool Save(const QByteArray& bytes, const QString& path) {
     return f.flush();
 }
 
-QImage Background() {
+QImage Background(int density = 1) {
     const int w = 900, h = 640;
-    QImage img(w, h, QImage::Format_RGB32);
+    QImage img(w * density, h * density, QImage::Format_RGB32);
     QPainter p(&img);
+    p.scale(density, density);
     QLinearGradient g(0, 0, w * 0.4, h);
     g.setColorAt(0, QColor(255, 244, 248));
     g.setColorAt(1, QColor(240, 232, 255));
-    p.fillRect(img.rect(), g);
+    p.fillRect(QRect(0, 0, w, h), g);
     p.setRenderHint(QPainter::Antialiasing);
     QRandomGenerator rng(20240517);
     for (int i = 0; i < 70; ++i) {
@@ -137,12 +141,9 @@ QImage Background() {
     return img;
 }
 
-QImage Icon(int size) {
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
+// The program icon on a 64 x 64 canvas: a calendar sheet with a heart.
+void DrawIcon(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(214, 51, 108));
     p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
@@ -160,7 +161,42 @@ QImage Icon(int size) {
     heart.cubicTo(x + r * 0.35, y - r * 1.25, x + r * 1.25, y - r * 0.5, x, y + r * 0.45);
     p.setBrush(QColor(220, 30, 80));
     p.drawPath(heart);
+}
+
+QImage Icon(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.scale(size / 64.0, size / 64.0);
+    DrawIcon(p);
     return img;
+}
+
+// The same drawing as a scalable picture, for the desktop's icon theme.
+bool SaveScalableIcon(const QString& path) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(64, 64));
+    svg.setViewBox(QRect(0, 0, 64, 64));
+    svg.setTitle(QStringLiteral("Velmora"));
+    QPainter p;
+    if (!p.begin(&svg)) return false;
+    DrawIcon(p);
+    return p.end();
+}
+
+// The icons of the installed program: hicolor theme sizes and the scalable one.
+bool SaveThemeIcons(const QDir& resources) {
+    const QString id = QStringLiteral("org.velmora.Velmora");
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+        ok &= resources.mkpath(folder);
+        ok &= Icon(size).save(resources.filePath(folder + QLatin1Char('/') + id + QStringLiteral(".png")));
+    }
+    ok &= resources.mkpath(QStringLiteral("icons/hicolor/scalable/apps"));
+    ok &= SaveScalableIcon(resources.filePath(QStringLiteral("icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg")));
+    return ok;
 }
 
 }  // namespace
@@ -172,9 +208,13 @@ int main(int argc, char** argv) {
     bool ok = true;
     ok &= Save(EncodeGif(HeartPicture(black, heart), {black, white, heart}), dir.filePath("heartgb.gif"));
     ok &= Save(EncodeGif(HeartPicture(white, heart), {black, white, heart}), dir.filePath("heartg.gif"));
+    ok &= Save(EncodeGif(HeartPicture(black, heart, 2), {black, white, heart}), dir.filePath("heartgb@2x.gif"));
+    ok &= Save(EncodeGif(HeartPicture(white, heart, 2), {black, white, heart}), dir.filePath("heartg@2x.gif"));
     ok &= Background().save(dir.filePath("back.jpg"), "JPG", 88);
+    ok &= Background(2).save(dir.filePath("back@2x.jpg"), "JPG", 88);
     ok &= Icon(64).save(dir.filePath("velmora.png"));
     ok &= Icon(256).save(dir.filePath("velmora-256.png"));
+    ok &= SaveThemeIcons(dir);
     if (!ok) std::fprintf(stderr, "make_resources: could not write into %s\n", qPrintable(dir.path()));
     return ok ? 0 : 1;
 }

@@ -7,11 +7,14 @@
 #include "core/shell/DataFolder.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/SingleInstance.h"
+#include "gui/ui/Resources.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.1"));
+    // The desktop entry, metainfo and icons of the installed program share this id.
+    QApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
     // Hidden in the tray is not ended: only Exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -29,6 +32,9 @@ int main(int argc, char** argv) {
         given = std::filesystem::absolute(parser.value(dataDirOption).toStdString());
     const std::filesystem::path exeDir = QCoreApplication::applicationDirPath().toStdString();
     const std::filesystem::path dataDir = velmora::ResolveDataFolder(given, exeDir);
+
+    // Every window, the password prompt and the message boxes included, wears the icon.
+    QApplication::setWindowIcon(velmora::gui::ProgramIcon(dataDir));
 
     velmora::gui::SingleInstance instance(dataDir);
     if (instance.activateRunning()) return 0;

@@ -13,12 +13,6 @@ TEST(Navigation, YearBoxTakesOnlyTheYearsTheCalendarShows) {
         EXPECT_EQ(ParseYearText(refused), std::nullopt) << '"' << refused << '"';
 }
 
-TEST(Navigation, MonthChoiceClampsTheDayAndKeepsTheYearOnBadText) {
-    EXPECT_EQ(ChooseMonth(1, "2023", 2024, 31).selected, (Date{2023, 2, 28}));
-    EXPECT_EQ(ChooseMonth(1, "twenty", 2024, 31).selected, (Date{2024, 2, 29}));
-    EXPECT_EQ(ChooseMonth(1, "10000", 9999, 31).selected, (Date{9999, 2, 28}));
-}
-
 TEST(Navigation, MonthStepsStopAtTheEndsOfTheCalendar) {
     EXPECT_EQ(NextMonth(2024, 12), (YearMonth{2025, 1}));
     EXPECT_EQ(NextMonth(2024, 5), (YearMonth{2024, 6}));

@@ -273,6 +273,18 @@ void DiaryPanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
         QVERIFY(p.diaryBox()->hasFocus());
     }
 
+    // Exit would lose the text: the program stays and says why.
+    QCoreApplication::processEvents();
+    f.window().tabs()->setCurrentIndex(4);
+    std::size_t before = shown.size();
+    f.exitProgram();
+    QVERIFY(!f.window().unloaded());
+    QCOMPARE(shown.size(), before + 1);
+    QVERIFY(shown.back().text.startsWith(QStringLiteral("The Diary text holds characters")));
+    QCOMPARE(f.window().tabs()->currentIndex(), 1);
+    QCOMPARE(p.diaryBox()->toPlainText(), typed);
+    p.diaryBox()->setFocus();
+
     // Once the user replaces the text, it is stored for that day.
     p.diaryBox()->selectAll();
     QTest::keyClicks(p.diaryBox(), QStringLiteral("Privet"));

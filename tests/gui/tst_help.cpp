@@ -1,11 +1,13 @@
 // The Help tab: the topic list, the pages drawn wrapped onto the tall surface, the
-// scroll bar that slides it, and the banner that opens the home page.
+// scroll bar, the wheel and the keys that slide it, and the banner that opens the home page.
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "gui/help/HelpPanel.h"
@@ -21,6 +23,7 @@ class HelpTest : public QObject {
 private slots:
     void topicsAndPagesFitTheSurface();
     void scrollBarSlidesTheSurface();
+    void wheelAndKeysScrollThePage();
     void bannerOpensTheHomePage();
 
 private:
@@ -108,6 +111,37 @@ void HelpTest::scrollBarSlidesTheSurface() {
     screenshot(f, QStringLiteral("help-diary-scrolled.png"));
 }
 
+void HelpTest::wheelAndKeysScrollThePage() {
+    GuiFixture f;
+    QVERIFY(f.startOnTab(2));
+    gui::HelpPanel* help = qobject_cast<gui::HelpPanel*>(f.window().tabs()->currentWidget());
+    QVERIFY(help);
+    QScrollBar* bar = help->scrollBar();
+    QCOMPARE(bar->value(), 0);
+
+    // The wheel turned over the page (one notch down) scrolls it, as over the scroll bar.
+    const QPoint at(help->surface()->width() / 2, 40);
+    QWheelEvent wheel(at, help->surface()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(help->surface(), &wheel);
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(help->surface()->y(), -bar->value());
+
+    // The page is reached with Tab and scrolls with the keys.
+    QWidget* page = help->viewport();
+    QVERIFY(page->focusPolicy() & Qt::TabFocus);
+    page->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(page, Qt::Key_PageUp);
+    QCOMPARE(bar->value(), bar->maximum() - bar->pageStep());
+    QTest::keyClick(page, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(page, Qt::Key_Down);
+    QCOMPARE(bar->value(), bar->singleStep());
+    QCOMPARE(help->surface()->y(), -bar->singleStep());
+}
+
 void HelpTest::bannerOpensTheHomePage() {
     GuiFixture f;
     QVERIFY(f.start());
@@ -130,6 +164,13 @@ void HelpTest::bannerOpensTheHomePage() {
     QTest::mouseClick(banner, Qt::LeftButton);
     QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
     QVERIFY(gui::MessageBox::shown().front().text.contains(gui::HelpPanel::homePage().toString()));
+
+    // The keyboard reaches the banner and opens the page with Enter.
+    answer = true;
+    QVERIFY(banner->focusPolicy() & Qt::TabFocus);
+    banner->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(banner, Qt::Key_Return);
+    QCOMPARE(opened.size(), 3);
     gui::HelpPanel::setUrlOpener({});
 }
 

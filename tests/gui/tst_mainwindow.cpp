@@ -369,9 +369,17 @@ void MainWindowTest::passwordSetThenPromptAtRestart() {
                                 {"Secret 1", false, true}};
     for (const Attempt& a : attempts) {
         f.modalCalls = 0;
-        f.modal = answerPrompt(QString::fromLatin1(a.typed), a.cancel);
+        // The prompt wears the program's icon, not the desktop's generic one.
+        QIcon promptIcon;
+        const auto answer = answerPrompt(QString::fromLatin1(a.typed), a.cancel);
+        f.modal = [&](QDialog& d) {
+            promptIcon = d.windowIcon();
+            return answer(d);
+        };
         QCOMPARE(f.start(), a.opens);
         QCOMPARE(f.modalCalls, 1);
+        QVERIFY(!promptIcon.availableSizes().isEmpty());
+        QCOMPARE(promptIcon.cacheKey(), f.window().windowIcon().cacheKey());
     }
     QCOMPARE(f.state().dataKey, key);
 

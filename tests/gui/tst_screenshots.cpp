@@ -1,5 +1,7 @@
 // Writes pictures of the main window on each tab, over a small data folder with marks,
-// into <build>/screenshots so that a person can look at them.
+// into <build>/screenshots so that a person can look at them; run with QT_SCALE_FACTOR=2
+// (a test of its own) the pictures of a high-density screen go into screenshots/scale-2.
+#include <QApplication>
 #include <QDir>
 #include <QTabWidget>
 #include <QTest>
@@ -30,9 +32,19 @@ void ScreenshotTest::eachTab() {
         f.chooseFromDayMenu(AddDays(first, 4), "mnuLastDay");
     }
     f.chooseFromDayMenu({2024, 3, 16}, "mnuIntercourse");
+    // The window has the keyboard, and the calendar shows its focus on the selected day.
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     f.clickDay({2024, 3, 20});
+    // Tab away and back: the focus came by the keyboard, so it is drawn.
+    QWidget* view = f.window().calendar()->view();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), view);
 
-    const QString dir = QStringLiteral(VELMORA_SCREENSHOT_DIR);
+    const qreal scale = f.window().devicePixelRatioF();
+    const QString dir = QStringLiteral(VELMORA_SCREENSHOT_DIR) +
+                        (scale == 1.0 ? QString() : QStringLiteral("/scale-%1").arg(scale));
     QVERIFY(QDir().mkpath(dir));
     QTabWidget* tabs = f.window().tabs();
     for (int i = 0; i < tabs->count(); ++i) {

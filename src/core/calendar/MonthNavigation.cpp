@@ -1,6 +1,5 @@
 #include "core/calendar/MonthNavigation.h"
 
-#include <algorithm>
 #include <cctype>
 
 namespace velmora {
@@ -17,15 +16,6 @@ std::optional<int> ParseYearText(std::string_view text) {
     }
     if (value < 1) return std::nullopt;
     return value;
-}
-
-MonthChoice ChooseMonth(int monthIndex, std::string_view yearText, int shownYear, int selectedDay) {
-    MonthChoice c{};
-    c.month = std::clamp(monthIndex + 1, 1, 12);
-    c.year = ParseYearText(yearText).value_or(shownYear);
-    c.day = std::clamp(selectedDay, 1, DaysInMonth(c.month, c.year));
-    c.selected = Date{c.year, c.month, c.day};
-    return c;
 }
 
 namespace {

@@ -15,15 +15,6 @@ inline constexpr int kLastYear = 9999;
 // nullopt for anything else, which leaves the shown year as it was.
 std::optional<int> ParseYearText(std::string_view text);
 
-struct MonthChoice {
-    int month;
-    int year;
-    int day;        // the selected day, clamped into the month
-    Date selected;
-};
-// The month combo's choice: list index 0..11 (January first), the year box's text.
-MonthChoice ChooseMonth(int monthIndex, std::string_view yearText, int shownYear, int selectedDay);
-
 struct YearMonth {
     int year;
     int month;

@@ -23,6 +23,7 @@
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/Gradient.h"
+#include "gui/ui/KeyActivation.h"
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/Refusal.h"
 
@@ -104,9 +105,11 @@ QRect ImagePanel::pictureRect() const { return Image1_->isVisibleTo(Frame1_) ? I
 
 void ImagePanel::startUp() {
     lstImages_ = frame_.list(QStringLiteral("lstImages"));
-    if (lstImages_)
+    if (lstImages_) {
         connect(lstImages_, &QListWidget::itemDoubleClicked, this, &ImagePanel::lstImages_DblClick,
                 Qt::UniqueConnection);
+        ActivateOnEnter(lstImages_, [this] { lstImages_DblClick(); });
+    }
     FillImageList();
 }
 

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/calendar/MonthNavigation.h"
 #include "gui/calendar/MonthView.h"
@@ -85,6 +86,7 @@ CalendarPanel::CalendarPanel(AppState& state, MainFrame& frame, QWidget* parent)
     connect(view_, &MonthView::keyDown, this, &CalendarPanel::picCalendar_KeyDown);
     connect(view_, &MonthView::mouseDown, this, &CalendarPanel::picCalendar_MouseDown);
     connect(view_, &MonthView::mouseMoved, this, &CalendarPanel::picCalendar_MouseMove);
+    connect(view_, &MonthView::dayMenuKey, this, &CalendarPanel::showDayMenu);
     connect(mnuFirstDay_, &QAction::triggered, this, &CalendarPanel::mnuFirstDay_Click);
     connect(mnuMiddleDay_, &QAction::triggered, this, &CalendarPanel::mnuMiddleDay_Click);
     connect(mnuLastDay_, &QAction::triggered, this, &CalendarPanel::mnuLastDay_Click);
@@ -140,13 +142,13 @@ bool CalendarPanel::showMonth(int year, int month) {
         showSelectors();
         return false;
     }
-    const MonthChoice c = ChooseMonth(month - 1, std::to_string(year), state_.shownYear, state_.selectedDay);
-    state_.shownMonth = c.month;
-    state_.shownYear = c.year;
-    state_.selectedDay = c.day;
-    state_.selectedDate = c.selected;
+    // The selected day survives the move, within the new month's length.
+    state_.shownMonth = month;
+    state_.shownYear = year;
+    state_.selectedDay = std::clamp(state_.selectedDay, 1, DaysInMonth(month, year));
+    state_.selectedDate = Date{year, month, state_.selectedDay};
     showSelectors();
-    frame_.PaintMonth(c.month, c.year);
+    frame_.PaintMonth(month, year);
     frame_.forEachPanel([](Panel& p) { p.monthChosen(); });
     return true;
 }
@@ -211,15 +213,17 @@ void CalendarPanel::picCalendar_MouseDown(Qt::MouseButton button, double x, doub
     state_.selectedDate = Date{state_.shownYear, state_.shownMonth, day};
     frame_.PaintMonth(state_.shownMonth, state_.shownYear);
     frame_.forEachPanel([](Panel& p) { p.daySelected(); });
-    if (button == Qt::RightButton) {
-        const DayMarks& m = state_.marks[day];
-        mnuIntercourse_->setChecked(!TrimSpaces(m.intercourse).empty());
-        mnuFirstDay_->setChecked(m.kind == kFirstDay);
-        mnuMiddleDay_->setChecked(m.kind == kMiddleDay);
-        mnuLastDay_->setChecked(m.kind == kLastDay);
-        pauseMenu_->prepare(state_.selectedDate);
-        mnuDay_->popup(globalPos);
-    }
+    if (button == Qt::RightButton) showDayMenu(globalPos);
+}
+
+void CalendarPanel::showDayMenu(QPoint globalPos) {
+    const DayMarks& m = state_.marks[state_.selectedDay];
+    mnuIntercourse_->setChecked(!TrimSpaces(m.intercourse).empty());
+    mnuFirstDay_->setChecked(m.kind == kFirstDay);
+    mnuMiddleDay_->setChecked(m.kind == kMiddleDay);
+    mnuLastDay_->setChecked(m.kind == kLastDay);
+    pauseMenu_->prepare(state_.selectedDate);
+    mnuDay_->popup(globalPos);
 }
 
 void CalendarPanel::picCalendar_MouseMove(double x, double y) {

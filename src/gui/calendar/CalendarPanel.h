@@ -47,6 +47,8 @@ public slots:
     void mnuMiddleDay_Click();
     void mnuLastDay_Click();
     void mnuIntercourse_Click();
+    // The day menu for the selected day, its entries checked as the day is marked.
+    void showDayMenu(QPoint globalPos);
 
 private:
     // The month choice: (year, month) with the selected day kept within the month.

@@ -24,6 +24,7 @@ QFont TwipFont(QFont f, double points) {
 
 MonthView::MonthView(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("picCalendar"));
+    setAccessibleName(QStringLiteral("Month calendar"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -194,6 +195,14 @@ void MonthView::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), Qt::white);
     else
         p.drawImage(0, 0, picture_);
+    // The keys move the selection: once the user works with the keyboard (as the style's
+    // own focus frames do), the selected day of the focused grid wears a dotted ring.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Highlight).darker(130), 2, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(cellPixelRect(state_.selectedCell)).adjusted(-4, -4, 4, 4), 4, 4);
+    }
 }
 
 void MonthView::mousePressEvent(QMouseEvent* event) {
@@ -208,5 +217,21 @@ void MonthView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MonthView::keyPressEvent(QKeyEvent* event) { emit keyDown(event->key()); }
+
+void MonthView::contextMenuEvent(QContextMenuEvent* event) {
+    // The right button opens the day menu through mouseDown; the menu key opens it here.
+    if (event->reason() != QContextMenuEvent::Keyboard) return;
+    emit dayMenuKey(mapToGlobal(cellPixelRect(state_.selectedCell).center()));
+}
+
+void MonthView::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MonthView::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
 
 }  // namespace velmora::gui

@@ -37,12 +37,17 @@ signals:
     void mouseDown(Qt::MouseButton button, double xTwips, double yTwips, QPoint globalPos);
     void mouseMoved(double xTwips, double yTwips);
     void keyDown(int key);
+    // The menu key (or Shift+F10) asks for the day menu at that point.
+    void dayMenuKey(QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void drawTitle(QPainter& p) const;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include "gui/ui/ButtonIcons.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/FontTools.h"
+#include "gui/ui/KeyActivation.h"
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/Placement.h"
 #include "gui/ui/Refusal.h"
@@ -34,6 +36,7 @@ constexpr int kLabelHeight = 18;
 constexpr double kMinBarLeftTwips = 150;
 constexpr double kMinDiaryTwips = 300;
 constexpr int kListTextLength = 50;
+constexpr int kKeyStep = 10;  // pixels the arrow keys move the splitter
 
 double TwipsPerPixel(const QWidget* w) {
     const int dpi = w->logicalDpiX();
@@ -81,10 +84,14 @@ DiaryPanel::DiaryPanel(AppState& state, MainFrame& frame, QWidget* parent) : Pan
     Image2_->setFrameShadow(QFrame::Raised);
     Image2_->setCursor(Qt::SplitHCursor);
     Image2_->installEventFilter(this);
+    // Reached with Tab, moved with the arrow keys; a click to drag it leaves the focus alone.
+    Image2_->setFocusPolicy(Qt::TabFocus);
+    Image2_->setAccessibleName(QStringLiteral("Divider between Plan and Diary"));
 
     cmdSaveDiary_ = new QToolButton(this);
     cmdSaveDiary_->setObjectName(QStringLiteral("cmdSaveDiary"));
     cmdSaveDiary_->setToolTip(QStringLiteral("Save Diary"));
+    cmdSaveDiary_->setAccessibleName(QStringLiteral("Save Diary"));
     cmdSaveDiary_->setIcon(SaveIcon());
     cmdSaveDiary_->setAutoRaise(true);
     cmdSaveDiary_->setIconSize(QSize(20, 20));
@@ -101,6 +108,9 @@ DiaryPanel::DiaryPanel(AppState& state, MainFrame& frame, QWidget* parent) : Pan
     imgFont_->setCursor(Qt::PointingHandCursor);
     imgFont_->setMouseTracking(true);
     imgFont_->installEventFilter(this);
+    imgFont_->setFocusPolicy(Qt::StrongFocus);
+    imgFont_->setAccessibleName(QStringLiteral("Diary font"));
+    ActivateOnEnter(imgFont_, [this] { imgFont_Click(); }, true);
 
     toolRow_ = new QHBoxLayout;
     toolRow_->setSpacing(4);
@@ -131,6 +141,7 @@ void DiaryPanel::prepare() {
         lstDiary_->setSortingEnabled(true);
         connect(lstDiary_, &QListWidget::itemDoubleClicked, this, &DiaryPanel::lstDiary_DblClick,
                 Qt::UniqueConnection);
+        ActivateOnEnter(lstDiary_, [this] { lstDiary_DblClick(); });
     }
     // Box fonts are not kept between runs: the preview label starts with the design font.
     if (auto* label = frame_.window()->findChild<QLabel*>(QStringLiteral("lblDiaryFont")))
@@ -346,7 +357,8 @@ void DiaryPanel::imgFont_Click() {
 }
 
 void DiaryPanel::imgFont_MouseMove() { imgFont_->setFrameShape(QFrame::Box); }
-void DiaryPanel::frmDiary_MouseMove() { imgFont_->setFrameShape(QFrame::NoFrame); }
+// The border also shows the keyboard focus, so it stays while the picture has it.
+void DiaryPanel::frmDiary_MouseMove() { imgFont_->setFrameShape(imgFont_->hasFocus() ? QFrame::Box : QFrame::NoFrame); }
 
 void DiaryPanel::mouseMoveEvent(QMouseEvent* event) {
     frmDiary_MouseMove();
@@ -420,7 +432,19 @@ bool DiaryPanel::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
-    if (watched == Image2_) {
+    if (watched == Image2_ && t == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            // The keys drag the bar as the mouse would, a step at a time.
+            const int from = Image2_->mapToGlobal(QPoint(0, 0)).x();
+            Image2_MouseDown(from);
+            Image2_MouseMove(from + (key == Qt::Key_Left ? -kKeyStep : kKeyStep));
+            Image2_MouseUp();
+            return true;
+        }
+    } else if (watched == Image2_ && (t == QEvent::FocusIn || t == QEvent::FocusOut)) {
+        Image2_->setFrameShape(t == QEvent::FocusIn ? QFrame::Box : QFrame::VLine);
+    } else if (watched == Image2_) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton)
             Image2_MouseDown(qRound(me->globalPosition().x()));
@@ -434,7 +458,8 @@ bool DiaryPanel::eventFilter(QObject* watched, QEvent* event) {
             // Not passed on to the frame, whose own handler takes the border away.
             return t == QEvent::MouseMove;
         }
-        if (t == QEvent::Leave) frmDiary_MouseMove();
+        if (t == QEvent::FocusIn) imgFont_->setFrameShape(QFrame::Box);
+        if (t == QEvent::Leave || t == QEvent::FocusOut) frmDiary_MouseMove();
         else if (t == QEvent::MouseButtonRelease &&
                  static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
                  imgFont_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))

@@ -171,6 +171,15 @@ void EventFields::buildControls() {
     txtEventNote_->setObjectName(QStringLiteral("txtEventNote"));
     txtEventNote_->setTabChangesFocus(true);
 
+    // Names for assistive technology: the labels name their boxes.
+    lblDescription_->setBuddy(cmbDescription_);
+    lblFrequency_->setBuddy(cmbEvents_);
+    lblNote_->setBuddy(txtEventNote_);
+    txtTime_->setAccessibleName(QStringLiteral("Time"));
+    cmbRemind_->setAccessibleName(QStringLiteral("Alarm before"));
+    txtRepeat_->setAccessibleName(QStringLiteral("Repeat only, times"));
+    txtAdvance_->setAccessibleName(QStringLiteral("In advance, days"));
+
     // Locked fields keep a white background.
     for (QWidget* w : std::initializer_list<QWidget*>{cmbDescription_, cmbEvents_, cmbRemind_, txtTime_, txtRepeat_,
                                                       txtAdvance_, txtEventNote_}) {

@@ -25,6 +25,7 @@
 #include "gui/events/EventRows.h"
 #include "gui/ui/BoxText.h"
 #include "gui/ui/CodePageText.h"
+#include "gui/ui/KeyActivation.h"
 #include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
@@ -56,6 +57,7 @@ void EventsPanel::buildControls() {
     lstEvents_ = new QListWidget(frmEvents_);
     lstEvents_->setObjectName(QStringLiteral("lstEvents"));
     lstEvents_->setMinimumHeight(110);
+    lstEvents_->setAccessibleName(QStringLiteral("Events of the selected day"));
     lstEvents_->setContextMenuPolicy(Qt::CustomContextMenu);
     // The rows are columns of text (time, description): a fixed pitch lines them up.
     lstEvents_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -156,6 +158,7 @@ void EventsPanel::prepare() {
         lstDates_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         connect(lstDates_, &QListWidget::itemDoubleClicked, this, &EventsPanel::lstDates_DblClick,
                 Qt::UniqueConnection);
+        ActivateOnEnter(lstDates_, [this] { lstDates_DblClick(); });
     }
     watchCalendar();
 

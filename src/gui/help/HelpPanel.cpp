@@ -1,20 +1,25 @@
 #include "gui/help/HelpPanel.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "core/help/HelpText.h"
 #include "gui/ui/Gradient.h"
+#include "gui/ui/KeyActivation.h"
 #include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
@@ -38,6 +43,20 @@ protected:
         QLabel::mouseReleaseEvent(e);
     }
 };
+
+// The scroll bar's action for a key pressed on the page.
+std::optional<QAbstractSlider::SliderAction> ScrollAction(int key) {
+    switch (key) {
+        case Qt::Key_Up: return QAbstractSlider::SliderSingleStepSub;
+        case Qt::Key_Down: return QAbstractSlider::SliderSingleStepAdd;
+        case Qt::Key_PageUp: return QAbstractSlider::SliderPageStepSub;
+        case Qt::Key_PageDown:
+        case Qt::Key_Space: return QAbstractSlider::SliderPageStepAdd;
+        case Qt::Key_Home: return QAbstractSlider::SliderToMinimum;
+        case Qt::Key_End: return QAbstractSlider::SliderToMaximum;
+        default: return std::nullopt;
+    }
+}
 
 // Prints lines onto the surface as a picture box does: each print starts at the current
 // position and moves it to the left edge of the next line.
@@ -91,6 +110,16 @@ void HelpSurface::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), Qt::white);
     else
         p.drawImage(QPoint(0, 0), image_);
+    // The viewport takes the keys that scroll the page: when it has the focus, the part of
+    // the surface it shows gets a focus frame.
+    const QWidget* viewport = parentWidget();
+    if (viewport && viewport->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = QRect(0, -y(), viewport->width(), viewport->height()).adjusted(1, 1, -1, -1);
+        focus.backgroundColor = Qt::white;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
 }
 
 HelpPanel::HelpPanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel(state, frame, parent) {
@@ -113,13 +142,20 @@ HelpPanel::HelpPanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     banner->setCursor(Qt::PointingHandCursor);
     banner->setToolTip(homePage().toString());
     banner->clicked = [this] { lblHomePage_Click(); };
+    banner->setFocusPolicy(Qt::StrongFocus);
+    banner->setAccessibleDescription(QStringLiteral("Opens the home page in the web browser"));
+    ActivateOnEnter(banner, [this] { lblHomePage_Click(); }, true);
+    banner->installEventFilter(this);
     lblHomePage_ = banner;
 
     picHelp0_ = new QFrame(box);
     picHelp0_->setObjectName(QStringLiteral("picHelp0"));
     static_cast<QFrame*>(picHelp0_)->setFrameShape(QFrame::NoFrame);
     picHelp0_->installEventFilter(this);
+    picHelp0_->setFocusPolicy(Qt::StrongFocus);
+    picHelp0_->setAccessibleName(QStringLiteral("Help page"));
     picHelp_ = new HelpSurface(picHelp0_);
+    picHelp_->installEventFilter(this);
 
     VScroll1_ = new QScrollBar(Qt::Vertical, box);
     VScroll1_->setObjectName(QStringLiteral("VScroll1"));
@@ -237,11 +273,27 @@ void HelpPanel::lblHomePage_Click() {
 }
 
 bool HelpPanel::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
     // A new viewport size needs a new surface; the page shown is drawn again on it.
-    if (watched == picHelp0_ && event->type() == QEvent::Resize) {
+    if (watched == picHelp0_ && t == QEvent::Resize) {
         const QSize inner = picHelp0_->contentsRect().size();
         if (picHelp_->size() != QSize(inner.width(), 3 * inner.height())) SetupHelpSurface();
     }
+    // The page scrolls with the mouse wheel and, once it has the focus, with the keys.
+    if ((watched == picHelp0_ || watched == picHelp_) && t == QEvent::Wheel) {
+        QApplication::sendEvent(VScroll1_, event);
+        return true;
+    }
+    if (watched == picHelp0_ && (t == QEvent::FocusIn || t == QEvent::FocusOut)) picHelp_->update();
+    if (watched == picHelp0_ && t == QEvent::KeyPress) {
+        const auto action = ScrollAction(static_cast<QKeyEvent*>(event)->key());
+        if (action) {
+            VScroll1_->triggerAction(*action);
+            return true;
+        }
+    }
+    if (watched == lblHomePage_ && (t == QEvent::FocusIn || t == QEvent::FocusOut))
+        lblHomePage_->setFrameShape(t == QEvent::FocusIn ? QFrame::Box : QFrame::NoFrame);
     return Panel::eventFilter(watched, event);
 }
 

@@ -27,6 +27,7 @@ QToolButton* PictureButton(QWidget* parent, const char* name, const QString& tip
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(tip);
+    b->setAccessibleName(tip);
     b->setIcon(icon);
     b->setIconSize(QSize(20, 20));
     b->setAutoRaise(true);
@@ -52,6 +53,8 @@ NotePanel::NotePanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     txtNoteCaption_ = new QLineEdit(frmNote_);
     txtNoteCaption_->setObjectName(QStringLiteral("txtNoteCaption"));
     txtNoteCaption_->setReadOnly(true);
+    txtNoteCaption_->setAccessibleName(QStringLiteral("Notebook caption"));
+    lblNotebook->setBuddy(txtNoteCaption_);
     QFont cf = txtNoteCaption_->font();
     cf.setBold(true);
     txtNoteCaption_->setFont(cf);
@@ -66,6 +69,7 @@ NotePanel::NotePanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     lstABC_ = new QListWidget(frmNote_);
     lstABC_->setObjectName(QStringLiteral("lstABC"));
     lstABC_->setFixedWidth(40);
+    lstABC_->setAccessibleName(QStringLiteral("Page letters"));
     QFont lf = lstABC_->font();
     lf.setBold(true);
     lstABC_->setFont(lf);
@@ -74,6 +78,7 @@ NotePanel::NotePanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     txtNote_->setObjectName(QStringLiteral("txtNote"));
     txtNote_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNote_->setTabChangesFocus(true);
+    txtNote_->setAccessibleName(QStringLiteral("Notebook page"));
     SetBase(txtNote_, QColor(255, 255, 245));
     QFont nf(QStringLiteral("DejaVu Sans"));
     nf.setPointSize(10);

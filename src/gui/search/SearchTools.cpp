@@ -17,15 +17,18 @@ void BuildSearchRow(QWidget* owner, QLineEdit*& box, const char* boxName, QToolB
     box = new QLineEdit(owner);
     box->setObjectName(QString::fromLatin1(boxName));
     box->setPlaceholderText(QStringLiteral("Search"));
+    box->setAccessibleName(QStringLiteral("Search for"));
     box->setMinimumWidth(110);
     box->setClearButtonEnabled(true);
     search = new QToolButton(owner);
     search->setObjectName(QString::fromLatin1(searchName));
     search->setToolTip(QStringLiteral("Search"));
+    search->setAccessibleName(QStringLiteral("Search"));
     search->setIcon(SearchIcon());
     save = new QToolButton(owner);
     save->setObjectName(QString::fromLatin1(saveName));
     save->setToolTip(saveTip);
+    save->setAccessibleName(saveTip);
     save->setIcon(SaveAsTextIcon());
     for (QToolButton* b : {search, save}) {
         b->setAutoRaise(true);

@@ -13,6 +13,7 @@
 
 #include "core/diary/TextExport.h"
 #include "gui/search/SaveChoiceDialog.h"
+#include "gui/ui/ButtonIcons.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/MessageBox.h"
@@ -26,11 +27,7 @@ struct BusyPointer {
     ~BusyPointer() { QApplication::restoreOverrideCursor(); }
 };
 
-QPixmap Blank() {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    return pm;
-}
+QPixmap Blank() { return IconCanvas(20, 20); }
 
 }  // namespace
 

@@ -40,7 +40,15 @@ namespace velmora::gui {
 namespace {
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 640;
-const char* const kListNames[] = {"lstDiary", "lstDates", "lstImages", "lstNote", "lstHelp"};
+// The lists of the list area with the names their caption gives them.
+const struct {
+    const char* name;
+    const char* spoken;
+} kLists[] = {{"lstDiary", "List of diary records"},
+              {"lstDates", "List of events"},
+              {"lstImages", "List of images"},
+              {"lstNote", "List of notebooks"},
+              {"lstHelp", "Calendar Help"}};
 }  // namespace
 
 MainWindow::MainWindow(StartOptions options, QWidget* parent)
@@ -80,9 +88,10 @@ void MainWindow::buildWindow() {
     picToday_ = new ClockStrip(state_.clock, this);
     picToday_->setGeometry(10, 388, 420, 26);
 
-    for (const char* name : kListNames) {
+    for (const auto& list : kLists) {
         auto* l = new QListWidget(this);
-        l->setObjectName(QString::fromLatin1(name));
+        l->setObjectName(QString::fromLatin1(list.name));
+        l->setAccessibleName(QString::fromLatin1(list.spoken));
         l->hide();
         lists_.push_back(l);
     }
@@ -122,9 +131,11 @@ void MainWindow::buildWindow() {
 bool MainWindow::load() {
     // Grid geometry and the pictures the painter uses.
     calendar_->view()->fixGeometry();
-    calendar_->view()->setHearts(LoadResourceImage(state_.dataDir, QStringLiteral("heartgb.gif")),
-                                 LoadResourceImage(state_.dataDir, QStringLiteral("heartg.gif")));
-    imgBack_->setPixmap(QPixmap::fromImage(LoadResourceImage(state_.dataDir, QStringLiteral("back.jpg"))));
+    const qreal density = devicePixelRatioF();
+    calendar_->view()->setHearts(LoadResourceImage(state_.dataDir, QStringLiteral("heartgb.gif"), density),
+                                 LoadResourceImage(state_.dataDir, QStringLiteral("heartg.gif"), density));
+    imgBack_->setPixmap(
+        QPixmap::fromImage(LoadResourceImage(state_.dataDir, QStringLiteral("back.jpg"), density)));
 
     // The list area: every list takes the place of lstDiary, the caption sits just above.
     QListWidget* lstDiary = list(QStringLiteral("lstDiary"));
@@ -401,6 +412,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Exit would lose a text that cannot be stored: the program stays, and says why.
+    if (state_.exitRequested && state_.loaded && !qApp->isSavingSession()) {
+        for (Panel* p : panels_) {
+            if (!p->finishPendingEdits() || !p->leaveTab()) {
+                state_.exitRequested = false;
+                event->ignore();
+                // The text that keeps the program is shown.
+                SSTab1_->setCurrentWidget(p);
+                bringForward();
+                return;
+            }
+        }
+    }
     for (Panel* p : panels_) p->closing();
     if (state_.loaded) {
         const DayMarks& m = state_.marks[state_.selectedDay];

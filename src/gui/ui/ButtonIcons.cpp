@@ -1,18 +1,24 @@
 #include "gui/ui/ButtonIcons.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QtMath>
 #include <QPainterPath>
 
 namespace velmora::gui {
 
-namespace {
-constexpr int kSide = 20;
-
-QPixmap Blank() {
-    QPixmap pm(kSide, kSide);
+QPixmap IconCanvas(int width, int height) {
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(qCeil(width * dpr), qCeil(height * dpr)));
+    pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     return pm;
 }
+
+namespace {
+constexpr int kSide = 20;
+
+QPixmap Blank() { return IconCanvas(kSide, kSide); }
 
 // The disabled look of a picture: the same drawing, greyed.
 QIcon WithDisabled(const QPixmap& pm) {
@@ -47,8 +53,7 @@ QIcon SaveIcon() {
 }
 
 QPixmap FontPicture() {
-    QPixmap pm(24, 22);
-    pm.fill(Qt::transparent);
+    QPixmap pm = IconCanvas(24, 22);
     QPainter p(&pm);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont big(QStringLiteral("DejaVu Serif"));

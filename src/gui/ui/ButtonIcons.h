@@ -5,6 +5,10 @@
 
 namespace velmora::gui {
 
+// A transparent picture of that size in logical pixels, with as many device pixels as the
+// densest screen shows: drawn on in logical units, it stays sharp there.
+QPixmap IconCanvas(int width, int height);
+
 QIcon SaveIcon();       // a floppy disk
 QPixmap FontPicture();  // "Aa" in two colours: the diary's font button
 QIcon EditIcon();       // a pencil

@@ -20,7 +20,16 @@ QString ResourcePath(const std::filesystem::path& dataDir, const QString& name) 
     return QStringLiteral(":/velmora/") + name;
 }
 
-QImage LoadResourceImage(const std::filesystem::path& dataDir, const QString& name) {
+QImage LoadResourceImage(const std::filesystem::path& dataDir, const QString& name, qreal density) {
+    if (density >= 2.0) {
+        const QString path = ResourcePath(dataDir, name);
+        const int dot = path.lastIndexOf(QLatin1Char('.'));
+        QImage dense(path.left(dot) + QStringLiteral("@2x") + path.mid(dot));
+        if (!dense.isNull()) {
+            dense.setDevicePixelRatio(2.0);
+            return dense;
+        }
+    }
     QImage image(ResourcePath(dataDir, name));
     // A damaged file in the data folder must not blank the picture out.
     if (image.isNull()) image = QImage(QStringLiteral(":/velmora/") + name);
