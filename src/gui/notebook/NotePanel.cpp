@@ -278,7 +278,7 @@ bool NotePanel::storePage(int n, const std::string& letter, const std::string& b
         [&] { return ReadNotePage(state_.storage, state_.dataKey, n, letter); },
         // A page the user emptied is stored empty, so that a deletion stays a deletion.
         [&] { return LeaveNotePage(state_.storage, state_.dataKey, n, letter, bytes, true).ok; },
-        [&](const std::string& stored) {
+        [&](const std::string&) {
             const auto answer = MessageBox::show(
                 frame_.window(),
                 QStringLiteral("Page %1 of this notebook was changed by another program while you were editing it."
