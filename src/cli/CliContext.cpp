@@ -18,12 +18,28 @@ Storage& CliContext::storage() {
         storage_ = std::make_unique<Storage>(dir);
     }
     if (!passwordChecked_) {
-        const std::string typed = ToCodePage(passwordOption);
         const std::string stored = StoredPassword(*storage_);
-        if (!stored.empty() && typed != stored) throw CliError("wrong password");
+        // Only a folder with a password asks for one: a prompt must not hang a script.
+        const std::string typed = stored.empty() && !passwordGiven ? std::string() : ToCodePage(GivenPassword());
+        if (!stored.empty() && typed != stored) throw WrongPassword("wrong password");
+        checkedPassword_ = stored.empty() ? std::string() : typed;
         passwordChecked_ = true;
     }
     return *storage_;
+}
+
+std::string CliContext::GivenPassword() {
+    if (passwordGiven) return passwordOption;
+    if (!passwordFileOption.empty()) {
+        passwordOption = passwordInput.FromFile(passwordFileOption);
+    } else if (auto typed = passwordInput.Prompt("Password: ")) {
+        passwordOption = *typed;
+    } else {
+        throw WrongPassword("the data has a password: give it with --password-file FILE, --password-file - "
+                            "(standard input) or at the prompt of a terminal");
+    }
+    passwordGiven = true;
+    return passwordOption;
 }
 
 const std::string& CliContext::dataKey() {

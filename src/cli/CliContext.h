@@ -12,6 +12,7 @@
 #include "core/storage/KeyStore.h"
 #include "core/storage/DayNumber.h"
 #include "core/storage/Storage.h"
+#include "PasswordInput.h"
 
 namespace velmora::cli {
 
@@ -19,16 +20,27 @@ namespace velmora::cli {
 struct CliError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The password given does not open the folder.
+struct WrongPassword : CliError {
+    using CliError::CliError;
+};
 
 class CliContext {
 public:
     std::string dataDirOption;
     std::string passwordOption;
+    bool passwordGiven = false;  // --password, even an empty one
+    std::string passwordFileOption;
+    PasswordInput passwordInput;
     std::string todayOption;
     std::string executableDir;
 
     // The storage of the data folder, after the password check.
     Storage& storage();
+    // The password that opened the folder: empty when it has none.
+    const std::string& checkedPassword() const { return checkedPassword_; }
+    // The password from --password, --password-file or the prompt, as UTF-8.
+    std::string GivenPassword();
     // The data key (made and stored on first use of an empty folder).
     const std::string& dataKey();
     Date today();
@@ -40,6 +52,7 @@ private:
     std::unique_ptr<Storage> storage_;
     std::optional<std::string> dataKey_;
     bool passwordChecked_ = false;
+    std::string checkedPassword_;
 };
 
 // The failure of a write to the data folder, with the system's reason.

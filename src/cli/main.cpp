@@ -12,7 +12,15 @@ int main(int argc, char** argv) {
     CliContext ctx;
     ctx.executableDir = std::filesystem::absolute(std::filesystem::path(argv[0])).parent_path().string();
     app.add_option("--data-dir", ctx.dataDirOption, "data folder");
-    app.add_option("--password", ctx.passwordOption, "the password, when one is set");
+    app.add_option_function<std::string>(
+        "--password",
+        [&ctx](const std::string& pw) {
+            ctx.passwordOption = pw;
+            ctx.passwordGiven = true;
+        },
+        "the password (visible to other users of this computer; prefer --password-file)");
+    app.add_option("--password-file", ctx.passwordFileOption,
+                   "read the password from the first line of FILE, - for standard input");
     app.add_option("--today", ctx.todayOption, "today's date, YYYY-MM-DD");
 
     RegisterStorageCommands(app, ctx);
