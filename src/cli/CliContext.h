@@ -20,6 +20,10 @@ struct CliError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The command printed its result and exits 1 without a further message (a check that
+// found damage).
+struct CheckFailed {};
+
 class CliContext {
 public:
     std::string dataDirOption;
@@ -61,6 +65,7 @@ void RegisterNotebookCommands(CLI::App& app, CliContext& ctx);
 void RegisterExportImportCommands(CLI::App& app, CliContext& ctx);
 void RegisterEventCommands(CLI::App& app, CliContext& ctx);
 void RegisterInsightCommands(CLI::App& app, CliContext& ctx);
+void RegisterCheckCommands(CLI::App& app, CliContext& ctx);
 void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv);
 
 }  // namespace velmora::cli

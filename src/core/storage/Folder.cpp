@@ -55,6 +55,13 @@ std::shared_ptr<Folder> Folder::Find(const std::filesystem::path& dir) {
     return it == Registry().end() ? nullptr : it->second.lock();
 }
 
+std::vector<std::filesystem::path> Folder::OpenFolders() {
+    std::vector<std::filesystem::path> dirs;
+    for (const auto& [key, folder] : Registry())
+        if (auto open = folder.lock()) dirs.push_back(open->dir());
+    return dirs;
+}
+
 std::unique_ptr<FileBackend> Folder::MakeBackend(const std::filesystem::path& path) {
     return MakePlainBackend(path, this);
 }
@@ -145,6 +152,8 @@ bool Folder::RecoverIfHot() {
     const int before = held_;
     if (!Lock(LOCK_EX)) return false;
     std::string why;
+    const Journal::State found = Journal::Inspect(dir_);
+    if (found.kind != Journal::State::Ended) recovered_ = found;
     const bool ok = Journal::Recover(dir_, &why);
     if (!ok) error_ = "The unfinished change of a stopped program could not be undone: " + why;
     if (ok) BumpCounter();
