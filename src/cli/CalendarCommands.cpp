@@ -11,12 +11,18 @@ nlohmann::json OptionalDay(DayNumber n) {
     return n == 0 ? nlohmann::json(nullptr) : nlohmann::json(IsoDate(DayNumberToDate(n)));
 }
 
+// The file and the system's reason.
+CliError ReadError(Storage& s, const char* file) {
+    const std::string why = s.lastError();
+    return CliError("cannot read " + (why.empty() ? s.file(file).string() : why));
+}
+
 // The statistics leave out the cycles that pauses overlap.
 CycleHistory Compute(CliContext& ctx, int cycles) {
     CycleHistory history;
     Storage& s = ctx.storage();
     if (!LoadCycleHistory(s, cycles, LoadPauses(ctx), history))
-        throw CliError("cannot read " + (s.dataDir() / "diaryr.db").string());
+        throw ReadError(s, "diaryr.db");
     return history;
 }
 
@@ -25,7 +31,7 @@ int CyclesOrSetting(CliContext& ctx, int given) { return given > 0 ? given : ctx
 MonthMarks LoadMonth(CliContext& ctx, const Date& d) {
     MonthMarks marks;
     Storage& s = ctx.storage();
-    if (!marks.LoadMonthMarks(s, d.month, d.year)) throw CliError("cannot read " + (s.dataDir() / "diaryr.db").string());
+    if (!marks.LoadMonthMarks(s, d.month, d.year)) throw ReadError(s, "diaryr.db");
     return marks;
 }
 

@@ -48,6 +48,27 @@ DateTime CliContext::now() {
     return t;
 }
 
+void CliContext::requireReadable(std::initializer_list<const char*> bases) {
+    Storage& s = storage();
+    for (const char* base : bases) {
+        const std::string name = std::string(base) + ".db";
+        std::error_code ec;
+        // A missing file is an empty one: it is made on the first write.
+        if (!std::filesystem::exists(s.file(name), ec) && !ec) continue;
+        const int length = name == "diarym.db" ? kDiarymLength
+                           : name == "diaryr.db" ? kDiaryrLength
+                           : name == "eventsr.db" ? kEventsrLength
+                                                  : kNotemLength;
+        if (!s.OpenRecordFile(base, length)) throw CliError("cannot read " + s.lastError());
+    }
+}
+
+void CliContext::checkReads() {
+    if (!storage_) return;
+    const std::string why = storage_->lastError();
+    if (!why.empty()) throw CliError("cannot read " + why);
+}
+
 Settings CliContext::settings() { return Settings::Load(storage().file(kSettingsFile)); }
 
 CliError WriteError(Storage& storage, const std::string& fileName) {

@@ -1,5 +1,6 @@
 #pragma once
 // Shared state of one velmora-cli run: the data folder, the password and today's date.
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -39,6 +40,11 @@ public:
     // The system's time of day on today's date.
     DateTime now();
     Settings settings();
+    // Opens the record files a read needs (base names): one that is there but cannot be
+    // read (a folder in its place, no permission) is an error naming it, never empty data.
+    void requireReadable(std::initializer_list<const char*> bases);
+    // After the reads: one that failed on the way is an error too.
+    void checkReads();
 
 private:
     std::unique_ptr<Storage> storage_;

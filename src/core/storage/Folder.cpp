@@ -75,11 +75,15 @@ bool Folder::OpenLock() {
     lockTried_ = true;
     const std::filesystem::path path = dir_ / kLockFile;
     lockFd_ = Io().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int err = errno;
     if (lockFd_ >= 0) {
         lockWritable_ = true;
+        // The lock file may be writable in a folder that is not: then no journal, no
+        // temporary file and no new record file can be made there.
+        if (::access(dir_.c_str(), W_OK) == 0 || !IsPermissionError(errno)) return true;
+        readOnlyWhy_ = "The data folder " + dir_.string() + " is read-only (" + std::strerror(errno) + ").";
         return true;
     }
-    const int err = errno;
     if (!IsPermissionError(err)) {
         lockTried_ = false;  // a passing fault or a missing folder: try again next time
         error_ = IoFailure(path, err);
