@@ -272,7 +272,7 @@ TEST(ExportTargets, NoFileOfTheDataFolderNorALinkToOne) {
     const fs::path data = root / "data", out = root / "out";
     fs::create_directories(data / "backups");
     fs::create_directories(out);
-    for (const char* f : {"diarym.db", "diaryr.db", "Calendar.ini", "velmora.lock", "old-export.txt"})
+    for (const char* f : {"diarym.db", "diaryr.db", "Calendar.ini", "velmora.lock", "old-export.txt", "1.jpg"})
         std::ofstream(data / f) << "x";
     std::ofstream(data / "backups" / "diarym.db") << "x";
     fs::create_hard_link(data / "diarym.db", out / "hard.txt");
@@ -288,7 +288,8 @@ TEST(ExportTargets, NoFileOfTheDataFolderNorALinkToOne) {
         {data / "EVENTSR.DB", true},
         {data / "im010124.vwc", true},
         {data / "backups" / "diary.txt", true},    // inside the folder's own subfolders
-        {data / "old-export.txt", true},           // a file that is there
+        {data / "1.jpg", true},
+        {data / "old-export.txt", false},          // the user's own file, an earlier export
         {out / "hard.txt", true},
         {out / "soft.txt", true},
         {out / "dirlink" / "diarym.db", true},

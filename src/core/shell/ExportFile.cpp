@@ -13,15 +13,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Names the program gives its own files: exporting to one of them would make a data file.
+// Names of the program's own files (and of what other versions and the storage layer put
+// beside them): exporting to one would overwrite or make a data file. Other files directly
+// in the folder are the user's own, an earlier export for one, and may be replaced.
 bool IsDataFileName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    static const char* const kNames[] = {"diarym.db", "diaryr.db", "eventsr.db", "notem.db", "calendar.ini",
-                                         "evendesc.txt", "velmora.lock", "velmora.journal"};
-    for (const char* n : kNames)
-        if (name == n) return true;
-    // Album pictures: "im" + ddmmyy + ".vwc".
-    return name.size() == 12 && name.rfind("im", 0) == 0 && name.ends_with(".vwc");
+    for (const char* prefix : {"diarym", "diaryr", "eventsr", "notem", "velmora.", "calendar.ini", "evendesc"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    for (const char* resource : {"back.jpg", "alarm.wav", "heartg.gif", "heartgb.gif"})
+        if (name == resource) return true;
+    // Album pictures "im" + ddmmyy + ".vwc", and the day pictures "1.jpg" to "31.jpg".
+    if (name.size() == 12 && name.rfind("im", 0) == 0 && name.ends_with(".vwc")) return true;
+    const std::size_t digits = name.find_first_not_of("0123456789");
+    return digits >= 1 && digits <= 2 && name.substr(digits) == ".jpg";
 }
 
 fs::path Canonical(const fs::path& p) {
@@ -37,12 +41,13 @@ bool Inside(const fs::path& path, const fs::path& dir) {
     return true;
 }
 
-// The same file as one of the folder's (its own files and those of its subfolders: a
-// hard link is a second name of the same file).
-bool SameFileAsOneIn(const struct stat& target, const fs::path& dir) {
+// The same file as one of the folder's data files or a file of its subfolders (a hard
+// link is a second name of the same file).
+bool SameFileAsDataIn(const struct stat& target, const fs::path& dir) {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
+        if (it.depth() == 0 && !IsDataFileName(it->path().filename().string())) continue;
         struct stat st {};
         if (::stat(it->path().c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
             return true;
@@ -62,10 +67,10 @@ std::string ExportTargetProblem(const fs::path& target, const std::vector<fs::pa
         const std::string refusal =
             "cannot write " + target.string() + ": it is a file of the data folder " + data.string() +
             "; choose a file outside it";
-        if (exists && SameFileAsOneIn(st, data)) return refusal;
-        // A link into the folder, or a new name there that the program would take for its own.
-        if (Inside(resolved, data) && (exists || IsDataFileName(resolved.filename().string()) ||
-                                       resolved.parent_path() != data))
+        if (exists && SameFileAsDataIn(st, data)) return refusal;
+        // A link into the folder, or a name there that the program takes for its own.
+        if (Inside(resolved, data) &&
+            (IsDataFileName(resolved.filename().string()) || resolved.parent_path() != data))
             return refusal;
         if (resolved == data) return refusal;
     }

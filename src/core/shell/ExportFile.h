@@ -1,7 +1,8 @@
 #pragma once
 // Exports write plain text where the user points them, and that must never be a file of
-// the data folder: not one of its files, not a link to one, not a name a data file would
-// take. The file is then replaced through a new temporary file that follows no link.
+// the data folder: not one of its data files or side files, nothing in its subfolders,
+// not a link to one of them, not a name a data file would take. The file is then replaced
+// through a new temporary file that follows no link.
 #include <filesystem>
 #include <string>
 #include <string_view>
