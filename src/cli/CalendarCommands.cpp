@@ -11,12 +11,6 @@ nlohmann::json OptionalDay(DayNumber n) {
     return n == 0 ? nlohmann::json(nullptr) : nlohmann::json(IsoDate(DayNumberToDate(n)));
 }
 
-// The file and the system's reason.
-CliError ReadError(Storage& s, const char* file) {
-    const std::string why = s.lastError();
-    return CliError("cannot read " + (why.empty() ? s.file(file).string() : why));
-}
-
 // The statistics leave out the cycles that pauses overlap.
 CycleHistory Compute(CliContext& ctx, int cycles) {
     CycleHistory history;

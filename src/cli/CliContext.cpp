@@ -79,6 +79,11 @@ CliError WriteError(Storage& storage, const std::string& fileName) {
     return CliError(why);
 }
 
+CliError ReadError(Storage& storage, const std::string& fileName) {
+    const std::string why = storage.lastError();
+    return CliError("cannot read " + (why.empty() ? storage.file(fileName).string() : why));
+}
+
 void PrintJson(const nlohmann::json& value) { std::cout << value.dump() << '\n'; }
 
 std::string ToCodePage(const std::string& utf8) {

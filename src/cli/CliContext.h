@@ -54,6 +54,8 @@ private:
 
 // The failure of a write to the data folder, with the system's reason.
 CliError WriteError(Storage& storage, const std::string& fileName);
+// The failure of a read: the file and the system's reason when the storage knows it.
+CliError ReadError(Storage& storage, const std::string& fileName);
 
 void PrintJson(const nlohmann::json& value);
 // UTF-8 argument to code-page bytes; CliError naming the characters it cannot hold.

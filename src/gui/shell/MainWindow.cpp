@@ -26,6 +26,7 @@
 #include "core/shell/Settings.h"
 #include "gui/shell/SettingsPanel.h"
 #include "gui/shell/StatisticPanel.h"
+#include "gui/shell/StartupCheck.h"
 #include "gui/shell/StatisticTab.h"
 #include "gui/shell/TrayIcon.h"
 #include "core/storage/KeyStore.h"
@@ -163,6 +164,8 @@ bool MainWindow::load() {
     if (!key.numeric)
         MessageBox::show(this, QStringLiteral(
                                    "You can not open crypted Calendar files. Your diarym.db file is corrupted."));
+    setWindowTitle(TitleForFolder(storage_));
+    ReportDamageAtStart(this, storage_, state_.password);
 
     const Date today = state_.today();
     calendar_->fillCombos(today);
@@ -447,8 +450,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::saveSettings() {
     if (!state_.loaded) return;
     Settings s = Settings::Load(state_.settingsFile());
-    s.switches = statisticTab_->settings()->switches();
-    s.cycles = statisticTab_->statistics()->cycleCount();
+    const DisplaySwitches sw = statisticTab_->settings()->switches();
+    const int cycles = statisticTab_->statistics()->cycleCount();
+    // A read-only folder keeps its settings; only a change that cannot be kept is told.
+    const bool same = sw.life == s.switches.life && sw.menses == s.switches.menses &&
+                      sw.prognos == s.switches.prognos && sw.ovulation == s.switches.ovulation && cycles == s.cycles;
+    if (same && storage_.folder().readOnly()) return;
+    s.switches = sw;
+    s.cycles = cycles;
     if (!s.SaveOnExit(state_.settingsFile()))
         reportWriteFailure(QString::fromStdString(state_.settingsFile().string()));
 }
