@@ -76,6 +76,24 @@ TEST(CliTrust, AFolderInThePlaceOfARecordFileIsAnErrorNamingIt) {
     }
 }
 
+std::string RunScript(const std::string& script);
+
+// An immutable record file (chattr +i, which needs the right to set it) is read as it is;
+// a write to it says the file is read-only.
+TEST(CliTrust, AnImmutableRecordFileIsReadAndRefusesWrites) {
+    TempDir dir;
+    ASSERT_EQ(Cli(dir, {"write-day", "2026-01-05", "diary", "fixed"}).code, 0);
+    const std::string file = ShellQuote((dir / "diarym.db").string());
+    if (RunScript("chattr +i " + file + " && echo set").find("set") == std::string::npos)
+        GTEST_SKIP() << "chattr +i is not possible here";
+    const CliRun day = Cli(dir, {"day", "2026-01-05"});
+    const CliRun write = Cli(dir, {"write-day", "2026-01-05", "diary", "changed"});
+    RunScript("chattr -i " + file);
+    EXPECT_EQ(day.out, "{\"diary\":\"fixed\",\"image_comment\":\"\",\"plan\":\"\"}\n");
+    EXPECT_EQ(write.code, 1);
+    EXPECT_NE(write.out.find("diarym.db: the file is read-only"), std::string::npos) << write.out;
+}
+
 std::string RunScript(const std::string& script) {
     FILE* p = popen(("sh -c " + ShellQuote(script) + " 2>&1").c_str(), "r");
     std::string out;

@@ -325,3 +325,22 @@ TEST(ExportTargets, TheOpenDataFolderIsProtectedWithoutBeingNamed) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(DamageMessage, NamesEachFileOnceWithItsFirstProblem) {
+    IntegrityReport report;
+    report.Add("diaryr.db", 3, "mark kind 12345 is not 0 to 3");
+    report.Add("diaryr.db", 7, "unknown status flag 0x58");
+    report.Add("notem.db", 0, "cannot be read: Permission denied");
+    report.Finish();
+    EXPECT_EQ(DamageMessage(report),
+              "Some of your data files are damaged or cannot be read: diaryr.db (record 3: mark kind 12345 is not 0 to "
+              "3, and one more problem) and notem.db (cannot be read: Permission denied). What can still be read is "
+              "shown; damaged entries are left out. If you have a backup of the data folder, restoring it brings the "
+              "lost entries back.");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -220,15 +220,26 @@ IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& option
 }
 
 std::string DamageMessage(const IntegrityReport& report) {
+    // Each file once, with its first problem, so that the user sees what kind of damage it is.
     std::string files;
     const std::vector<std::string> damaged = report.DamagedFiles();
     for (std::size_t i = 0; i < damaged.size(); ++i) {
+        const std::string& file = damaged[i];
+        std::size_t count = 0;
+        const IntegrityProblem* first = nullptr;
+        for (const IntegrityProblem& p : report.problems())
+            if (p.file == file && count++ == 0) first = &p;
         if (i > 0) files += i + 1 == damaged.size() ? " and " : ", ";
-        files += damaged[i] == "." ? "the data folder" : damaged[i];
+        files += file == "." ? "the data folder" : file;
+        files += " (";
+        if (first->record != 0) files += "record " + std::to_string(first->record) + ": ";
+        files += first->problem;
+        if (count > 1) files += count == 2 ? ", and one more problem" : ", and more problems";
+        files += ")";
     }
-    return "Some of your data files are damaged: " + files +
+    return "Some of your data files are damaged or cannot be read: " + files +
            ". What can still be read is shown; damaged entries are left out. "
-           "If you have a backup of the data folder, restoring it brings the damaged entries back.";
+           "If you have a backup of the data folder, restoring it brings the lost entries back.";
 }
 
 }  // namespace velmora

@@ -34,6 +34,7 @@
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/Modal.h"
 #include "gui/ui/Placement.h"
+#include "gui/ui/Refusal.h"
 #include "gui/ui/Resources.h"
 
 namespace velmora::gui {
@@ -325,8 +326,10 @@ void MainWindow::reportWriteFailure(const QString& file, const QString& reason) 
     // The storage layer knows why its last write failed (the system's reason).
     QString why = reason.isEmpty() ? QString::fromStdString(storage_.lastError()) : reason;
     if (why.startsWith(file + QStringLiteral(": "))) why = why.mid(file.size() + 2);
-    MessageBox::show(this, why.isEmpty() ? QStringLiteral("Could not write %1.").arg(file)
-                                         : QStringLiteral("Could not write %1: %2").arg(file, why));
+    // One click can try the same save twice (leaving the box, then the move it starts):
+    // the user is told once.
+    TellRefusal(this, why.isEmpty() ? QStringLiteral("Could not write %1.").arg(file)
+                                    : QStringLiteral("Could not write %1: %2").arg(file, why));
 }
 
 void MainWindow::SSTab1_Click() {

@@ -1,12 +1,13 @@
 #include "gui/shell/StartupCheck.h"
 
 #include "core/check/IntegrityCheck.h"
+#include "core/storage/WriteAccess.h"
 #include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
 
 QString TitleForFolder(Storage& storage) {
-    return storage.folder().readOnly() ? QStringLiteral("Velmora (read-only)") : QStringLiteral("Velmora");
+    return WhyNotWritable(storage).empty() ? QStringLiteral("Velmora") : QStringLiteral("Velmora (read-only)");
 }
 
 bool ReportDamageAtStart(QWidget* parent, Storage& storage, const std::string& password) {

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace velmora::gui {
 
-// The window title for the folder: " (read-only)" added when nothing can be saved there.
+// The window title for the folder: " (read-only)" added when the folder or one of its
+// record files cannot be written.
 QString TitleForFolder(Storage& storage);
 
 // Runs the quick integrity check and, when it finds damage, says once which files are
