@@ -29,11 +29,13 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
         cmd->callback([&ctx, date] {
             const Date d = ParseDateArg(*date);
             Storage& s = ctx.storage();
+            ctx.requireReadable({"diarym"});
             const std::string& key = ctx.dataKey();
             nlohmann::json out;
             out["diary"] = FromCodePage(DecryptStored(ReadDayText(s, d, "Diary"), key));
             out["plan"] = FromCodePage(DecryptStored(ReadDayText(s, d, "Plan"), key));
             out["image_comment"] = FromCodePage(ReadImageComment(s, d));
+            ctx.checkReads();
             PrintJson(out);
         });
     }
@@ -60,8 +62,10 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
     {
         auto* cmd = app.add_subcommand("diary-days", "the days with a diary or plan record");
         cmd->callback([&ctx] {
+            ctx.requireReadable({"diarym"});
             DiaryDays days;
             days.LoadDiaryDays(ctx.storage());
+            ctx.checkReads();
             nlohmann::json out = nlohmann::json::array();
             for (const Date& d : days.days()) out.push_back(IsoDate(d));
             PrintJson(out);

@@ -30,12 +30,15 @@ int main(int argc, char** argv) {
     RegisterEventCommands(app, ctx);
     RegisterInsightCommands(app, ctx);
     RegisterReportCommand(app, ctx, argc, argv);
+    RegisterCheckCommands(app, ctx);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int rc = app.exit(e);
         return rc == 0 ? 0 : 2;
+    } catch (const CheckFailed&) {
+        return 1;
     } catch (const CliError& e) {
         std::cerr << "velmora-cli: " << e.what() << '\n';
         return 1;
