@@ -72,6 +72,7 @@ class TrustTest : public QObject {
     Q_OBJECT
 private slots:
     void readOnlyFolderShowsEverythingAndRefusesSaves();
+    void closingOnAMarkedDayOfAReadOnlyFolderSaysNothing();
     void damagedMarksAreToldOnceAndLeftOut();
 };
 
@@ -113,6 +114,24 @@ void TrustTest::readOnlyFolderShowsEverythingAndRefusesSaves() {
     QVERIFY2(message.contains(QStringLiteral("read-only")), qPrintable(message));
     QVERIFY(diary->toPlainText().contains(QStringLiteral("and more")));
     QVERIFY(f.window().grab().save(ScreenshotFile(QStringLiteral("read-only-folder.png"))));
+}
+
+void TrustTest::closingOnAMarkedDayOfAReadOnlyFolderSaysNothing() {
+    GuiFixture f;
+    std::ofstream(f.dir() / "diaryr.db", std::ios::binary) << Mark({2024, 1, 3}, 1);
+    {
+        Storage s(f.dir());
+        KeySetup(s, "");
+    }
+    ReadOnlyMount readOnly;
+    gui::MessageBox::clearShown();
+    QVERIFY(f.startOnTab(4));
+    f.clickDay({2024, 1, 3});
+    // Closing stores the selected day's marks and the event suggestions: unchanged, they
+    // need no write at all.
+    f.window().close();
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(0));
+    QCOMPARE(f.state().marks[3].kind, std::int16_t(1));
 }
 
 void TrustTest::damagedMarksAreToldOnceAndLeftOut() {

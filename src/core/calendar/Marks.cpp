@@ -105,22 +105,42 @@ std::int32_t CurrentRecordOf(RecordFile& file, DayNumber day, DayMarks* into) {
 
 bool MonthMarks::SaveMark(Storage& storage, const Date& date) {
     if (date.day < 1 || date.day > 31 || !date.valid()) return false;
+    DayMarks& e = days_[date.day];
+    MarkRecord rec;
+    rec.day = DateToDayNumber(date);
+    rec.dateText = FormatMdy(date);
+    rec.intercourse = e.intercourse;
+    rec.kind = e.kind;
+    const std::string bytes = EncodeMarkRecord(rec);
+    {
+        // A record that already holds these bytes needs no write. In a read-only folder a
+        // record that reads the same (the date text is written, never read) needs none
+        // either: closing the window on a marked day then has nothing to complain of.
+        ReadSession session(storage.folder());
+        RecordFile* file = session.ok() ? storage.diaryr() : nullptr;
+        const std::int32_t current = file ? CurrentRecordOf(*file, rec.day, nullptr) : 0;
+        std::string stored;
+        auto readsTheSame = [&] {
+            return stored.compare(0, 5, bytes, 0, 5) == 0 && stored.compare(13, 34, bytes, 13, 34) == 0;
+        };
+        if (current != 0 && file->read(current, stored) &&
+            (stored == bytes || (storage.folder().readOnly() && readsTheSame()))) {
+            e.day = rec.day;
+            e.record = current;
+            if (e.dateText.empty()) e.dateText = FormatDMonY(date);
+            return true;
+        }
+    }
     // The record is found under the lock: another process may have added or written the
     // day's record since the month was loaded.
     WriteTransaction transaction(storage.folder());
     if (!transaction.ok()) return false;
     RecordFile* file = storage.diaryr();
     if (!file) return false;
-    DayMarks& e = days_[date.day];
-    e.day = DateToDayNumber(date);
-    MarkRecord rec;
-    rec.day = e.day;
-    rec.dateText = FormatMdy(date);
-    rec.intercourse = e.intercourse;
-    rec.kind = e.kind;
+    e.day = rec.day;
     const std::int32_t current = CurrentRecordOf(*file, e.day, nullptr);
     const std::int32_t target = current != 0 ? current : file->count() + 1;
-    if (!file->write(target, EncodeMarkRecord(rec)) || !transaction.Commit()) return false;
+    if (!file->write(target, bytes) || !transaction.Commit()) return false;
     e.record = target;
     if (e.dateText.empty()) e.dateText = FormatDMonY(date);
     return true;

@@ -75,6 +75,7 @@ void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& k
     if (spec.chain) chains.emplace(*spec.chain, count);
     std::vector<std::string> problems;
     const bool diarym = spec.chain == &DiarymLayout();
+    const DayNumber keyDay = DateToDayNumber(kKeyDay);
     if (diarym) keys.records = count;
     const bool read = file->scan(1, [&](std::int32_t n, const char* rec) {
         problems.clear();
@@ -84,7 +85,7 @@ void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& k
         if (rec[0] != '*' && spec.chain) {
             const std::string kind = NormalizeKind(std::string_view(rec + spec.chain->kindOffset, spec.chain->kindWidth));
             const std::int32_t owner = GetI32(rec + spec.chain->keyOffset);
-            if (diarym && keys.main == 0 && owner == DateToDayNumber(kKeyDay) && kind == "DIARYFSI") keys.main = n;
+            if (diarym && keys.main == 0 && owner == keyDay && kind == "DIARYFSI") keys.main = n;
             if (!diarym && keys.backup == 0 && owner == 0 && kind == "FSI") keys.backup = n;
         }
         return true;

@@ -16,6 +16,7 @@ DescriptionSuggestions::DescriptionSuggestions(QComboBox* box, QObject* parent) 
 
 void DescriptionSuggestions::load(const std::filesystem::path& file) {
     LoadEventDescriptions(file, list_);
+    loaded_ = list_;
     const QSignalBlocker block(box_);
     box_->clear();
     for (const std::string& d : list_) box_->addItem(FromCodePage(d));

@@ -22,6 +22,8 @@ public:
     void load(const std::filesystem::path& file);
     // Empty on success, else the reason.
     std::string save(const std::filesystem::path& file) const;
+    // True when the list differs from what load() found.
+    bool changed() const { return list_ != loaded_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +34,7 @@ private:
 
     QComboBox* box_;
     std::vector<std::string> list_;  // as stored bytes
+    std::vector<std::string> loaded_;
 };
 
 }  // namespace velmora::gui

@@ -240,6 +240,8 @@ bool EventsPanel::finishPendingEdits() {
 }
 
 void EventsPanel::closing() {
+    // A read-only folder keeps its suggestions: only a new one could not be kept, and that is told.
+    if (!suggestions_->changed() && state_.storage.folder().readOnly()) return;
     const std::string error = suggestions_->save(descriptionsFile());
     if (!error.empty())
         frame_.reportWriteFailure(QString::fromStdString(descriptionsFile().string()), QString::fromStdString(error));
