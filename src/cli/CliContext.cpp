@@ -5,6 +5,7 @@
 #include "core/shell/DataFolder.h"
 #include "core/storage/CodePage.h"
 #include "core/storage/KeyStore.h"
+#include "core/storage/Vault.h"
 
 namespace velmora::cli {
 
@@ -17,6 +18,7 @@ Storage& CliContext::storage() {
         if (!std::filesystem::is_directory(dir, ec)) throw CliError("cannot use data folder " + dir.string());
         storage_ = std::make_unique<Storage>(dir);
     }
+    if (!passwordChecked_) unlockVault();
     if (!passwordChecked_) {
         const std::string typed = ToCodePage(passwordOption);
         const std::string stored = StoredPassword(*storage_);
@@ -24,6 +26,22 @@ Storage& CliContext::storage() {
         passwordChecked_ = true;
     }
     return *storage_;
+}
+
+void CliContext::unlockVault() {
+    if (!HasVault(storage_->dataDir())) return;
+    if (!recoveryCodeOption.empty()) {
+        if (std::string why = UnlockVaultWithRecoveryCode(storage_->folder(), recoveryCodeOption); !why.empty())
+            throw CliError(why);
+        // The code stands in for the password.
+        byRecoveryCode_ = true;
+        passwordChecked_ = true;
+        return;
+    }
+    if (passwordOption.empty())
+        throw CliError("the data folder is a vault: its password or recovery code is needed");
+    if (std::string why = UnlockVault(storage_->folder(), ToCodePage(passwordOption)); !why.empty())
+        throw CliError(why);
 }
 
 const std::string& CliContext::dataKey() {

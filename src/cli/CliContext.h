@@ -25,6 +25,8 @@ public:
     std::string dataDirOption;
     std::string passwordOption;
     std::string todayOption;
+    // Opens a vault folder instead of the password (then set-password needs no old one).
+    std::string recoveryCodeOption;
     std::string executableDir;
 
     // The storage of the data folder, after the password check.
@@ -35,11 +37,15 @@ public:
     // The system's time of day on today's date.
     DateTime now();
     Settings settings();
+    // True when the vault was opened with the recovery code.
+    bool unlockedByRecoveryCode() const { return byRecoveryCode_; }
 
 private:
     std::unique_ptr<Storage> storage_;
     std::optional<std::string> dataKey_;
     bool passwordChecked_ = false;
+    bool byRecoveryCode_ = false;
+    void unlockVault();
 };
 
 // The failure of a write to the data folder, with the system's reason.
@@ -61,6 +67,7 @@ void RegisterNotebookCommands(CLI::App& app, CliContext& ctx);
 void RegisterExportImportCommands(CLI::App& app, CliContext& ctx);
 void RegisterEventCommands(CLI::App& app, CliContext& ctx);
 void RegisterInsightCommands(CLI::App& app, CliContext& ctx);
+void RegisterVaultCommands(CLI::App& app, CliContext& ctx);
 void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv);
 
 }  // namespace velmora::cli

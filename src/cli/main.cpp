@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", ctx.dataDirOption, "data folder");
     app.add_option("--password", ctx.passwordOption, "the password, when one is set");
     app.add_option("--today", ctx.todayOption, "today's date, YYYY-MM-DD");
+    app.add_option("--recovery-code", ctx.recoveryCodeOption, "opens a vault folder without its password");
 
     RegisterStorageCommands(app, ctx);
     RegisterCalendarCommands(app, ctx);
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     RegisterExportImportCommands(app, ctx);
     RegisterEventCommands(app, ctx);
     RegisterInsightCommands(app, ctx);
+    RegisterVaultCommands(app, ctx);
     RegisterReportCommand(app, ctx, argc, argv);
 
     try {

@@ -13,6 +13,8 @@
 
 #include "core/storage/FileIo.h"
 #include "core/storage/RecordFile.h"
+#include "core/storage/SecretKey.h"
+#include "core/storage/Vault.h"
 
 namespace velmora {
 namespace {
@@ -56,7 +58,14 @@ std::shared_ptr<Folder> Folder::Find(const std::filesystem::path& dir) {
 }
 
 std::unique_ptr<FileBackend> Folder::MakeBackend(const std::filesystem::path& path) {
+    if (HasVault(dir_)) return MakeVaultBackend(path, this, vaultKey_);
+    // The vault was turned off (perhaps by another process): its key is of no use now.
+    vaultKey_.reset();
     return MakePlainBackend(path, this);
+}
+
+void Folder::CloseFiles() {
+    for (RecordFile* f : files_) f->close();
 }
 
 void Folder::Attach(RecordFile* file) { files_.push_back(file); }

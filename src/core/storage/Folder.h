@@ -61,8 +61,15 @@ public:
     // A short read session that only looks for such changes.
     void LookForChanges();
 
-    // How the bytes of a data file of this folder are kept.
+    // How the bytes of a data file of this folder are kept: sealed when the folder is a
+    // vault, else plain.
     std::unique_ptr<FileBackend> MakeBackend(const std::filesystem::path& path);
+    // The master key of the folder's vault once unlocked; nullptr when locked or none.
+    void SetVaultKey(std::shared_ptr<const SecretKey> key) { vaultKey_ = std::move(key); }
+    const std::shared_ptr<const SecretKey>& vaultKey() const { return vaultKey_; }
+    // Closes every record file of the folder in this process: each reopens on its next
+    // access, in the way the folder then keeps its files.
+    void CloseFiles();
 
     void Attach(RecordFile* file);
     void Detach(RecordFile* file);
@@ -91,6 +98,7 @@ private:
     std::uint64_t counter_ = 0;
     std::uint64_t changesSeen_ = 0;
     std::vector<RecordFile*> files_;
+    std::shared_ptr<const SecretKey> vaultKey_;
 };
 
 // Scopes of a session: the destructor of an uncommitted transaction rolls it back.
