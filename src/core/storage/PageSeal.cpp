@@ -1,9 +1,17 @@
 #include "core/storage/PageSeal.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstring>
 #include <vector>
+
+#include "core/storage/FileIo.h"
 
 namespace velmora {
 namespace {
@@ -11,6 +19,7 @@ namespace {
 constexpr char kMagic[8] = {'V', 'M', 'S', 'E', 'A', 'L', 'D', 1};
 constexpr std::size_t kNonce = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kTag = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+constexpr std::size_t kOverheadBytes = kNonce + kTag;
 // The length is sealed as if it were the page of this number, which no file reaches.
 constexpr std::uint64_t kLengthIndex = ~std::uint64_t{0};
 
@@ -93,6 +102,46 @@ std::size_t PageSeal::PageBytes(std::uint64_t index, std::uint64_t length) {
     const std::uint64_t start = index * kPage;
     if (start >= length) return 0;
     return static_cast<std::size_t>(std::min<std::uint64_t>(kPage, length - start));
+}
+
+std::string VerifySealedFile(const SecretKey& key, const std::string& path, const std::string& name) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? path + ": damaged or altered (the file is missing)" : IoFailure(path, errno);
+    PageSeal seal(key, name);
+    std::string why;
+    struct stat st {};
+    char header[PageSeal::kHeader];
+    std::uint64_t length = 0;
+    if (::fstat(fd, &st) != 0) {
+        why = IoFailure(path, errno);
+    } else if (st.st_size < static_cast<off_t>(PageSeal::kHeader) || !PreadFull(fd, header, sizeof header, 0) ||
+               !seal.OpenHeader(header, length) || st.st_size != PageSeal::DiskSize(length)) {
+        why = path + ": damaged or altered (its header or length fails the check)";
+    } else {
+        constexpr std::uint64_t kPagesPerRead = 256;
+        std::string sealed;
+        char plain[PageSeal::kPage];
+        for (std::uint64_t first = 0; first < PageSeal::Pages(length) && why.empty(); first += kPagesPerRead) {
+            const std::uint64_t end = std::min(PageSeal::Pages(length), first + kPagesPerRead);
+            const std::int64_t from = PageSeal::PageOffset(first);
+            const std::int64_t to = PageSeal::PageOffset(end - 1) +
+                                    static_cast<std::int64_t>(PageSeal::PageBytes(end - 1, length) + kOverheadBytes);
+            sealed.resize(static_cast<std::size_t>(to - from));
+            if (!PreadFull(fd, sealed.data(), sealed.size(), static_cast<off_t>(from))) {
+                why = IoFailure(path, errno);
+                break;
+            }
+            for (std::uint64_t k = first; k < end; ++k)
+                if (!seal.OpenPage(k, sealed.data() + (PageSeal::PageOffset(k) - from), PageSeal::PageBytes(k, length),
+                                   plain)) {
+                    why = path + ": damaged or altered (page " + std::to_string(k) + " fails its check)";
+                    break;
+                }
+        }
+        sodium_memzero(plain, sizeof plain);
+    }
+    ::close(fd);
+    return why;
 }
 
 std::string SealWhole(const SecretKey& key, const std::string& name, std::string_view plain) {

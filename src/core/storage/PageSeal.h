@@ -56,6 +56,10 @@ private:
     unsigned char id_[16] = {};
 };
 
+// Checks every page of the sealed file at path, a megabyte at a time; empty when it
+// passes, else why not ("<file>: damaged or altered (...)" or the system's reason).
+std::string VerifySealedFile(const SecretKey& key, const std::string& path, const std::string& name);
+
 // A whole file sealed (header and pages) and opened again; nullopt when it fails.
 std::string SealWhole(const SecretKey& key, const std::string& name, std::string_view plain);
 std::optional<std::string> OpenWhole(const SecretKey& key, const std::string& name, std::string_view sealed);

@@ -52,6 +52,10 @@ std::string Unlock(Folder& folder, UnlockFn&& unlock) {
     if (!header) return error;
     std::optional<SecretKey> key = unlock(*header, &error);
     if (!key) return error;
+    // Every page is checked once here, so that a changed byte is reported at once and
+    // never passes for data (a page a later read would not reach included).
+    for (const std::string& name : VaultFileNames(folder.dir()))
+        if (std::string why = VerifySealedFile(*key, (folder.dir() / name).string(), name); !why.empty()) return why;
     folder.SetVaultKey(std::make_shared<const SecretKey>(*key));
     folder.CloseFiles();
     return {};

@@ -26,8 +26,9 @@ bool IsVaultFileName(std::string_view name);
 // backup) needs these and velmora.vault.
 std::vector<std::string> VaultFileNames(const std::filesystem::path& dir);
 
-// Opens the folder's vault for this process; empty on success, else why not ("wrong
-// password", a damaged header). Nothing on disk changes.
+// Opens the folder's vault for this process after checking every sealed file; empty on
+// success, else why not ("wrong password", "<file>: damaged or altered (...)"). Nothing
+// on disk changes.
 std::string UnlockVault(Folder& folder, std::string_view password);
 std::string UnlockVaultWithRecoveryCode(Folder& folder, std::string_view code);
 
