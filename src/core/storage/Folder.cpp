@@ -155,6 +155,7 @@ bool Folder::RecoverIfHot() {
     if (!Lock(LOCK_EX)) return false;
     std::string why;
     const bool ok = Journal::Recover(dir_, &why);
+    ++generation_;
     if (!ok) error_ = "The unfinished change of a stopped program could not be undone: " + why;
     if (ok) BumpCounter();
     if (before == LOCK_SH && !Lock(LOCK_SH)) return false;
@@ -169,7 +170,7 @@ void Folder::NoticeChanges() {
     counterKnown_ = true;
     for (RecordFile* f : files_)
         if (f->CheckIdentity()) changed = true;
-    if (changed) ++changesSeen_;
+    if (changed) ++changesSeen_, ++generation_;
 }
 
 void Folder::RememberFiles() {
@@ -237,6 +238,7 @@ bool Folder::EndWrite(bool commit) {
     bool ok = !failed_;
     if (ok) ok = journal_.Flush() && journal_.Commit();
     if (!ok) {
+        ++generation_;
         if (!failed_ && error_.empty()) error_ = journal_.error();
         // A rollback that fails leaves the journal in place, and the next process to open
         // the folder rolls back from it.

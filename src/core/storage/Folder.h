@@ -60,6 +60,9 @@ public:
     std::uint64_t changesSeen() const { return changesSeen_; }
     // A short read session that only looks for such changes.
     void LookForChanges();
+    // Grows whenever bytes on disk may differ from what this process last read or wrote:
+    // a change by another process, a rollback. What is kept from reading is stale then.
+    std::uint64_t generation() const { return generation_; }
 
     // How the bytes of a data file of this folder are kept: sealed when the folder is a
     // vault, else plain.
@@ -97,6 +100,7 @@ private:
     bool counterKnown_ = false;
     std::uint64_t counter_ = 0;
     std::uint64_t changesSeen_ = 0;
+    std::uint64_t generation_ = 0;
     std::vector<RecordFile*> files_;
     std::shared_ptr<const SecretKey> vaultKey_;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unordered_map>
 #include <vector>
 
 #include "core/storage/FileBackend.h"
@@ -62,6 +63,7 @@ public:
         fd_ = -1;
         length_ = 0;
         header_.clear();
+        clearCache();
     }
 
     bool isOpen() const override { return fd_ >= 0; }
@@ -75,25 +77,38 @@ public:
         if (fd_ < 0) return failed(EBADF);
         if (offset < 0 || static_cast<std::uint64_t>(offset) + len > length_) return failed(EIO);
         if (len == 0) return true;
+        syncCache();
         const std::uint64_t first = static_cast<std::uint64_t>(offset) / PageSeal::kPage;
         const std::uint64_t last = (static_cast<std::uint64_t>(offset) + len - 1) / PageSeal::kPage;
-        // All pages of the range in one read, then opened one by one.
-        const std::int64_t from = PageSeal::PageOffset(first);
-        const std::int64_t to = PageSeal::PageOffset(last) +
-                                static_cast<std::int64_t>(PageSeal::PageBytes(last, length_) + PageSeal::kOverhead);
-        sealed_.resize(static_cast<std::size_t>(to - from));
-        if (!PreadFull(fd_, sealed_.data(), sealed_.size(), static_cast<off_t>(from))) return readFailed(errno);
+        std::uint64_t readFrom = last + 1, readTo = first;  // the pages not kept, if any
+        for (std::uint64_t k = first; k <= last; ++k)
+            if (!cache_.count(k)) readFrom = std::min(readFrom, k), readTo = std::max(readTo, k);
+        // The pages not kept, in one read, then opened one by one.
+        std::int64_t from = 0;
+        if (readFrom <= readTo) {
+            from = PageSeal::PageOffset(readFrom);
+            const std::int64_t to = PageSeal::PageOffset(readTo) + static_cast<std::int64_t>(
+                                                                      PageSeal::PageBytes(readTo, length_) + PageSeal::kOverhead);
+            sealed_.resize(static_cast<std::size_t>(to - from));
+            if (!PreadFull(fd_, sealed_.data(), sealed_.size(), static_cast<off_t>(from))) return readFailed(errno);
+        }
         char page[PageSeal::kPage];
         for (std::uint64_t k = first; k <= last; ++k) {
             const std::size_t n = PageSeal::PageBytes(k, length_);
+            const char* plain;
+            if (auto it = cache_.find(k); it != cache_.end() && it->second.size() == n) {
+                plain = it->second.data();
+            } else {
+                if (k < readFrom || k > readTo) return failed(EIO);
+                if (!seal_->OpenPage(k, sealed_.data() + (PageSeal::PageOffset(k) - from), n, page))
+                    return damaged("page " + std::to_string(k) + " fails its check");
+                remember(k, page, n);
+                plain = page;
+            }
             const std::uint64_t pageStart = k * PageSeal::kPage;
             const std::uint64_t copyFrom = std::max<std::uint64_t>(pageStart, static_cast<std::uint64_t>(offset));
             const std::uint64_t copyTo = std::min<std::uint64_t>(pageStart + n, static_cast<std::uint64_t>(offset) + len);
-            const char* in = sealed_.data() + (PageSeal::PageOffset(k) - from);
-            // A page wholly inside the range is opened straight into the caller's buffer.
-            char* target = copyFrom == pageStart && copyTo == pageStart + n ? out + (pageStart - offset) : page;
-            if (!seal_->OpenPage(k, in, n, target)) return damaged("page " + std::to_string(k) + " fails its check");
-            if (target == page) std::copy(page + (copyFrom - pageStart), page + (copyTo - pageStart), out + (copyFrom - offset));
+            std::copy(plain + (copyFrom - pageStart), plain + (copyTo - pageStart), out + (copyFrom - offset));
         }
         return true;
     }
@@ -125,7 +140,14 @@ public:
         std::string out;
         std::int64_t outAt = -1;
         std::vector<std::pair<std::int64_t, std::string>> sealedPages;
+        std::vector<std::pair<std::uint64_t, std::string>> written;  // kept once all is on disk
         char plain[PageSeal::kPage];
+        syncCache();
+        // Whatever fails from here leaves the pages on disk unknown until the rollback.
+        auto forget = [this](bool ok) {
+            if (!ok) clearCache();
+            return ok;
+        };
         char sealedOld[PageSeal::kPage + PageSeal::kOverhead];
         for (std::uint64_t k : pages) {
             const std::size_t oldBytes = PageSeal::PageBytes(k, length_);
@@ -134,10 +156,11 @@ public:
             std::fill(plain, plain + PageSeal::kPage, '\0');
             if (oldBytes > 0) {
                 if (!PreadFull(fd_, sealedOld, oldBytes + PageSeal::kOverhead, static_cast<off_t>(at)))
-                    return readFailed(errno);
-                if (!seal_->OpenPage(k, sealedOld, oldBytes, plain)) return damaged("page " + std::to_string(k) + " fails its check");
+                    return forget(readFailed(errno));
+                if (!seal_->OpenPage(k, sealedOld, oldBytes, plain))
+                    return forget(damaged("page " + std::to_string(k) + " fails its check"));
                 if (!journal.Protect(file, static_cast<off_t>(at), oldBytes + PageSeal::kOverhead, sealedOld))
-                    return journalFailed(journal);
+                    return forget(journalFailed(journal));
             }
             const std::uint64_t pageStart = k * PageSeal::kPage;
             for (const ByteRun& r : runs) {
@@ -153,22 +176,24 @@ public:
             const std::size_t was = out.size();
             out.resize(was + newBytes + PageSeal::kOverhead);
             seal_->SealPage(k, plain, newBytes, out.data() + was);
+            written.emplace_back(k, std::string(plain, newBytes));
             // Bounded memory: a long append goes out a megabyte at a time.
             if (out.size() >= (1u << 20)) {
                 sealedPages.emplace_back(outAt, std::move(out));
                 out.clear();
                 outAt = -1;
-                if (!writePending(journal, sealedPages)) return false;
+                if (!writePending(journal, sealedPages)) return forget(false);
             }
         }
         if (!out.empty()) sealedPages.emplace_back(outAt, std::move(out));
-        if (!writePending(journal, sealedPages)) return false;
+        if (!writePending(journal, sealedPages)) return forget(false);
         if (newLength != length_) {
             const std::string header = seal_->HeaderFor(newLength);
-            if (!PwriteFull(fd_, header.data(), header.size(), 0)) return failed(errno);
+            if (!PwriteFull(fd_, header.data(), header.size(), 0)) return forget(failed(errno));
             header_ = header;
             length_ = newLength;
         }
+        for (auto& [k, bytes] : written) remember(k, bytes.data(), bytes.size());
         return true;
     }
 
@@ -178,6 +203,24 @@ public:
     int diskFd() const override { return fd_; }
 
 private:
+    // Opened pages are kept (up to kCacheBytes) while the folder says nothing on disk
+    // changed under them, so that a scan of a large file opens each page once.
+    static constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
+    void syncCache() {
+        if (cacheGeneration_ != folder_->generation()) clearCache();
+        cacheGeneration_ = folder_->generation();
+    }
+    void clearCache() {
+        cache_.clear();
+        cacheBytes_ = 0;
+    }
+    void remember(std::uint64_t k, const char* plain, std::size_t n) {
+        if (cacheBytes_ + n > kCacheBytes) clearCache();
+        std::string& slot = cache_[k];
+        cacheBytes_ = cacheBytes_ - slot.size() + n;
+        slot.assign(plain, n);
+    }
+
     // The length as the header on disk says now: another process, or a rollback, may
     // have changed it since. The same header bytes mean the same length.
     bool refreshLength() {
@@ -228,6 +271,9 @@ private:
     std::uint64_t length_ = 0;
     std::string header_;  // as last read or written
     std::string sealed_;
+    std::unordered_map<std::uint64_t, std::string> cache_;
+    std::size_t cacheBytes_ = 0;
+    std::uint64_t cacheGeneration_ = 0;
 };
 
 }  // namespace
