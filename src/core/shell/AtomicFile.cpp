@@ -59,8 +59,12 @@ std::string WriteFileAtomically(const std::filesystem::path& file, std::string_v
     std::string failure;
     std::string sealed;
     if (sealable && HasVault(dir)) {
-        if (!folder->vaultKey()) failure = "cannot write " + file.string() + ": " + kLockedVault;
-        else sealed = SealWhole(*folder->vaultKey(), name, bytes), bytes = sealed;
+        if (folder->vaultKey()) {
+            sealed = SealWhole(*folder->vaultKey(), name, bytes);
+            bytes = sealed;
+        } else {
+            failure = "cannot write " + file.string() + ": " + kLockedVault;
+        }
     }
     if (failure.empty() && (!journal.ProtectWhole(name) || !journal.Flush())) failure = journal.error();
     if (failure.empty()) failure = WriteAndRename(file, dir, bytes);
