@@ -59,7 +59,9 @@ void VaultSwitch::turnOn() {
     MessageBox::show(window(),
                      QStringLiteral("The vault is on. Your recovery code is:\n\n%1\n\n"
                                     "Write it down and keep it apart from this computer. It is shown only now. "
-                                    "Without your password and this code nobody can recover your data.")
+                                    "Without your password and this code nobody can recover your data.\n\n"
+                                    "Should you forget the password, the code sets a new one:\n"
+                                    "velmora-cli --recovery-code CODE set-password - NEW")
                          .arg(QString::fromStdString(r.recoveryCode)),
                      kTitle, QMessageBox::Ok, QMessageBox::Information);
 }
