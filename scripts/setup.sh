@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth trayer x11-utils openbox
   fonts-dejavu-core
   libical-dev python3-icalendar poppler-utils
+  libsodium-dev
   desktop-file-utils appstream dpkg-dev groff-base
 )
 

@@ -5,6 +5,7 @@
 #include "core/shell/DataFolder.h"
 #include "core/storage/CodePage.h"
 #include "core/storage/KeyStore.h"
+#include "core/storage/Vault.h"
 
 namespace velmora::cli {
 
@@ -17,6 +18,7 @@ Storage& CliContext::storage() {
         if (!std::filesystem::is_directory(dir, ec)) throw CliError("cannot use data folder " + dir.string());
         storage_ = std::make_unique<Storage>(dir);
     }
+    if (!passwordChecked_) unlockVault();
     if (!passwordChecked_) {
         const std::string stored = StoredPassword(*storage_);
         // Only a folder with a password asks for one: a prompt must not hang a script.
@@ -40,6 +42,24 @@ std::string CliContext::GivenPassword() {
     }
     passwordGiven = true;
     return passwordOption;
+}
+
+void CliContext::unlockVault() {
+    if (!HasVault(storage_->dataDir())) return;
+    if (!recoveryCodeOption.empty()) {
+        if (std::string why = UnlockVaultWithRecoveryCode(storage_->folder(), recoveryCodeOption); !why.empty())
+            throw CliError(why);
+        // The code stands in for the password.
+        byRecoveryCode_ = true;
+        passwordChecked_ = true;
+        return;
+    }
+    if (!passwordGiven && passwordFileOption.empty() && !PasswordInput::InteractiveTerminal())
+        throw WrongPassword("the data folder is a vault: give its password with --password-file FILE, "
+                            "--password-file - (standard input) or at the prompt of a terminal, or its "
+                            "recovery code with --recovery-code");
+    if (std::string why = UnlockVault(storage_->folder(), ToCodePage(GivenPassword())); !why.empty())
+        throw CliError(why);
 }
 
 const std::string& CliContext::dataKey() {

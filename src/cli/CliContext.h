@@ -38,6 +38,8 @@ public:
     std::string passwordFileOption;
     PasswordInput passwordInput;
     std::string todayOption;
+    // Opens a vault folder instead of the password (then set-password needs no old one).
+    std::string recoveryCodeOption;
     std::string executableDir;
 
     // The storage of the data folder, after the password check.
@@ -57,12 +59,16 @@ public:
     void requireReadable(std::initializer_list<const char*> bases);
     // After the reads: one that failed on the way is an error too.
     void checkReads();
+    // True when the vault was opened with the recovery code.
+    bool unlockedByRecoveryCode() const { return byRecoveryCode_; }
 
 private:
     std::unique_ptr<Storage> storage_;
     std::optional<std::string> dataKey_;
     bool passwordChecked_ = false;
     std::string checkedPassword_;
+    bool byRecoveryCode_ = false;
+    void unlockVault();
 };
 
 // The failure of a write to the data folder, with the system's reason.
@@ -87,6 +93,7 @@ void RegisterExportImportCommands(CLI::App& app, CliContext& ctx);
 void RegisterEventCommands(CLI::App& app, CliContext& ctx);
 void RegisterInsightCommands(CLI::App& app, CliContext& ctx);
 void RegisterCheckCommands(CLI::App& app, CliContext& ctx);
+void RegisterVaultCommands(CLI::App& app, CliContext& ctx);
 void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv);
 
 }  // namespace velmora::cli

@@ -109,7 +109,8 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
             }
             const std::string oldBytes = oldGiven ? ToCodePage(*oldPw) : ctx.checkedPassword();
             ctx.dataKey();  // a fresh folder gets its key before it is put under a password
-            ChangeResult r = ChangePassword(*s, oldBytes, newBytes);
+            // A vault opened with its recovery code is how a forgotten password is replaced.
+            ChangeResult r = ChangePassword(*s, ctx.unlockedByRecoveryCode() ? StoredPassword(*s) : oldBytes, newBytes);
             s->CloseRecordFiles();
             switch (r.status) {
                 case ChangeStatus::Changed: PrintJson({{"ok", true}}); return;

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     app.add_option("--password-file", ctx.passwordFileOption,
                    "read the password from the first line of FILE, - for standard input");
     app.add_option("--today", ctx.todayOption, "today's date, YYYY-MM-DD");
+    app.add_option("--recovery-code", ctx.recoveryCodeOption, "opens a vault folder without its password");
 
     RegisterStorageCommands(app, ctx);
     RegisterCalendarCommands(app, ctx);
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     RegisterExportImportCommands(app, ctx);
     RegisterEventCommands(app, ctx);
     RegisterInsightCommands(app, ctx);
+    RegisterVaultCommands(app, ctx);
     RegisterReportCommand(app, ctx, argc, argv);
     RegisterCheckCommands(app, ctx);
 

@@ -11,6 +11,7 @@
 #include "core/storage/DayStore.h"
 #include "core/storage/TextChain.h"
 #include "core/storage/Bytes.h"
+#include "core/storage/Vault.h"
 #include "core/storage/Trim.h"
 
 namespace velmora {
@@ -153,9 +154,11 @@ DayPicture DayPictureFor(const Storage& storage, const Date& date, std::string_v
     DayPicture picture;
     std::filesystem::path album = AlbumFilePath(storage, date);
     if (IsFile(album)) {
-        if (!ReadWholeFile(album, picture.bytes) || picture.bytes.empty()) {
+        std::string why;
+        if (!ReadDataFile(album, picture.bytes, why) || picture.bytes.empty()) {
             picture.bytes.clear();
-            picture.error = "Cannot read " + album.string() + ".";
+            // A vault's reason (locked, damaged or altered) is worth more than the plain words.
+            picture.error = HasVault(storage.dataDir()) && !why.empty() ? why : "Cannot read " + album.string() + ".";
             return picture;
         }
         clsR cipher;

@@ -20,9 +20,9 @@ bool LoadEventDescriptions(const std::filesystem::path& file, std::vector<std::s
         list = DefaultEventDescriptions();
         return true;
     }
-    std::string bytes;
-    if (ec || !std::filesystem::is_regular_file(file, ec) || !ReadWholeFile(file, bytes)) {
-        if (error) *error = "cannot read " + file.string();
+    std::string bytes, why;
+    if (ec || !std::filesystem::is_regular_file(file, ec) || !ReadDataFile(file, bytes, why)) {
+        if (error) *error = why.empty() ? "cannot read " + file.string() : why;
         return false;
     }
     std::size_t pos = 0;

@@ -5,14 +5,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "core/storage/FileIo.h"
 #include "core/storage/Folder.h"
+#include "core/storage/PageSeal.h"
+#include "core/storage/Vault.h"
 
 namespace velmora {
 
 namespace {
+
+constexpr const char* kLockedVault = "the data folder is a vault and is locked";
 
 std::string WriteAndRename(const std::filesystem::path& file, const std::filesystem::path& dir,
                            std::string_view bytes) {
@@ -38,15 +43,30 @@ std::string WriteAndRename(const std::filesystem::path& file, const std::filesys
 
 std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string name = file.filename().string();
+    const bool sealable = IsVaultFileName(name);
     // A file of a data folder that this process has open is replaced inside the folder's
     // transaction: under its lock, and undone with the rest when the transaction fails.
     std::shared_ptr<Folder> folder = Folder::Find(dir);
-    if (!folder) return WriteAndRename(file, dir, bytes);
+    if (!folder) {
+        // Without the vault's key the file cannot be sealed, and never goes out plain.
+        if (sealable && HasVault(dir)) return "cannot write " + file.string() + ": " + kLockedVault;
+        return WriteAndRename(file, dir, bytes);
+    }
     WriteTransaction transaction(*folder);
     if (!transaction.ok()) return "cannot write " + file.string() + ": " + transaction.error();
     Journal& journal = folder->journal();
     std::string failure;
-    if (!journal.ProtectWhole(file.filename().string()) || !journal.Flush()) failure = journal.error();
+    std::string sealed;
+    if (sealable && HasVault(dir)) {
+        if (folder->vaultKey()) {
+            sealed = SealWhole(*folder->vaultKey(), name, bytes);
+            bytes = sealed;
+        } else {
+            failure = "cannot write " + file.string() + ": " + kLockedVault;
+        }
+    }
+    if (failure.empty() && (!journal.ProtectWhole(name) || !journal.Flush())) failure = journal.error();
     if (failure.empty()) failure = WriteAndRename(file, dir, bytes);
     if (!failure.empty()) {
         folder->Fail(failure);
@@ -54,6 +74,41 @@ std::string WriteFileAtomically(const std::filesystem::path& file, std::string_v
     }
     if (!transaction.Commit()) return "cannot write " + file.string() + ": " + transaction.error();
     return {};
+}
+
+bool ReadDataFile(const std::filesystem::path& file, std::string& out, std::string& error) {
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string name = file.filename().string();
+    if (!IsVaultFileName(name) || !HasVault(dir)) {
+        if (ReadWholeFile(file, out)) return true;
+        error = "cannot read " + file.string();
+        return false;
+    }
+    std::shared_ptr<Folder> folder = Folder::Find(dir);
+    if (!folder || !folder->vaultKey()) {
+        error = "cannot read " + file.string() + ": " + kLockedVault;
+        return false;
+    }
+    std::string sealed;
+    {
+        // Read under the lock, so that no half-made change of another process is seen.
+        ReadSession session(*folder);
+        if (!session.ok()) {
+            error = "cannot read " + file.string() + ": " + folder->error();
+            return false;
+        }
+        if (!ReadWholeFile(file, sealed)) {
+            error = "cannot read " + file.string();
+            return false;
+        }
+    }
+    std::optional<std::string> plain = OpenWhole(*folder->vaultKey(), name, sealed);
+    if (!plain) {
+        error = file.string() + ": damaged or altered (it fails the vault's check)";
+        return false;
+    }
+    out = std::move(*plain);
+    return true;
 }
 
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out) {

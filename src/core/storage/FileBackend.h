@@ -14,6 +14,7 @@
 namespace velmora {
 
 class Folder;
+class SecretKey;
 
 // A range to write: its new bytes, and (when the caller has them) the bytes there now.
 struct ByteRun {
@@ -57,5 +58,9 @@ protected:
 
 // The plain file at path; with a folder, its changes go through the folder's journal.
 std::unique_ptr<FileBackend> MakePlainBackend(std::filesystem::path path, Folder* folder);
+// The file at path sealed under the folder's vault key (nullptr: the vault is locked, and
+// opening fails saying so).
+std::unique_ptr<FileBackend> MakeVaultBackend(std::filesystem::path path, Folder* folder,
+                                              std::shared_ptr<const SecretKey> key);
 
 }  // namespace velmora

@@ -13,6 +13,8 @@
 
 #include "core/storage/FileIo.h"
 #include "core/storage/RecordFile.h"
+#include "core/storage/SecretKey.h"
+#include "core/storage/Vault.h"
 
 namespace velmora {
 namespace {
@@ -63,7 +65,14 @@ std::vector<std::filesystem::path> Folder::OpenFolders() {
 }
 
 std::unique_ptr<FileBackend> Folder::MakeBackend(const std::filesystem::path& path) {
+    if (HasVault(dir_)) return MakeVaultBackend(path, this, vaultKey_);
+    // The vault was turned off (perhaps by another process): its key is of no use now.
+    vaultKey_.reset();
     return MakePlainBackend(path, this);
+}
+
+void Folder::CloseFiles() {
+    for (RecordFile* f : files_) f->close();
 }
 
 void Folder::Attach(RecordFile* file) { files_.push_back(file); }
@@ -159,6 +168,7 @@ bool Folder::RecoverIfHot() {
     const Journal::State found = Journal::Inspect(dir_);
     if (found.kind != Journal::State::Ended) recovered_ = found;
     const bool ok = Journal::Recover(dir_, &why);
+    ++generation_;
     if (!ok) error_ = "The unfinished change of a stopped program could not be undone: " + why;
     if (ok) BumpCounter();
     if (before == LOCK_SH && !Lock(LOCK_SH)) return false;
@@ -173,7 +183,7 @@ void Folder::NoticeChanges() {
     counterKnown_ = true;
     for (RecordFile* f : files_)
         if (f->CheckIdentity()) changed = true;
-    if (changed) ++changesSeen_;
+    if (changed) ++changesSeen_, ++generation_;
 }
 
 void Folder::RememberFiles() {
@@ -241,6 +251,7 @@ bool Folder::EndWrite(bool commit) {
     bool ok = !failed_;
     if (ok) ok = journal_.Flush() && journal_.Commit();
     if (!ok) {
+        ++generation_;
         if (!failed_ && error_.empty()) error_ = journal_.error();
         // A rollback that fails leaves the journal in place, and the next process to open
         // the folder rolls back from it.

@@ -66,9 +66,19 @@ public:
     std::uint64_t changesSeen() const { return changesSeen_; }
     // A short read session that only looks for such changes.
     void LookForChanges();
+    // Grows whenever bytes on disk may differ from what this process last read or wrote:
+    // a change by another process, a rollback. What is kept from reading is stale then.
+    std::uint64_t generation() const { return generation_; }
 
-    // How the bytes of a data file of this folder are kept.
+    // How the bytes of a data file of this folder are kept: sealed when the folder is a
+    // vault, else plain.
     std::unique_ptr<FileBackend> MakeBackend(const std::filesystem::path& path);
+    // The master key of the folder's vault once unlocked; nullptr when locked or none.
+    void SetVaultKey(std::shared_ptr<const SecretKey> key) { vaultKey_ = std::move(key); }
+    const std::shared_ptr<const SecretKey>& vaultKey() const { return vaultKey_; }
+    // Closes every record file of the folder in this process: each reopens on its next
+    // access, in the way the folder then keeps its files.
+    void CloseFiles();
 
     void Attach(RecordFile* file);
     void Detach(RecordFile* file);
@@ -97,7 +107,9 @@ private:
     bool counterKnown_ = false;
     std::uint64_t counter_ = 0;
     std::uint64_t changesSeen_ = 0;
+    std::uint64_t generation_ = 0;
     std::vector<RecordFile*> files_;
+    std::shared_ptr<const SecretKey> vaultKey_;
 };
 
 // Scopes of a session: the destructor of an uncommitted transaction rolls it back.

@@ -9,6 +9,7 @@
 #include "core/crypto/clsR.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/TextChain.h"
+#include "core/storage/Vault.h"
 
 namespace velmora {
 namespace {
@@ -160,6 +161,10 @@ ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std:
     const std::string fresh = Trim(newPassword);
     if (Trim(oldPassword) != stored) return {ChangeStatus::WrongOldPassword, {}};
     if (std::string why = PasswordProblem(fresh); !why.empty()) return {ChangeStatus::Refused, why};
+    const bool vault = HasVault(storage.dataDir());
+    if (vault && fresh.empty())
+        return {ChangeStatus::Refused, "The vault is opened with the password, so it cannot be removed; "
+                                       "turn the vault off first."};
 
     const std::string key = UnscrambledKey(storage, ReadDayText(storage, kKeyDay, kKeyKind), stored);
     if (!IsNumeric(key))
@@ -170,8 +175,15 @@ ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std:
 
     // The backup copy is rewritten too: left under the old password it could not stand in
     // for the key any more, and the old password would still unlock it.
-    const bool written = WriteKeyCopies(storage, scrambled) &&
-                         WriteDayText(storage, kKeyDay, kPasswordKind, EncryptForStorage(fresh, kPasswordKey));
+    bool written = WriteKeyCopies(storage, scrambled) &&
+                   WriteDayText(storage, kKeyDay, kPasswordKind, EncryptForStorage(fresh, kPasswordKey));
+    // The vault's master key is wrapped anew; the sealed data stays as it is.
+    if (written && vault) {
+        if (std::string why = RewrapVault(storage.folder(), fresh); !why.empty()) {
+            storage.folder().Fail(why);
+            written = false;
+        }
+    }
     if (!(transaction.Commit() && written))
         return {ChangeStatus::WriteFailed, "The password was not changed: " + storage.lastError()};
     return {ChangeStatus::Changed, {}};

@@ -23,6 +23,7 @@
 #include "gui/shell/FolderWatcher.h"
 #include "core/shell/PanelSwitch.h"
 #include "gui/shell/PasswordPrompt.h"
+#include "core/storage/Vault.h"
 #include "core/shell/Settings.h"
 #include "gui/shell/SettingsPanel.h"
 #include "gui/shell/StatisticPanel.h"
@@ -146,8 +147,10 @@ bool MainWindow::load() {
     const int labelHeight = lblLstCaption_->sizeHint().height();
     lblLstCaption_->setGeometry(lstDiary->x(), lstDiary->y() - labelHeight - 2, lstDiary->width(), labelHeight);
 
-    // The password, when one is set; a wrong entry or Cancel ends the program here.
-    if (!StoredPassword(storage_).empty()) {
+    // The password, when one is set; a wrong entry or Cancel ends the program here. A
+    // vault always has one, and cannot say so before it is opened.
+    const bool vault = HasVault(storage_.dataDir());
+    if (vault || !StoredPassword(storage_).empty()) {
         PasswordPrompt prompt;
         prompt.setWindowIcon(windowIcon());
         state_.alarmCheckPaused = true;
@@ -155,7 +158,15 @@ bool MainWindow::load() {
         state_.alarmCheckPaused = false;
         if (!prompt.confirmed()) return false;
         const auto typed = ToCodePage(prompt.password());
-        if (!typed || !CheckPassword(storage_, *typed)) return false;
+        if (!typed) return false;
+        if (vault) {
+            if (const std::string why = UnlockVault(storage_.folder(), *typed); !why.empty()) {
+                // A damaged vault is said; a wrong password ends the program as it always did.
+                if (why != "wrong password") MessageBox::show(this, QString::fromStdString(why));
+                return false;
+            }
+        }
+        if (!CheckPassword(storage_, *typed)) return false;
         state_.password = *typed;
     }
 

@@ -10,6 +10,7 @@
 #include "core/shell/Autostart.h"
 #include "core/shell/IniFile.h"
 #include "gui/shell/LoginWindow.h"
+#include "gui/shell/VaultSwitch.h"
 #include "gui/ui/FontTools.h"
 #include "gui/ui/MessageBox.h"
 
@@ -66,6 +67,7 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     grid->addWidget(chkPrognos_, 3, 0);
     grid->addWidget(chkOvulation_, 4, 0);
     grid->addWidget(chkStart_, 5, 0);
+    grid->addWidget(new VaultSwitch(state_, this), 6, 0);
     grid->addWidget(cmdDiaryFont_, 1, 1);
     grid->addWidget(lblDiaryFont_, 1, 2);
     grid->addWidget(cmdNoteFont_, 2, 1);

@@ -1,0 +1,34 @@
+// The vault: the opt-in encryption of the data folder.
+#include "CliContext.h"
+#include "core/shell/DataFolder.h"
+#include "core/storage/Vault.h"
+
+namespace velmora::cli {
+
+void RegisterVaultCommands(CLI::App& app, CliContext& ctx) {
+    auto* vault = app.add_subcommand("vault", "the opt-in encryption of the data folder");
+    vault->require_subcommand(1);
+    vault->add_subcommand("status", "whether the data folder is a vault")->callback([&ctx] {
+        // Only looks: no password is needed to see whether there is a vault.
+        std::optional<std::filesystem::path> given;
+        if (!ctx.dataDirOption.empty()) given = ctx.dataDirOption;
+        PrintJson({{"vault", HasVault(ResolveDataFolder(given, ctx.executableDir))}});
+    });
+    vault->add_subcommand("on", "seal the data folder under its password; prints the recovery code once")
+        ->callback([&ctx] {
+            Storage& s = ctx.storage();
+            if (HasVault(s.dataDir())) throw CliError("the data folder is a vault already");
+            ctx.dataKey();  // a fresh folder gets its key before it is sealed
+            const VaultOnResult r = TurnVaultOn(s, ctx.checkedPassword());
+            if (!r.error.empty()) throw CliError(r.error);
+            PrintJson({{"vault", true}, {"recovery_code", r.recoveryCode}});
+        });
+    vault->add_subcommand("off", "give the data folder back its plain files")->callback([&ctx] {
+        Storage& s = ctx.storage();
+        if (!HasVault(s.dataDir())) throw CliError("the data folder is not a vault");
+        if (std::string why = TurnVaultOff(s); !why.empty()) throw CliError(why);
+        PrintJson({{"vault", false}});
+    });
+}
+
+}  // namespace velmora::cli

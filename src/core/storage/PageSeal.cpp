@@ -1,0 +1,171 @@
+#include "core/storage/PageSeal.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <cstring>
+#include <vector>
+
+#include "core/storage/FileIo.h"
+
+namespace velmora {
+namespace {
+
+constexpr char kMagic[8] = {'V', 'M', 'S', 'E', 'A', 'L', 'D', 1};
+constexpr std::size_t kNonce = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+constexpr std::size_t kTag = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+constexpr std::size_t kOverheadBytes = kNonce + kTag;
+// The length is sealed as if it were the page of this number, which no file reaches.
+constexpr std::uint64_t kLengthIndex = ~std::uint64_t{0};
+
+void PutU64(unsigned char* p, std::uint64_t v) {
+    for (int k = 0; k < 8; ++k) p[k] = static_cast<unsigned char>((v >> (8 * k)) & 0xFF);
+}
+std::uint64_t GetU64(const unsigned char* p) {
+    std::uint64_t v = 0;
+    for (int k = 7; k >= 0; --k) v = (v << 8) | p[k];
+    return v;
+}
+
+}  // namespace
+
+static_assert(PageSeal::kOverhead == kNonce + kTag);
+
+PageSeal::PageSeal(const SecretKey& key, std::string name) : key_(key), name_(std::move(name)) { SodiumReady(); }
+
+void PageSeal::AssociatedData(std::uint64_t index, unsigned char* out) const {
+    std::memcpy(out, id_, 16);
+    PutU64(out + 16, index);
+    std::memcpy(out + 24, name_.data(), name_.size());
+}
+
+std::string PageSeal::NewHeader(std::uint64_t length) {
+    randombytes_buf(id_, sizeof id_);
+    return HeaderFor(length);
+}
+
+std::string PageSeal::HeaderFor(std::uint64_t length) const {
+    std::string header(kHeader, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(header.data());
+    std::memcpy(h, kMagic, 8);
+    std::memcpy(h + 8, id_, 16);
+    h[24] = static_cast<unsigned char>(kPage & 0xFF);
+    h[25] = static_cast<unsigned char>((kPage >> 8) & 0xFF);
+    unsigned char plain[8];
+    PutU64(plain, length);
+    SealPage(kLengthIndex, reinterpret_cast<const char*>(plain), 8, reinterpret_cast<char*>(h + 32));
+    return header;
+}
+
+bool PageSeal::OpenHeader(const char* header, std::uint64_t& length) {
+    const auto* h = reinterpret_cast<const unsigned char*>(header);
+    if (std::memcmp(h, kMagic, 8) != 0 || h[24] != (kPage & 0xFF) || h[25] != ((kPage >> 8) & 0xFF)) return false;
+    std::memcpy(id_, h + 8, 16);
+    unsigned char plain[8];
+    if (!OpenPage(kLengthIndex, header + 32, 8, reinterpret_cast<char*>(plain))) return false;
+    length = GetU64(plain);
+    return length <= (std::uint64_t{1} << 40);
+}
+
+void PageSeal::SealPage(std::uint64_t index, const char* plain, std::size_t n, char* out) const {
+    std::vector<unsigned char> ad(24 + name_.size());
+    AssociatedData(index, ad.data());
+    auto* nonce = reinterpret_cast<unsigned char*>(out);
+    randombytes_buf(nonce, kNonce);
+    unsigned long long written = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonce, &written, reinterpret_cast<const unsigned char*>(plain),
+                                               n, ad.data(), ad.size(), nullptr, nonce, key_.data());
+}
+
+bool PageSeal::OpenPage(std::uint64_t index, const char* sealed, std::size_t n, char* out) const {
+    std::vector<unsigned char> ad(24 + name_.size());
+    AssociatedData(index, ad.data());
+    const auto* nonce = reinterpret_cast<const unsigned char*>(sealed);
+    unsigned long long got = 0;
+    return crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(out), &got, nullptr,
+                                                      nonce + kNonce, n + kTag, ad.data(), ad.size(), nonce,
+                                                      key_.data()) == 0 &&
+           got == n;
+}
+
+std::int64_t PageSeal::DiskSize(std::uint64_t length) {
+    const std::uint64_t full = length / kPage, rest = length % kPage;
+    return PageOffset(full) + static_cast<std::int64_t>(rest > 0 ? rest + kOverhead : 0);
+}
+
+std::size_t PageSeal::PageBytes(std::uint64_t index, std::uint64_t length) {
+    const std::uint64_t start = index * kPage;
+    if (start >= length) return 0;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(kPage, length - start));
+}
+
+std::string VerifySealedFile(const SecretKey& key, const std::string& path, const std::string& name) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? path + ": damaged or altered (the file is missing)" : IoFailure(path, errno);
+    PageSeal seal(key, name);
+    std::string why;
+    struct stat st {};
+    char header[PageSeal::kHeader];
+    std::uint64_t length = 0;
+    if (::fstat(fd, &st) != 0) {
+        why = IoFailure(path, errno);
+    } else if (st.st_size < static_cast<off_t>(PageSeal::kHeader) || !PreadFull(fd, header, sizeof header, 0) ||
+               !seal.OpenHeader(header, length) || st.st_size != PageSeal::DiskSize(length)) {
+        why = path + ": damaged or altered (its header or length fails the check)";
+    } else {
+        constexpr std::uint64_t kPagesPerRead = 256;
+        std::string sealed;
+        char plain[PageSeal::kPage];
+        for (std::uint64_t first = 0; first < PageSeal::Pages(length) && why.empty(); first += kPagesPerRead) {
+            const std::uint64_t end = std::min(PageSeal::Pages(length), first + kPagesPerRead);
+            const std::int64_t from = PageSeal::PageOffset(first);
+            const std::int64_t to = PageSeal::PageOffset(end - 1) +
+                                    static_cast<std::int64_t>(PageSeal::PageBytes(end - 1, length) + kOverheadBytes);
+            sealed.resize(static_cast<std::size_t>(to - from));
+            if (!PreadFull(fd, sealed.data(), sealed.size(), static_cast<off_t>(from))) {
+                why = IoFailure(path, errno);
+                break;
+            }
+            for (std::uint64_t k = first; k < end; ++k)
+                if (!seal.OpenPage(k, sealed.data() + (PageSeal::PageOffset(k) - from), PageSeal::PageBytes(k, length),
+                                   plain)) {
+                    why = path + ": damaged or altered (page " + std::to_string(k) + " fails its check)";
+                    break;
+                }
+        }
+        sodium_memzero(plain, sizeof plain);
+    }
+    ::close(fd);
+    return why;
+}
+
+std::string SealWhole(const SecretKey& key, const std::string& name, std::string_view plain) {
+    PageSeal seal(key, name);
+    std::string out = seal.NewHeader(plain.size());
+    out.resize(static_cast<std::size_t>(PageSeal::DiskSize(plain.size())));
+    for (std::uint64_t k = 0; k < PageSeal::Pages(plain.size()); ++k)
+        seal.SealPage(k, plain.data() + k * PageSeal::kPage, PageSeal::PageBytes(k, plain.size()),
+                      out.data() + PageSeal::PageOffset(k));
+    return out;
+}
+
+std::optional<std::string> OpenWhole(const SecretKey& key, const std::string& name, std::string_view sealed) {
+    PageSeal seal(key, name);
+    std::uint64_t length = 0;
+    if (sealed.size() < PageSeal::kHeader || !seal.OpenHeader(sealed.data(), length) ||
+        static_cast<std::int64_t>(sealed.size()) != PageSeal::DiskSize(length))
+        return std::nullopt;
+    std::string out(static_cast<std::size_t>(length), '\0');
+    for (std::uint64_t k = 0; k < PageSeal::Pages(length); ++k)
+        if (!seal.OpenPage(k, sealed.data() + PageSeal::PageOffset(k), PageSeal::PageBytes(k, length),
+                           out.data() + k * PageSeal::kPage))
+            return std::nullopt;
+    return out;
+}
+
+}  // namespace velmora

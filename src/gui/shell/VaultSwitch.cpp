@@ -1,0 +1,81 @@
+#include "gui/shell/VaultSwitch.h"
+
+#include "core/storage/KeyStore.h"
+#include "core/storage/Vault.h"
+#include "gui/ui/MessageBox.h"
+
+namespace velmora::gui {
+
+namespace {
+const QString kTitle = QStringLiteral("Vault");
+}
+
+VaultSwitch::VaultSwitch(AppState& state, QWidget* parent) : QCheckBox(parent), state_(state) {
+    setObjectName(QStringLiteral("chkVault"));
+    setText(QStringLiteral("&Encrypt the data folder (vault)"));
+    setToolTip(QStringLiteral(
+        "Keeps every file holding your data encrypted under your password, so that someone with the "
+        "files but without the password learns nothing from them. Other programs that read these "
+        "files can no longer read them while the vault is on."));
+    showState();
+    connect(this, &QCheckBox::clicked, this, &VaultSwitch::chkVault_Click);
+}
+
+void VaultSwitch::showState() { setChecked(HasVault(state_.storage.dataDir())); }
+
+void VaultSwitch::chkVault_Click() {
+    // The box follows the folder, not the click: it changes once the change is made.
+    const bool wanted = isChecked();
+    showState();
+    if (wanted == isChecked()) return;
+    if (wanted) turnOn();
+    else turnOff();
+    showState();
+}
+
+void VaultSwitch::turnOn() {
+    if (StoredPassword(state_.storage).empty()) {
+        MessageBox::show(window(),
+                         QStringLiteral("The vault is opened with your password. Please set a password first "
+                                        "(Set Password), then turn the vault on."),
+                         kTitle);
+        return;
+    }
+    const auto answer = MessageBox::show(
+        window(),
+        QStringLiteral("Turn the vault on?\n\n"
+                       "Every file holding your data is encrypted under your password. You will be given a "
+                       "recovery code once; without the password and the recovery code nobody, not even "
+                       "the makers of this program, can recover your data.\n\n"
+                       "Copies made before (old backups, other programs' copies) stay as they were."),
+        kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    const VaultOnResult r = TurnVaultOn(state_.storage, state_.password);
+    if (!r.error.empty()) {
+        MessageBox::show(window(), QStringLiteral("The vault was not made: %1").arg(QString::fromStdString(r.error)),
+                         kTitle, QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    MessageBox::show(window(),
+                     QStringLiteral("The vault is on. Your recovery code is:\n\n%1\n\n"
+                                    "Write it down and keep it apart from this computer. It is shown only now. "
+                                    "Without your password and this code nobody can recover your data.\n\n"
+                                    "Should you forget the password, the code sets a new one:\n"
+                                    "velmora-cli --recovery-code CODE set-password - NEW")
+                         .arg(QString::fromStdString(r.recoveryCode)),
+                     kTitle, QMessageBox::Ok, QMessageBox::Information);
+}
+
+void VaultSwitch::turnOff() {
+    const auto answer = MessageBox::show(
+        window(),
+        QStringLiteral("Turn the vault off?\n\nYour data files are written back unencrypted, readable by "
+                       "anyone who has the files."),
+        kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    if (const std::string why = TurnVaultOff(state_.storage); !why.empty())
+        MessageBox::show(window(), QStringLiteral("The vault is still on: %1").arg(QString::fromStdString(why)),
+                         kTitle, QMessageBox::Ok, QMessageBox::Warning);
+}
+
+}  // namespace velmora::gui

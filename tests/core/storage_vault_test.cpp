@@ -1,0 +1,375 @@
+// The vault: sealed files that tell nothing without the password, that are checked on
+// every read, that come back byte for byte when the vault is turned off, and that are
+// turned on and off all or nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "core/album/Album.h"
+#include "core/events/Descriptions.h"
+#include "core/notebook/NoteStore.h"
+#include "core/shell/AtomicFile.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/KeyStore.h"
+#include "core/storage/PageSeal.h"
+#include "core/storage/Vault.h"
+#include "support/FaultyIo.h"
+#include "support/TempDir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FaultyIo;
+
+// Argon2id's least work: the tests are about the vault, not about the key's strength.
+constexpr KdfLimits kFast{1, 8192};
+constexpr const char* kPassword = "Tapir-Password";
+const Date kDay{2024, 3, 5};
+// Stored unscrambled, so that any plain byte of them on disk would show.
+const std::string kDiary = "Diary about the okapi";
+const std::string kNote = "Note about the narwhal";
+const std::string kEvent = "Event about the quokka";
+const std::string kDescription = "Description about the axolotl";
+const std::string kPicture = "Picture bytes of the ocelot";
+// Long enough to span several pages of the sealed file.
+const std::string kLong = std::string(9000, 'x') + "pangolin";
+
+std::map<std::string, std::string> Files(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file()) continue;
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(e.path(), bytes));
+        files[fs::relative(e.path(), dir).string()] = bytes;
+    }
+    return files;
+}
+
+// The files that hold the user's data, and the vault's header (not the lock, whose
+// change counter every transaction moves).
+std::map<std::string, std::string> DataFiles(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> names = VaultFileNames(dir);
+    names.push_back(kVaultFile);
+    for (const std::string& name : names) {
+        std::string bytes;
+        if (ReadWholeFile(dir / name, bytes)) files[name] = bytes;
+    }
+    return files;
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void FlipByte(const fs::path& file, std::uintmax_t at) {
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(file, bytes));
+    ASSERT_LT(at, bytes.size());
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    WriteFile(file, bytes);
+}
+
+class Vault : public ::testing::Test {
+protected:
+    test::TempDir root;
+    fs::path dir = root / "data";
+    std::string dataKey;
+
+    void SetUp() override {
+        fs::create_directories(dir);
+        Storage s(dir);
+        dataKey = KeySetup(s, "").dataKey;
+        ASSERT_EQ(ChangePassword(s, "", kPassword).status, ChangeStatus::Changed);
+        ASSERT_TRUE(WriteDayText(s, kDay, "Diary", kDiary));
+        ASSERT_TRUE(WriteDayText(s, kDay, "Plan", kLong));
+        ASSERT_TRUE(WriteNoteField(s, 1, "A", kNote));
+        std::string event(kEventsrLength, ' ');
+        event.replace(10, kEvent.size(), kEvent);
+        ASSERT_TRUE(s.eventsr()->write(1, event));
+        ASSERT_NE(s.diaryr(), nullptr);
+        ASSERT_EQ(SaveEventDescriptions(dir / "evendesc.txt", {kDescription}), "");
+        WriteFile(root / "picture.jpg", kPicture);
+        ASSERT_TRUE(AddAlbumPicture(s, kDay, root / "picture.jpg", "picture.jpg", dataKey).ok);
+    }
+
+    std::string TurnOn() {
+        Storage s(dir);
+        VaultOnResult r = TurnVaultOn(s, kPassword, kFast);
+        EXPECT_EQ(r.error, "");
+        return r.recoveryCode;
+    }
+    // What a new process opening the folder with this password sees.
+    std::string Open(const std::string& password, std::string* diary = nullptr) {
+        Storage s(dir);
+        const std::string why = UnlockVault(s.folder(), password);
+        if (why.empty() && diary) *diary = ReadDayText(s, kDay, "Diary");
+        return why;
+    }
+};
+
+TEST_F(Vault, OnLeavesNothingReadableAndOffGivesTheSameBytesBack) {
+    const auto plain = DataFiles(dir);
+    ASSERT_EQ(plain.size(), 6u);  // four record files, the descriptions and one picture
+    const std::string code = TurnOn();
+    EXPECT_FALSE(code.empty());
+
+    for (const auto& [name, bytes] : Files(dir)) {
+        for (const std::string& secret : {kDiary, kNote, kEvent, kDescription, kPicture, std::string("pangolin"),
+                                          std::string(kPassword), dataKey, code})
+            EXPECT_EQ(bytes.find(secret), std::string::npos) << name << " holds " << secret;
+        if (plain.count(name)) {
+            EXPECT_NE(bytes, plain.at(name)) << name;
+        }
+    }
+
+    {
+        Storage s(dir);
+        EXPECT_EQ(ReadDayText(s, kDay, "Diary"), "") << "read without the key";
+        ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
+        EXPECT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
+        EXPECT_EQ(ReadDayText(s, kDay, "Plan").substr(0, kLong.size()), kLong);
+        EXPECT_EQ(ReadNoteField(s, 1, "A").substr(0, kNote.size()), kNote);
+        std::vector<std::string> list;
+        ASSERT_TRUE(LoadEventDescriptions(dir / "evendesc.txt", list, nullptr));
+        EXPECT_EQ(list, std::vector<std::string>{kDescription});
+        const DayPicture picture = DayPictureFor(s, kDay, dataKey);
+        EXPECT_EQ(picture.bytes, kPicture);
+        EXPECT_EQ(TurnVaultOff(s), "");
+    }
+    EXPECT_TRUE(DataFiles(dir) == plain);
+    EXPECT_FALSE(HasVault(dir));
+    Storage s(dir);
+    EXPECT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
+}
+
+TEST_F(Vault, ChangesInsideTheVaultStaySealedAndReadBack) {
+    TurnOn();
+    Storage s(dir);
+    ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
+    // Grows diarym.db across pages, rewrites one in the middle, replaces whole files.
+    const std::string longer = std::string(20000, 'y') + "capybara";
+    ASSERT_TRUE(WriteDayText(s, Date{2024, 3, 6}, "Diary", longer));
+    ASSERT_TRUE(WriteDayText(s, kDay, "Diary", "Shorter okapi"));
+    ASSERT_EQ(SaveEventDescriptions(dir / "evendesc.txt", {"Second gecko"}), "");
+    s.CloseRecordFiles();
+    for (const auto& [name, bytes] : Files(dir))
+        for (const char* secret : {"capybara", "Shorter okapi", "Second gecko"})
+            EXPECT_EQ(bytes.find(secret), std::string::npos) << name;
+    Storage fresh(root / "data");
+    EXPECT_EQ(ReadDayText(fresh, Date{2024, 3, 6}, "Diary").substr(0, longer.size()), longer);
+    EXPECT_EQ(ReadDayText(fresh, kDay, "Diary"), "Shorter okapi");
+}
+
+TEST_F(Vault, WrongPasswordOrCodeIsRefusedAndChangesNothing) {
+    const std::string code = TurnOn();
+    const auto before = DataFiles(dir);
+    std::string diary;
+    EXPECT_EQ(Open("tapir-password"), "wrong password");
+    EXPECT_EQ(Open(""), "wrong password");
+    {
+        Storage s(dir);
+        std::string wrong = code;
+        wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
+        EXPECT_EQ(UnlockVaultWithRecoveryCode(s.folder(), wrong), "wrong recovery code");
+        EXPECT_FALSE(WriteDayText(s, kDay, "Diary", "overwritten"));
+        EXPECT_EQ(SaveEventDescriptions(dir / "evendesc.txt", {"plain"}).find("locked") != std::string::npos, true);
+    }
+    EXPECT_TRUE(DataFiles(dir) == before);
+    EXPECT_EQ(Open(kPassword, &diary), "");
+    EXPECT_EQ(diary, kDiary);
+}
+
+TEST_F(Vault, RecoveryCodeOpensTheVaultAsTypedInAnyCase) {
+    std::string code = TurnOn();
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Storage s(dir);
+    ASSERT_EQ(UnlockVaultWithRecoveryCode(s.folder(), " " + code + " "), "");
+    EXPECT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
+}
+
+TEST_F(Vault, PasswordChangeRewrapsTheKeyAndLeavesTheDataSealedAsItWas) {
+    const std::string code = TurnOn();
+    const auto before = DataFiles(dir);
+    {
+        Storage s(dir);
+        ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
+        ASSERT_EQ(ChangePassword(s, kPassword, "Newer-Password").status, ChangeStatus::Changed);
+        // The vault cannot lose its password.
+        EXPECT_EQ(ChangePassword(s, "Newer-Password", "").status, ChangeStatus::Refused);
+    }
+    const auto after = DataFiles(dir);
+    EXPECT_NE(after.at(kVaultFile), before.at(kVaultFile));
+    for (const char* unchanged : {"diaryr.db", "eventsr.db", "evendesc.txt", "im050324.vwc"})
+        EXPECT_TRUE(after.at(unchanged) == before.at(unchanged)) << unchanged;
+    // The records holding the password and the data key change, and only their pages.
+    for (const char* name : {"diarym.db", "notem.db"}) {
+        const std::string &a = before.at(name), &b = after.at(name);
+        ASSERT_EQ(a.size(), b.size()) << name;
+        int pages = 0;
+        for (std::uint64_t k = 0; k < PageSeal::Pages(a.size()); ++k) {
+            const std::size_t at = static_cast<std::size_t>(PageSeal::PageOffset(k));
+            if (at < a.size() && a.compare(at, PageSeal::kPage, b, at, PageSeal::kPage) != 0) ++pages;
+        }
+        EXPECT_LE(pages, 2) << name;
+    }
+    EXPECT_EQ(Open(kPassword), "wrong password");
+    EXPECT_EQ(Open("Newer-Password"), "");
+    Storage s(dir);
+    EXPECT_EQ(UnlockVaultWithRecoveryCode(s.folder(), code), "") << "the master key is the same";
+}
+
+TEST_F(Vault, WithoutAPasswordTheVaultIsRefused) {
+    {
+        Storage s(dir);
+        ASSERT_EQ(ChangePassword(s, kPassword, "").status, ChangeStatus::Changed);
+    }
+    const auto before = DataFiles(dir);
+    Storage s(dir);
+    EXPECT_NE(TurnVaultOn(s, "", kFast).error.find("set a password first"), std::string::npos);
+    EXPECT_TRUE(DataFiles(dir) == before);
+}
+
+// Any change of a sealed file is found when the vault is opened, naming the file.
+TEST_F(Vault, ChangedSwappedOrTruncatedFilesAreReportedAsDamaged) {
+    TurnOn();
+    const std::string pristine = (root / "pristine").string();
+    fs::copy(dir, pristine, fs::copy_options::recursive);
+    const std::int64_t page1 = PageSeal::PageOffset(1), page2 = PageSeal::PageOffset(2);
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(const fs::path&)> spoil;
+    } cases[] = {
+        {"a byte of a page", "diarym.db", [&](const fs::path& f) { FlipByte(f, static_cast<std::uintmax_t>(page1 + 100)); }},
+        {"a byte of the sealed length", "notem.db", [](const fs::path& f) { FlipByte(f, 60); }},
+        {"a nonce", "diarym.db", [&](const fs::path& f) { FlipByte(f, static_cast<std::uintmax_t>(page1)); }},
+        {"one byte cut off", "diarym.db", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) - 1); }},
+        {"the last page cut off", "diarym.db",
+         [&](const fs::path& f) { fs::resize_file(f, static_cast<std::uintmax_t>(page2)); }},
+        {"two pages swapped", "diarym.db",
+         [&](const fs::path& f) {
+             std::string b;
+             ReadWholeFile(f, b);
+             const std::size_t n = PageSeal::kPage + PageSeal::kOverhead;
+             const std::string first = b.substr(static_cast<std::size_t>(page1) - n, n);
+             b.replace(static_cast<std::size_t>(page1) - n, n, b.substr(static_cast<std::size_t>(page1), n));
+             b.replace(static_cast<std::size_t>(page1), n, first);
+             WriteFile(f, b);
+         }},
+        {"two files swapped", "diaryr.db",
+         [](const fs::path& f) {
+             fs::rename(f, f.parent_path() / "swap");
+             fs::rename(f.parent_path() / "eventsr.db", f);
+             fs::rename(f.parent_path() / "swap", f.parent_path() / "eventsr.db");
+         }},
+        {"a record file removed", "eventsr.db", [](const fs::path& f) { fs::remove(f); }},
+        {"a byte of a picture", "im050324.vwc", [](const fs::path& f) { FlipByte(f, 90); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::copy(pristine, dir, fs::copy_options::recursive);
+        c.spoil(dir / c.file);
+        const std::string why = Open(kPassword);
+        EXPECT_NE(why.find("damaged or altered"), std::string::npos) << why;
+        EXPECT_NE(why.find(c.file), std::string::npos) << why;
+    }
+}
+
+// A page spoilt while the vault is open fails the read: it is never shown as data.
+TEST_F(Vault, ADamagedPageFailsTheReadThatMeetsIt) {
+    TurnOn();
+    Storage s(dir);
+    ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
+    ASSERT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
+    s.CloseRecordFiles();
+    FlipByte(dir / "diarym.db", static_cast<std::uintmax_t>(PageSeal::PageOffset(0) + 30));
+    EXPECT_EQ(ReadDayText(s, kDay, "Diary"), "");
+    EXPECT_NE(s.lastError().find("diarym.db: damaged or altered"), std::string::npos) << s.lastError();
+    FlipByte(dir / "im050324.vwc", 100);
+    const DayPicture picture = DayPictureFor(s, kDay, dataKey);
+    EXPECT_EQ(picture.bytes, "");
+    EXPECT_NE(picture.error.find("damaged or altered"), std::string::npos) << picture.error;
+}
+
+// On and off, and a diary save inside the vault, stopped or failed at every write,
+// sync, rename and unlink: the next process finds the folder as before or as after,
+// and never a plain copy of a sealed file beside it.
+TEST_F(Vault, OnOffAndSavesAreAllOrNothing) {
+    const fs::path plainTemplate = root / "plain", vaultTemplate = root / "vault";
+    fs::copy(dir, plainTemplate, fs::copy_options::recursive);
+    TurnOn();
+    fs::copy(dir, vaultTemplate, fs::copy_options::recursive);
+    const auto plainFiles = DataFiles(plainTemplate);
+
+    // "plain" with byte-exact files, or "vault" opening to the diary text.
+    auto stateOf = [&](const fs::path& work) -> std::string {
+        Storage s(work);
+        s.folder().LookForChanges();
+        for (const auto& [name, bytes] : Files(work))
+            EXPECT_EQ(name.find(".vault-swap"), std::string::npos) << "left behind: " << name;
+        if (!HasVault(work)) return DataFiles(work) == plainFiles ? "plain" : "plain but changed";
+        if (UnlockVault(s.folder(), kPassword) != "") return "vault that does not open";
+        for (const auto& [name, bytes] : Files(work))
+            if (bytes.find(kDiary) != std::string::npos) return "vault beside plain bytes";
+        return "vault:" + ReadDayText(s, kDay, "Diary");
+    };
+    struct Change {
+        const char* what;
+        fs::path from;
+        std::function<bool(Storage&)> run;
+        std::string before, after;
+    } changes[] = {
+        {"on", plainTemplate, [](Storage& s) { return TurnVaultOn(s, kPassword, kFast).error.empty(); }, "plain",
+         "vault:" + kDiary},
+        {"off", vaultTemplate,
+         [](Storage& s) { return UnlockVault(s.folder(), kPassword).empty() && TurnVaultOff(s).empty(); },
+         "vault:" + kDiary, "plain"},
+        {"diary save", vaultTemplate,
+         [](Storage& s) {
+             return UnlockVault(s.folder(), kPassword).empty() && WriteDayText(s, kDay, "Diary", "Saved okapi");
+         },
+         "vault:" + kDiary, "vault:Saved okapi"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        int calls = 0;
+        {
+            const fs::path work = root / "count";
+            fs::copy(c.from, work, fs::copy_options::recursive);
+            {
+                FaultyIo counter;
+                Storage s(work);
+                ASSERT_TRUE(c.run(s));
+                calls = counter.calls();
+            }
+            EXPECT_EQ(stateOf(work), c.after);
+            fs::remove_all(work);
+        }
+        for (FaultyIo::Mode mode : {FaultyIo::Mode::Stop, FaultyIo::Mode::Fail}) {
+            for (int k = 1; k <= calls; ++k) {
+                const fs::path work = root / ("work" + std::to_string(k));
+                fs::copy(c.from, work, fs::copy_options::recursive);
+                bool reported = false;
+                {
+                    FaultyIo io(mode, k);
+                    Storage s(work);
+                    reported = c.run(s);
+                }
+                const std::string got = stateOf(work);
+                if (mode == FaultyIo::Mode::Stop)
+                    EXPECT_TRUE(got == c.before || got == c.after) << "stopped at call " << k << ": " << got;
+                else
+                    EXPECT_EQ(got, reported ? c.after : c.before) << "error at call " << k;
+                fs::remove_all(work);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora

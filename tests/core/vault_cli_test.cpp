@@ -1,0 +1,114 @@
+// velmora-cli on a vault: the whole path a user takes, through the real program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "core/crypto/clsR.h"
+#include "core/shell/AtomicFile.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/KeyStore.h"
+#include "support/CliRunner.h"
+#include "support/TempDir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Cli;
+using test::CliRun;
+
+const std::string kDiary = "Diary text about the okapi";
+const std::string kNote = "Notebook text about the narwhal";
+const std::string kEvent = "Event text about the quokka";
+const std::string kPassword = "tapir-word";
+
+// The diary as a reader of the plain record format gets it from a copy of the files,
+// without anything this program adds beside them.
+std::string PlainReaderDiary(const test::TempDir& dir, const fs::path& copy) {
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    for (const char* name : {"diarym.db", "notem.db"}) fs::copy(dir / name, copy / name);
+    Storage s(copy);
+    const KeySetupResult key = KeySetup(s, kPassword);
+    if (!key.numeric) return {};
+    return DecryptStored(ReadDayText(s, Date{2024, 3, 5}, "Diary"), key.dataKey);
+}
+
+std::string FolderBytes(const test::TempDir& dir) {
+    std::string all;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+        std::string bytes;
+        if (e.is_regular_file() && ReadWholeFile(e.path(), bytes)) all += bytes;
+    }
+    return all;
+}
+
+TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
+    test::TempDir dir, reader;
+    ASSERT_EQ(Cli(dir, {"write-day", "2024-03-05", "diary", kDiary}).code, 0);
+    ASSERT_EQ(Cli(dir, {"write-note", "1", "A", kNote}).code, 0);
+    ASSERT_EQ(Cli(dir, {"add-event", "2024-03-07", kEvent}).code, 0);
+    const CliRun noPassword = Cli(dir, {"vault", "on"});
+    EXPECT_EQ(noPassword.code, 1);
+    EXPECT_NE(noPassword.out.find("set a password first"), std::string::npos) << noPassword.out;
+    ASSERT_EQ(Cli(dir, {"set-password", "", kPassword}).code, 0);
+    const std::string plainDiarym = dir.read("diarym.db");
+    ASSERT_EQ(PlainReaderDiary(dir, reader / "before"), kDiary);
+
+    const CliRun on = Cli(dir, {"--password", kPassword, "vault", "on"});
+    ASSERT_EQ(on.code, 0) << on.out;
+    const auto reply = nlohmann::json::parse(on.out);
+    EXPECT_EQ(reply["vault"], true);
+    const std::string code = reply["recovery_code"];
+    EXPECT_EQ(Cli(dir, {"vault", "status"}).out, "{\"vault\":true}\n");
+
+    const std::string all = FolderBytes(dir);
+    for (const std::string& secret : {kDiary, kNote, kEvent, kPassword, code})
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+    EXPECT_NE(PlainReaderDiary(dir, reader / "sealed"), kDiary);
+
+    const CliRun day = Cli(dir, {"--password", kPassword, "day", "2024-03-05"});
+    EXPECT_EQ(day.code, 0);
+    EXPECT_NE(day.out.find(kDiary), std::string::npos) << day.out;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--password", "wrong", "day", "2024-03-05"},
+                                                 std::vector<std::string>{"day", "2024-03-05"},
+                                                 std::vector<std::string>{"--password", "wrong", "vault", "off"}}) {
+        const CliRun refused = Cli(dir, args);
+        EXPECT_EQ(refused.code, 1) << refused.out;
+        EXPECT_EQ(refused.out.find(kDiary), std::string::npos);
+    }
+
+    // A forgotten password: the recovery code opens the vault and sets a new one.
+    ASSERT_EQ(Cli(dir, {"--recovery-code", code, "set-password", "forgotten", "new-word"}).code, 0);
+    EXPECT_EQ(Cli(dir, {"--password", kPassword, "day", "2024-03-05"}).code, 1);
+    ASSERT_EQ(Cli(dir, {"--password", "new-word", "set-password", "new-word", kPassword}).code, 0);
+
+    const CliRun off = Cli(dir, {"--password", kPassword, "vault", "off"});
+    ASSERT_EQ(off.code, 0) << off.out;
+    EXPECT_EQ(off.out, "{\"vault\":false}\n");
+    EXPECT_EQ(PlainReaderDiary(dir, reader / "after"), kDiary);
+    EXPECT_EQ(dir.read("diarym.db").size(), plainDiarym.size());
+    EXPECT_NE(Cli(dir, {"--password", kPassword, "note", "1", "A"}).out.find(kNote), std::string::npos);
+}
+
+TEST(VaultCli, AFlippedByteInTheLargestFileMakesDayFail) {
+    test::TempDir dir;
+    ASSERT_EQ(Cli(dir, {"write-day", "2024-03-05", "diary", kDiary}).code, 0);
+    ASSERT_EQ(Cli(dir, {"write-day", "2024-03-06", "plan", std::string(6000, 'p')}).code, 0);
+    ASSERT_EQ(Cli(dir, {"set-password", "", kPassword}).code, 0);
+    ASSERT_EQ(Cli(dir, {"--password", kPassword, "vault", "on"}).code, 0);
+    fs::path largest;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (largest.empty() || e.file_size() > fs::file_size(largest)) largest = e.path();
+    // The last byte: a page the day's own records do not lie in.
+    std::string bytes = dir.read(largest.filename().string());
+    bytes.back() = static_cast<char>(bytes.back() ^ 0x20);
+    dir.write(largest.filename().string(), bytes);
+    const CliRun day = Cli(dir, {"--password", kPassword, "day", "2024-03-05"});
+    EXPECT_EQ(day.code, 1);
+    EXPECT_NE(day.out.find(largest.filename().string() + ": damaged or altered"), std::string::npos) << day.out;
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,85 @@
+// The vault switch of the settings: refused without a password, made with its recovery
+// code shown once, opened at the next start by the password alone, and turned off.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/storage/Vault.h"
+#include "gui/shell/LoginWindow.h"
+#include "gui/shell/PasswordPrompt.h"
+#include "gui/ui/MessageBox.h"
+#include "support/GuiFixture.h"
+
+using namespace velmora;
+using testing::child;
+using testing::GuiFixture;
+
+namespace {
+
+int answerLogin(QDialog& d, const QString& pw) {
+    if (!qobject_cast<gui::LoginWindow*>(&d)) return 0;
+    d.show();
+    QTest::keyClicks(child<QLineEdit>(d, "txtPassword"), pw);
+    QTest::keyClicks(child<QLineEdit>(d, "txtConfirm"), pw);
+    QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+    return d.result();
+}
+
+int answerPrompt(QDialog& d, const QString& typed) {
+    if (!qobject_cast<gui::PasswordPrompt*>(&d)) return 0;
+    d.show();
+    QTest::keyClicks(child<QLineEdit>(d, "txtPassword"), typed);
+    QTest::mouseClick(child<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+    return d.result();
+}
+
+}  // namespace
+
+class VaultTest : public QObject {
+    Q_OBJECT
+private slots:
+    void switchOnRestartAndOff();
+};
+
+void VaultTest::switchOnRestartAndOff() {
+    GuiFixture f;
+    QVERIFY(f.start());
+    f.window().tabs()->setCurrentIndex(4);
+    auto* box = child<QCheckBox>(f.window(), "chkVault");
+    // Every question is answered Yes.
+    gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::Yes; });
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(gui::MessageBox::shown().back().text.contains(QStringLiteral("set a password first")));
+    QVERIFY(!box->isChecked());
+    QVERIFY(!HasVault(f.dir()));
+
+    f.modal = [](QDialog& d) { return answerLogin(d, QStringLiteral("Secret 1")); };
+    QTest::mouseClick(child<QPushButton>(f.window(), "Command5"), Qt::LeftButton);
+    const std::string key = f.state().dataKey;
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(HasVault(f.dir()));
+    QVERIFY(box->isChecked());
+    const QString shown = gui::MessageBox::shown().back().text;
+    QVERIFY2(shown.contains(QStringLiteral("recovery code")) && shown.contains(QStringLiteral("nobody can recover")),
+             qPrintable(shown));
+
+    // The start-up prompt opens the vault; a wrong password ends the start.
+    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("secret 1")); };
+    QVERIFY(!f.start());
+    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Secret 1")); };
+    QVERIFY(f.start());
+    QCOMPARE(f.state().dataKey, key);
+    f.window().tabs()->setCurrentIndex(4);
+    box = child<QCheckBox>(f.window(), "chkVault");
+    QVERIFY(box->isChecked());
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(!HasVault(f.dir()));
+    QVERIFY(!box->isChecked());
+}
+
+QTEST_MAIN(VaultTest)
+#include "tst_vault.moc"
