@@ -20,6 +20,7 @@
 #include "core/storage/FileIo.h"
 #include "core/storage/KeyStore.h"
 #include "core/storage/TextChain.h"
+#include "core/storage/Vault.h"
 
 namespace velmora {
 namespace {
@@ -129,27 +130,44 @@ bool LooksLikePicture(const std::string& b) {
            starts("\x01\x00\x09\x00"sv) || starts("\x02\x00\x09\x00"sv);
 }
 
+bool ReadHead(const std::filesystem::path& path, const std::string& name, std::string& head, IntegrityReport& report) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        report.Add(name, 0, "cannot be read: " + Reason(errno));
+        return false;
+    }
+    head.assign(16, '\0');
+    const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+    const int err = errno;
+    ::close(fd);
+    if (got < 0) {
+        report.Add(name, 0, "cannot be read: " + Reason(err));
+        return false;
+    }
+    head.resize(static_cast<std::size_t>(got));
+    return true;
+}
+
 void CheckAlbumFiles(Storage& storage, const std::string& dataKey, IntegrityReport& report) {
+    const bool vault = HasVault(storage.dataDir());
     static const std::regex kAlbumName("im[0-9]{6}\\.vwc", std::regex::icase);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(storage.dataDir(), ec)) {
         const std::string name = entry.path().filename().string();
         if (!std::regex_match(name, kAlbumName)) continue;
         if (!StatFile(entry.path(), name, report)) continue;
-        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            report.Add(name, 0, "cannot be read: " + Reason(errno));
+        std::string head;
+        if (vault) {
+            // A sealed picture is opened and checked whole; its first bytes are then as plain.
+            std::string whole, why;
+            if (!ReadDataFile(entry.path(), whole, why)) {
+                report.Add(name, 0, why);
+                continue;
+            }
+            head = whole.substr(0, 16);
+        } else if (!ReadHead(entry.path(), name, head, report)) {
             continue;
         }
-        std::string head(16, '\0');
-        const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
-        const int err = errno;
-        ::close(fd);
-        if (got < 0) {
-            report.Add(name, 0, "cannot be read: " + Reason(err));
-            continue;
-        }
-        head.resize(static_cast<std::size_t>(got));
         // Without a readable key every picture would look damaged; the key is reported.
         if (dataKey.empty()) continue;
         clsR cipher;
