@@ -62,5 +62,11 @@ void RegisterExportImportCommands(CLI::App& app, CliContext& ctx);
 void RegisterEventCommands(CLI::App& app, CliContext& ctx);
 void RegisterInsightCommands(CLI::App& app, CliContext& ctx);
 void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv);
+void RegisterBackupCommands(CLI::App& app, CliContext& ctx);
+
+// Backups: the daily one before the first change of a day, and one before an operation
+// that replaces much (CliError when it cannot be made; nothing is changed then).
+void InstallAutomaticBackups(CliContext& ctx, Storage& storage);
+void BackupBeforeChange(CliContext& ctx, const std::string& reason);
 
 }  // namespace velmora::cli

@@ -76,6 +76,7 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
                 throw CliError("wrong old password");
             }
             ctx.dataKey();  // a fresh folder gets its key before it is put under a password
+            BackupBeforeChange(ctx, "before password change");
             ChangeResult r = ChangePassword(*s, oldBytes, newBytes);
             s->CloseRecordFiles();
             switch (r.status) {

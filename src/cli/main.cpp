@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     RegisterEventCommands(app, ctx);
     RegisterInsightCommands(app, ctx);
     RegisterReportCommand(app, ctx, argc, argv);
+    RegisterBackupCommands(app, ctx);
 
     try {
         app.parse(argc, argv);
