@@ -170,7 +170,8 @@ BackupResult MakeBackup(Folder& folder, const DateTime& now, const std::string& 
     if (why.empty() && result.id.empty()) why = (backups / id).string() + ": too many backups in one second";
     if (why.empty() && !SyncFolder(backups)) why = IoFailure(backups, errno);
     if (!why.empty()) {
-        std::filesystem::remove_all(temp, ec);
+        // A backup not known to be on disk is no backup: neither name is left behind.
+        std::filesystem::remove_all(result.id.empty() ? temp : backups / result.id, ec);
         result.error = why;
         result.id.clear();
         return result;
