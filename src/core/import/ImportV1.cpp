@@ -382,7 +382,7 @@ void ImportDiaryPhase(Storage& storage, std::string_view dataKey, const std::fil
             textBytes += texts.back().text.size();
             ++result.days;
         }
-        if ((records.size() >= 4096 || textBytes >= (64u << 20)) && !flush()) return;
+        if ((records.size() >= 4096 || textBytes >= (16u << 20)) && !flush()) return;
     }
     flush();
 }
