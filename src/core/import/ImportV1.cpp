@@ -61,7 +61,7 @@ std::filesystem::path FindOldFile(const std::filesystem::path& folder, const std
 // blank lines are passed over.
 class OldLines {
 public:
-    explicit OldLines(const std::filesystem::path& file) : file_(file) {
+    explicit OldLines(const std::filesystem::path& file) {
         fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
         if (fd_ >= 0 && ::fstat(fd_, &st) == 0) size_ = st.st_size;
@@ -133,7 +133,6 @@ private:
     }
     static constexpr std::size_t kChunk = 1 << 20;
 
-    std::filesystem::path file_;
     int fd_ = -1;
     std::int64_t size_ = 0;
     std::string buffer_;
