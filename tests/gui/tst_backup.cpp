@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 
 #include "core/backup/Backups.h"
 #include "core/crypto/clsR.h"
@@ -95,6 +96,27 @@ private slots:
         child<QPushButton>(f.window(), "cmdRestore")->click();
         QCOMPARE(Stored(f, f.today), std::string("Kept"));
         QCOMPARE(ListBackups(f.dir()).size(), std::size_t(1));
+    }
+
+    // The text typed is stored; the failed backup is told after the save, once.
+    void aFailedDailyBackupIsToldAndTheTextIsStored() {
+        GuiFixture f;
+        Cli(f, {QStringLiteral("write-day"), QStringLiteral("2024-01-14"), QStringLiteral("diary"),
+                QStringLiteral("Yesterday")});
+        std::ofstream(f.dir() / "backups") << "a file where the backups folder belongs";
+        QVERIFY(f.startOnTab(kDiaryTab));
+        gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::Ok; });
+        DiaryBox(f)->setFocus();
+        typeText(DiaryBox(f), QStringLiteral("Typed today"));
+        QVERIFY(f.window().finishPendingEdits());
+        QCOMPARE(Stored(f, f.today), std::string("Typed today"));
+        QTRY_COMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+        QVERIFY2(gui::MessageBox::shown()[0].text.startsWith(QStringLiteral("No backup could be made")),
+                 qPrintable(gui::MessageBox::shown()[0].text));
+        typeText(DiaryBox(f), QStringLiteral(" and more"));
+        QVERIFY(f.window().finishPendingEdits());
+        QCoreApplication::processEvents();  // a second message would be queued by now
+        QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
     }
 };
 

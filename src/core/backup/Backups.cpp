@@ -88,8 +88,11 @@ std::string WriteSynced(const std::filesystem::path& file, const std::string& by
 }
 
 std::string MakeFolder(const std::filesystem::path& dir) {
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return IoFailure(dir, errno);
-    return {};
+    if (::mkdir(dir.c_str(), 0700) == 0) return {};
+    if (errno != EEXIST) return IoFailure(dir, errno);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return IoFailure(dir, errno);
+    return S_ISDIR(st.st_mode) ? std::string() : IoFailure(dir, ENOTDIR);
 }
 
 std::string Checked(const std::filesystem::path& file, const ManifestEntry& want) {
