@@ -16,7 +16,7 @@ CycleHistory Compute(CliContext& ctx, int cycles) {
     CycleHistory history;
     Storage& s = ctx.storage();
     if (!LoadCycleHistory(s, cycles, LoadPauses(ctx), history))
-        throw CliError("cannot read " + (s.dataDir() / "diaryr.db").string());
+        throw ReadError(s, "diaryr.db");
     return history;
 }
 
@@ -25,7 +25,7 @@ int CyclesOrSetting(CliContext& ctx, int given) { return given > 0 ? given : ctx
 MonthMarks LoadMonth(CliContext& ctx, const Date& d) {
     MonthMarks marks;
     Storage& s = ctx.storage();
-    if (!marks.LoadMonthMarks(s, d.month, d.year)) throw CliError("cannot read " + (s.dataDir() / "diaryr.db").string());
+    if (!marks.LoadMonthMarks(s, d.month, d.year)) throw ReadError(s, "diaryr.db");
     return marks;
 }
 

@@ -19,12 +19,28 @@ Storage& CliContext::storage() {
         InstallAutomaticBackups(*this, *storage_);
     }
     if (!passwordChecked_) {
-        const std::string typed = ToCodePage(passwordOption);
         const std::string stored = StoredPassword(*storage_);
-        if (!stored.empty() && typed != stored) throw CliError("wrong password");
+        // Only a folder with a password asks for one: a prompt must not hang a script.
+        const std::string typed = stored.empty() && !passwordGiven ? std::string() : ToCodePage(GivenPassword());
+        if (!stored.empty() && typed != stored) throw WrongPassword("wrong password");
+        checkedPassword_ = stored.empty() ? std::string() : typed;
         passwordChecked_ = true;
     }
     return *storage_;
+}
+
+std::string CliContext::GivenPassword() {
+    if (passwordGiven) return passwordOption;
+    if (!passwordFileOption.empty()) {
+        passwordOption = passwordInput.FromFile(passwordFileOption);
+    } else if (auto typed = passwordInput.Prompt("Password: ")) {
+        passwordOption = *typed;
+    } else {
+        throw WrongPassword("the data has a password: give it with --password-file FILE, --password-file - "
+                            "(standard input) or at the prompt of a terminal");
+    }
+    passwordGiven = true;
+    return passwordOption;
 }
 
 const std::string& CliContext::dataKey() {
@@ -49,6 +65,27 @@ DateTime CliContext::now() {
     return t;
 }
 
+void CliContext::requireReadable(std::initializer_list<const char*> bases) {
+    Storage& s = storage();
+    for (const char* base : bases) {
+        const std::string name = std::string(base) + ".db";
+        std::error_code ec;
+        // A missing file is an empty one: it is made on the first write.
+        if (!std::filesystem::exists(s.file(name), ec) && !ec) continue;
+        const int length = name == "diarym.db" ? kDiarymLength
+                           : name == "diaryr.db" ? kDiaryrLength
+                           : name == "eventsr.db" ? kEventsrLength
+                                                  : kNotemLength;
+        if (!s.OpenRecordFile(base, length)) throw CliError("cannot read " + s.lastError());
+    }
+}
+
+void CliContext::checkReads() {
+    if (!storage_) return;
+    const std::string why = storage_->lastError();
+    if (!why.empty()) throw CliError("cannot read " + why);
+}
+
 Settings CliContext::settings() { return Settings::Load(storage().file(kSettingsFile)); }
 
 CliError WriteError(Storage& storage, const std::string& fileName) {
@@ -57,6 +94,11 @@ CliError WriteError(Storage& storage, const std::string& fileName) {
     // A reason that names its file already says what could not be written.
     if (why.rfind(storage.dataDir().string(), 0) == 0) return CliError("cannot write " + why);
     return CliError(why);
+}
+
+CliError ReadError(Storage& storage, const std::string& fileName) {
+    const std::string why = storage.lastError();
+    return CliError("cannot read " + (why.empty() ? storage.file(fileName).string() : why));
 }
 
 void PrintJson(const nlohmann::json& value) { std::cout << value.dump() << '\n'; }

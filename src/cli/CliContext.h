@@ -1,5 +1,6 @@
 #pragma once
 // Shared state of one velmora-cli run: the data folder, the password and today's date.
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "core/storage/KeyStore.h"
 #include "core/storage/DayNumber.h"
 #include "core/storage/Storage.h"
+#include "PasswordInput.h"
 
 namespace velmora::cli {
 
@@ -19,31 +21,54 @@ namespace velmora::cli {
 struct CliError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The password given does not open the folder.
+struct WrongPassword : CliError {
+    using CliError::CliError;
+};
+
+// The command printed its result and exits 1 without a further message (a check that
+// found damage).
+struct CheckFailed {};
 
 class CliContext {
 public:
     std::string dataDirOption;
     std::string passwordOption;
+    bool passwordGiven = false;  // --password, even an empty one
+    std::string passwordFileOption;
+    PasswordInput passwordInput;
     std::string todayOption;
     std::string executableDir;
 
     // The storage of the data folder, after the password check.
     Storage& storage();
+    // The password that opened the folder: empty when it has none.
+    const std::string& checkedPassword() const { return checkedPassword_; }
+    // The password from --password, --password-file or the prompt, as UTF-8.
+    std::string GivenPassword();
     // The data key (made and stored on first use of an empty folder).
     const std::string& dataKey();
     Date today();
     // The system's time of day on today's date.
     DateTime now();
     Settings settings();
+    // Opens the record files a read needs (base names): one that is there but cannot be
+    // read (a folder in its place, no permission) is an error naming it, never empty data.
+    void requireReadable(std::initializer_list<const char*> bases);
+    // After the reads: one that failed on the way is an error too.
+    void checkReads();
 
 private:
     std::unique_ptr<Storage> storage_;
     std::optional<std::string> dataKey_;
     bool passwordChecked_ = false;
+    std::string checkedPassword_;
 };
 
 // The failure of a write to the data folder, with the system's reason.
 CliError WriteError(Storage& storage, const std::string& fileName);
+// The failure of a read: the file and the system's reason when the storage knows it.
+CliError ReadError(Storage& storage, const std::string& fileName);
 
 void PrintJson(const nlohmann::json& value);
 // UTF-8 argument to code-page bytes; CliError naming the characters it cannot hold.
@@ -61,6 +86,7 @@ void RegisterNotebookCommands(CLI::App& app, CliContext& ctx);
 void RegisterExportImportCommands(CLI::App& app, CliContext& ctx);
 void RegisterEventCommands(CLI::App& app, CliContext& ctx);
 void RegisterInsightCommands(CLI::App& app, CliContext& ctx);
+void RegisterCheckCommands(CLI::App& app, CliContext& ctx);
 void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv);
 void RegisterBackupCommands(CLI::App& app, CliContext& ctx);
 

@@ -67,8 +67,6 @@ Clock RunClock(CliContext& ctx) {
     };
 }
 
-std::string EventsFile(Storage& s) { return (s.dataDir() / "eventsr.db").string(); }
-
 EventStore& OpenEvents(CliContext& ctx, std::unique_ptr<EventStore>& holder) {
     Clock clock = RunClock(ctx);
     Storage& s = ctx.storage();
@@ -104,7 +102,7 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
             const auto [m, y] = ParseMonthArg(*month);
             std::unique_ptr<EventStore> holder;
             EventStore& events = OpenEvents(ctx, holder);
-            if (!events.BuildMonthEvents(m, y)) throw CliError("cannot read " + EventsFile(ctx.storage()));
+            if (!events.BuildMonthEvents(m, y)) throw ReadError(ctx.storage(), "eventsr.db");
             PrintJson(ListJson(events.MonthEvents));
         });
     }
@@ -113,7 +111,7 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
         cmd->callback([&ctx] {
             std::unique_ptr<EventStore> holder;
             EventStore& events = OpenEvents(ctx, holder);
-            if (!events.BuildTodayEvents()) throw CliError("cannot read " + EventsFile(ctx.storage()));
+            if (!events.BuildTodayEvents()) throw ReadError(ctx.storage(), "eventsr.db");
             PrintJson(ListJson(events.TodayEvents));
         });
     }
@@ -156,7 +154,7 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
             // event is stored with its note or not at all.
             WriteTransaction transaction(s.folder());
             if (!transaction.ok()) throw WriteError(s, "eventsr.db");
-            if (!events.BuildMonthEvents(d.month, d.year)) throw CliError("cannot read " + EventsFile(s));
+            if (!events.BuildMonthEvents(d.month, d.year)) throw ReadError(s, "eventsr.db");
 
             // The new row goes below the day's existing rows, reminders included.
             const DayNumber day = DateToDayNumber(d);
@@ -206,7 +204,7 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
             std::unique_ptr<EventStore> holder;
             EventStore& events = OpenEvents(ctx, holder);
             Storage& s = ctx.storage();
-            if (!events.BuildMonthEvents(d.month, d.year)) throw CliError("cannot read " + EventsFile(s));
+            if (!events.BuildMonthEvents(d.month, d.year)) throw ReadError(s, "eventsr.db");
             if (!events.MonthEvents.valid(*index))
                 throw CliError("the month " + IsoDate(d).substr(0, 7) + " has no event item " + std::to_string(*index));
             if (events.MonthEvents[*index].record == 0)
@@ -225,7 +223,7 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
             if (!seconds || !IsClockTime(*time)) throw CLI::ValidationError("time", "expected a time of day HH:MM, got '" + *time + "'");
             std::unique_ptr<EventStore> holder;
             EventStore& events = OpenEvents(ctx, holder);
-            if (!events.BuildTodayEvents()) throw CliError("cannot read " + EventsFile(ctx.storage()));
+            if (!events.BuildTodayEvents()) throw ReadError(ctx.storage(), "eventsr.db");
             PrintJson({{"due", DueAlarms(events.TodayEvents, *seconds)}});
         });
     }

@@ -37,8 +37,10 @@ void RegisterExportImportCommands(CLI::App& app, CliContext& ctx) {
         cmd->callback([&ctx, file] {
             Storage& s = ctx.storage();
             const std::string& key = ctx.dataKey();
+            ctx.requireReadable({"diarym"});
             DiaryDays days;
             days.LoadDiaryDays(s);
+            ctx.checkReads();
             std::string failure = ExportDiary(s, key, days.days(), *file);
             if (!failure.empty()) throw CliError(failure);
             PrintJson({{"ok", true}});
@@ -55,6 +57,7 @@ void RegisterExportImportCommands(CLI::App& app, CliContext& ctx) {
         cmd->callback([&ctx, notebook, file] {
             Storage& s = ctx.storage();
             const std::string& key = ctx.dataKey();
+            ctx.requireReadable({"notem"});
             std::string failure = ExportNotebook(s, key, *notebook, *file);
             if (!failure.empty()) throw CliError(failure);
             PrintJson({{"ok", true}});

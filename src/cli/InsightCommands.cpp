@@ -19,7 +19,7 @@ CycleInsight LoadInsight(CliContext& ctx, int cycles) {
     Storage& s = ctx.storage();
     const int n = cycles > 0 ? cycles : ctx.settings().cycles;
     if (!LoadCycleInsight(s, n, LoadPauses(ctx), ctx.today(), in))
-        throw CliError("cannot read " + s.file("diaryr.db").string());
+        throw ReadError(s, "diaryr.db");
     return in;
 }
 

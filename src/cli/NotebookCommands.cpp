@@ -34,8 +34,10 @@ void RegisterNotebookCommands(CLI::App& app, CliContext& ctx) {
         auto* cmd = app.add_subcommand("notebooks", "the twenty notebook captions as shown");
         cmd->callback([&ctx] {
             Storage& s = ctx.storage();
+            ctx.requireReadable({"notem"});
             nlohmann::json out = nlohmann::json::array();
             for (int n = 1; n <= kNotebookCount; ++n) out.push_back(FromCodePage(NotebookCaption(s, n)));
+            ctx.checkReads();
             PrintJson(out);
         });
     }
@@ -47,10 +49,12 @@ void RegisterNotebookCommands(CLI::App& app, CliContext& ctx) {
         AddLetterOption(cmd, *letter);
         cmd->callback([&ctx, notebook, letter] {
             Storage& s = ctx.storage();
+            ctx.requireReadable({"notem"});
             const std::string& key = ctx.dataKey();
             nlohmann::json out;
             out["caption"] = FromCodePage(NotebookCaption(s, *notebook));
             out["text"] = FromCodePage(ReadNotePage(s, key, *notebook, *letter));
+            ctx.checkReads();
             PrintJson(out);
         });
     }

@@ -21,7 +21,7 @@ void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv
         input.insight = LoadInsight(ctx, 0);
         Storage& s = ctx.storage();
         if (!LoadMonthSummaries(s, input.insight, *months, input.months))
-            throw CliError("cannot read " + s.file("diaryr.db").string());
+            throw ReadError(s, "diaryr.db");
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Standard error is for velmora-cli's own message: Qt's notes about the
         // environment (no runtime folder, no session) are not failures of the report.

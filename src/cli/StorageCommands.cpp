@@ -7,6 +7,20 @@
 
 namespace velmora::cli {
 
+namespace {
+// The new password from a file, or typed twice at the terminal.
+std::string NewPassword(CliContext& ctx, const std::string& file) {
+    if (!file.empty()) return ctx.passwordInput.FromFile(file);
+    auto first = ctx.passwordInput.Prompt("New password: ");
+    if (!first)
+        throw CliError("give the new password with --new-password-file FILE, - (standard input) "
+                       "or at the prompt of a terminal");
+    auto second = ctx.passwordInput.Prompt("Repeat the new password: ");
+    if (!second || *second != *first) throw CliError("the two new passwords differ; nothing was changed");
+    return *first;
+}
+}  // namespace
+
 void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
     {
         auto* cmd = app.add_subcommand("day", "a day's texts, decrypted");
@@ -15,11 +29,13 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
         cmd->callback([&ctx, date] {
             const Date d = ParseDateArg(*date);
             Storage& s = ctx.storage();
+            ctx.requireReadable({"diarym"});
             const std::string& key = ctx.dataKey();
             nlohmann::json out;
             out["diary"] = FromCodePage(DecryptStored(ReadDayText(s, d, "Diary"), key));
             out["plan"] = FromCodePage(DecryptStored(ReadDayText(s, d, "Plan"), key));
             out["image_comment"] = FromCodePage(ReadImageComment(s, d));
+            ctx.checkReads();
             PrintJson(out);
         });
     }
@@ -46,8 +62,10 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
     {
         auto* cmd = app.add_subcommand("diary-days", "the days with a diary or plan record");
         cmd->callback([&ctx] {
+            ctx.requireReadable({"diarym"});
             DiaryDays days;
             days.LoadDiaryDays(ctx.storage());
+            ctx.checkReads();
             nlohmann::json out = nlohmann::json::array();
             for (const Date& d : days.days()) out.push_back(IsoDate(d));
             PrintJson(out);
@@ -57,24 +75,39 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
         auto* cmd = app.add_subcommand("set-password", "change the password, keeping the data key");
         auto oldPw = std::make_shared<std::string>();
         auto newPw = std::make_shared<std::string>();
-        cmd->add_option("old", *oldPw, "the current password (empty when none)")->required();
-        cmd->add_option("new", *newPw, "the new password (empty removes it)")->required();
-        cmd->callback([&ctx, oldPw, newPw] {
-            const std::string oldBytes = ToCodePage(*oldPw);
-            std::string newBytes;
-            try {
-                newBytes = ToCodePage(*newPw);
-            } catch (const CliError&) {
-                throw CliError("the new password holds characters that cannot be stored");
+        auto newFile = std::make_shared<std::string>();
+        cmd->add_option("old", *oldPw,
+                        "the current password (empty when none); arguments are visible to other users, "
+                        "leave both out to be asked or to use --password-file");
+        cmd->add_option("new", *newPw, "the new password (empty removes it)");
+        cmd->add_option("--new-password-file", *newFile,
+                        "read the new password from the first line of FILE, - for standard input");
+        cmd->callback([&ctx, cmd, oldPw, newPw, newFile] {
+            const bool oldGiven = cmd->count("old") > 0;
+            if (oldGiven != (cmd->count("new") > 0))
+                throw CLI::ValidationError("set-password", "give both OLD and NEW, or neither");
+            if (oldGiven && !newFile->empty())
+                throw CLI::ValidationError("set-password", "NEW and --new-password-file exclude each other");
+            if (oldGiven) {
+                // The old password is the check here; --password is not required as well.
+                ctx.passwordOption = *oldPw;
+                ctx.passwordGiven = true;
             }
-            // The old password is the check here; --password is not required as well.
-            ctx.passwordOption = *oldPw;
             Storage* s = nullptr;
             try {
                 s = &ctx.storage();
-            } catch (const CliError&) {
+            } catch (const WrongPassword&) {
                 throw CliError("wrong old password");
             }
+            std::string newText = *newPw;
+            if (!oldGiven) newText = NewPassword(ctx, *newFile);
+            std::string newBytes;
+            try {
+                newBytes = ToCodePage(newText);
+            } catch (const CliError&) {
+                throw CliError("the new password holds characters that cannot be stored");
+            }
+            const std::string oldBytes = oldGiven ? ToCodePage(*oldPw) : ctx.checkedPassword();
             ctx.dataKey();  // a fresh folder gets its key before it is put under a password
             BackupBeforeChange(ctx, "before password change");
             ChangeResult r = ChangePassword(*s, oldBytes, newBytes);

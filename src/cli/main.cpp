@@ -12,7 +12,15 @@ int main(int argc, char** argv) {
     CliContext ctx;
     ctx.executableDir = std::filesystem::absolute(std::filesystem::path(argv[0])).parent_path().string();
     app.add_option("--data-dir", ctx.dataDirOption, "data folder");
-    app.add_option("--password", ctx.passwordOption, "the password, when one is set");
+    app.add_option_function<std::string>(
+        "--password",
+        [&ctx](const std::string& pw) {
+            ctx.passwordOption = pw;
+            ctx.passwordGiven = true;
+        },
+        "the password (visible to other users of this computer; prefer --password-file)");
+    app.add_option("--password-file", ctx.passwordFileOption,
+                   "read the password from the first line of FILE, - for standard input");
     app.add_option("--today", ctx.todayOption, "today's date, YYYY-MM-DD");
 
     RegisterStorageCommands(app, ctx);
@@ -22,6 +30,7 @@ int main(int argc, char** argv) {
     RegisterEventCommands(app, ctx);
     RegisterInsightCommands(app, ctx);
     RegisterReportCommand(app, ctx, argc, argv);
+    RegisterCheckCommands(app, ctx);
     RegisterBackupCommands(app, ctx);
 
     try {
@@ -29,6 +38,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         int rc = app.exit(e);
         return rc == 0 ? 0 : 2;
+    } catch (const CheckFailed&) {
+        return 1;
     } catch (const CliError& e) {
         std::cerr << "velmora-cli: " << e.what() << '\n';
         return 1;

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/shell/AtomicFile.h"
+#include "core/shell/ExportFile.h"
 #include "report/CycleChart.h"
 #include "report/ReportText.h"
 
@@ -309,7 +310,7 @@ ReportResult WriteDoctorReport(const std::filesystem::path& file, const ReportIn
         return result;
     }
     const QByteArray& bytes = buffer.data();
-    result.error = WriteFileAtomically(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    result.error = WriteExportFile(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!result.error.empty()) result.pages = 0;
     return result;
 }

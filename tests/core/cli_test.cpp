@@ -1,10 +1,12 @@
 // Runs the real velmora-cli on a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/CliRunner.h"
@@ -101,6 +103,46 @@ TEST(Cli, FullDiskFailsTheSaveAndKeepsTheOldText) {
     EXPECT_NE(out.find("exit=1"), std::string::npos) << out;
     EXPECT_NE(out.find("No space left on device"), std::string::npos) << out;
     EXPECT_NE(out.find("{\"diary\":\"" + oldText + "\""), std::string::npos) << out;
+}
+
+// Passwords kept off the command line: a file, standard input, and set-password reading
+// the old and the new password the same way.
+TEST(Cli, PasswordFromFileOrStandardInput) {
+    velmora::test::TempDir dir;
+    ASSERT_EQ(Cli(dir, {"write-day", "2026-12-12", "diary", "kept"}).code, 0);
+    EXPECT_EQ(Cli(dir, {"set-password", "--new-password-file", "-"}, "first pw\n").out, "{\"ok\":true}\n");
+    const std::string text = "{\"diary\":\"kept\",\"image_comment\":\"\",\"plan\":\"\"}\n";
+
+    dir.write("pw.txt", "first pw\r\nignored second line\n");
+    EXPECT_EQ(Cli(dir, {"--password-file", (dir / "pw.txt").string(), "day", "2026-12-12"}).out, text);
+    EXPECT_EQ(Cli(dir, {"--password-file", "-", "day", "2026-12-12"}, "first pw\n").out, text);
+    EXPECT_EQ(Cli(dir, {"--password-file", "-", "day", "2026-12-12"}, "first p\n").code, 1);
+    // Not a terminal and no password given: refused, with a hint, never a hang.
+    CliRun none = Cli(dir, {"day", "2026-12-12"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.out.find("--password-file"), std::string::npos) << none.out;
+    EXPECT_EQ(Cli(dir, {"--password-file", (dir / "absent").string(), "day", "2026-12-12"}).code, 1);
+
+    // Old then new password, one line each, from standard input.
+    EXPECT_EQ(Cli(dir, {"--password-file", "-", "set-password", "--new-password-file", "-"}, "first pw\nsecond\n").out,
+              "{\"ok\":true}\n");
+    EXPECT_EQ(Cli(dir, {"--password-file", "-", "day", "2026-12-12"}, "second\n").out, text);
+    EXPECT_EQ(Cli(dir, {"--password-file", "-", "set-password", "--new-password-file", "-"}, "wrong\nthird\n").code,
+              1);
+    EXPECT_EQ(Cli(dir, {"set-password", "second"}).code, 2);  // OLD without NEW
+}
+
+TEST(Cli, NewDataFolderIsPrivate) {
+    velmora::test::TempDir holder;
+    const auto fresh = holder / "data";
+    std::string cmd = std::string(VELMORA_CLI_PATH) + " --data-dir " + velmora::test::ShellQuote(fresh.string()) +
+                      " write-day 2026-12-12 diary private >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((fresh / "diarym.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace

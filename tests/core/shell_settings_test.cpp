@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "core/shell/Autostart.h"
+#include "core/shell/DataFolder.h"
 #include "core/shell/IniFile.h"
 #include "core/shell/Settings.h"
 #include "core/storage/CodePage.h"
@@ -61,6 +69,38 @@ TEST(Settings, DefaultsAndExitKeys) {
     EXPECT_TRUE(odd.switches.life);
     EXPECT_EQ(odd.cycles, 12);
     EXPECT_EQ(odd.start, 1);
+}
+
+// Whatever the folder's name holds, the entry keeps one Exec line that starts the program
+// on that folder.
+TEST(Autostart, ExecEscapesEveryPath) {
+    struct Case {
+        std::string dir, exec;
+    };
+    const Case cases[] = {
+        {"/home/a b", "Exec=\"/opt/v\" --data-dir \"/home/a b\""},
+        {"/home/a\nExec=rm -rf ~", "Exec=\"/opt/v\" --data-dir \"/home/a\\nExec=rm -rf ~\""},
+        {"/x\t$y`z\"%", "Exec=\"/opt/v\" --data-dir \"/x\\t\\\\$y\\\\`z\\\\\"%%\""},
+        {"/back\\slash", "Exec=\"/opt/v\" --data-dir \"/back\\\\\\\\slash\""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = AutostartEntryText("/opt/v", c.dir);
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Exec=", 0) == 0; }), 1)
+            << text;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.exec), lines.end()) << text;
+    }
+}
+
+TEST(DataFolder, CreatedPrivate) {
+    test::TempDir dir;
+    const auto fresh = dir / "a" / "velmora";
+    EXPECT_EQ(ResolveDataFolder(fresh, {}), fresh);
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
 }  // namespace

@@ -14,8 +14,11 @@ bool ReadCycleMarks(Storage& storage, std::vector<MarkPoint>& marks) {
     marks.reserve(static_cast<std::size_t>(file->count()));
     bool ok = file->scan(1, [&](std::int32_t, const char* rec) {
         if (rec[0] == '*') return true;
-        std::int32_t kind = GetI32(rec + 43);
-        if (kind >= 1) marks.push_back({GetI32(rec + 1), kind});
+        // A damaged record (a kind beyond 3, a day outside the calendar) never reaches the
+        // statistics: one such record would make every figure absurd.
+        const std::int32_t kind = GetI32(rec + 43);
+        const DayNumber day = GetI32(rec + 1);
+        if (kind >= kFirstDay && kind <= kLastDay && IsCalendarDayNumber(day)) marks.push_back({day, kind});
         return true;
     });
     if (!ok) return false;

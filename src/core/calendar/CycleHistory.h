@@ -17,7 +17,7 @@ struct MarkPoint {
     bool operator==(const MarkPoint&) const = default;
 };
 
-// Every live mark of kind 1 to 3 in day order (equal days keep their file order);
+// Every live mark of kind 1 to 3 on a calendar day, in day order (equal days keep their file order);
 // false when diaryr.db cannot be read.
 bool ReadCycleMarks(Storage& storage, std::vector<MarkPoint>& marks);
 

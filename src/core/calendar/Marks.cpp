@@ -37,6 +37,11 @@ MarkRecord DecodeMarkRecord(const char* bytes) {
     return rec;
 }
 
+std::int16_t StoredMarkKind(const char* bytes) {
+    const std::int32_t kind = GetI32(bytes + 43);
+    return kind >= kNoMark && kind <= kLastDay ? static_cast<std::int16_t>(kind) : std::int16_t{kNoMark};
+}
+
 MonthMarks::MonthMarks() = default;
 
 void MonthMarks::clearForecast() {
@@ -70,7 +75,7 @@ bool MonthMarks::LoadMonthMarks(Storage& storage, int month, int year) {
         e.day = day;
         e.dateText = FormatDMonY(date);
         e.intercourse.assign(bytes + 13, kIntercourseWidth);
-        e.kind = static_cast<std::int16_t>(GetI32(bytes + 43));
+        e.kind = StoredMarkKind(bytes);
         return true;
     });
     month_ = month;
@@ -89,7 +94,7 @@ std::int32_t CurrentRecordOf(RecordFile& file, DayNumber day, DayMarks* into) {
         found = n;
         if (into) {
             into->intercourse.assign(bytes + 13, kIntercourseWidth);
-            into->kind = static_cast<std::int16_t>(GetI32(bytes + 43));
+            into->kind = StoredMarkKind(bytes);
         }
         return true;
     });

@@ -25,6 +25,9 @@ struct MarkRecord {
 std::string EncodeMarkRecord(const MarkRecord& rec);
 // Any 79 bytes decode; nothing is checked beyond the layout.
 MarkRecord DecodeMarkRecord(const char* bytes);
+// The kind of a record's bytes as the calendar uses it: a damaged kind (not 0 to 3) is no
+// mark at all.
+std::int16_t StoredMarkKind(const char* bytes);
 
 struct DayMarks {
     DayNumber day = -1;

@@ -6,6 +6,7 @@
 #include "core/diary/DiarySearch.h"
 #include "core/notebook/NoteStore.h"
 #include "core/shell/AtomicFile.h"
+#include "core/shell/ExportFile.h"
 #include "core/storage/Trim.h"
 
 namespace velmora {
@@ -135,7 +136,7 @@ std::string ReadNotebookAllPagesText(Storage& storage, std::string_view dataKey,
 
 std::string SaveTextFile(const std::filesystem::path& file, std::string_view bytes) {
     if (file.empty()) return "No file name was given.";
-    return WriteFileAtomically(file, bytes);
+    return WriteExportFile(file, bytes);
 }
 
 std::string ExportDiary(Storage& storage, std::string_view dataKey, const std::vector<Date>& days,

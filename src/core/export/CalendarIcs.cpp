@@ -10,6 +10,7 @@
 #include "core/events/Events.h"
 #include "core/events/Recurrence.h"
 #include "core/shell/AtomicFile.h"
+#include "core/shell/ExportFile.h"
 #include "core/storage/CodePage.h"
 
 namespace velmora {
@@ -215,7 +216,7 @@ std::string ExportIcs(Storage& storage, const std::string& dataKey, const CycleI
                       const DateTime& stampUtc, const std::filesystem::path& file) {
     std::vector<IcsEvent> events;
     if (!ReadIcsEvents(storage, dataKey, events)) return "cannot read " + storage.file("eventsr.db").string();
-    return WriteFileAtomically(file, CalendarIcs(events, insight, stampUtc));
+    return WriteExportFile(file, CalendarIcs(events, insight, stampUtc));
 }
 
 DateTime LocalToUtc(const DateTime& local) {

@@ -5,6 +5,7 @@
 
 #include "core/calendar/Marks.h"
 #include "core/shell/AtomicFile.h"
+#include "core/shell/ExportFile.h"
 #include "core/storage/CodePage.h"
 
 namespace velmora {
@@ -57,7 +58,7 @@ std::string CycleCsv(const std::vector<MarkedDay>& days, const std::vector<Count
 std::string ExportCsv(Storage& storage, const std::vector<CountedCycle>& cycles, const std::filesystem::path& file) {
     std::vector<MarkedDay> days;
     if (!ReadMarkedDays(storage, days)) return "cannot read " + storage.file("diaryr.db").string();
-    return WriteFileAtomically(file, CycleCsv(days, cycles));
+    return WriteExportFile(file, CycleCsv(days, cycles));
 }
 
 }  // namespace velmora

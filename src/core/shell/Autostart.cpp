@@ -31,9 +31,15 @@ std::string QuoteArg(const std::string& arg) {
     }
     quoted += '"';
     std::string out;
+    // A line end or tab in a path must not start a new key of the entry.
     for (char c : quoted) {
-        if (c == '\\') out += '\\';
-        out += c;
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
     }
     return out;
 }

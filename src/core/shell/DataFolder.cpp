@@ -1,10 +1,19 @@
 #include "core/shell/DataFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 namespace velmora {
+
+bool CreatePrivateFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), ec);
+    // Made private at once: other users may not even list the names of the user's files.
+    return ::mkdir(dir.c_str(), 0700) == 0 || std::filesystem::is_directory(dir, ec);
+}
 
 std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::path>& given,
                                         const std::filesystem::path& executableDir) {
@@ -23,7 +32,7 @@ std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::pat
     } else {
         dir = std::filesystem::current_path(ec) / "velmora-data";
     }
-    std::filesystem::create_directories(dir, ec);
+    CreatePrivateFolder(dir);
     return dir;
 }
 

@@ -106,6 +106,8 @@ bool WriteIni(const std::filesystem::path& file, std::string_view section, std::
     }
     std::string out;
     for (const auto& l : lines) out += l + "\r\n";
+    // Nothing changed: nothing to write (a read-only folder keeps its settings quietly).
+    if (out == text) return true;
     return WriteFileAtomically(file, out).empty();
 }
 
@@ -159,6 +161,7 @@ bool WriteIniSection(const std::filesystem::path& file, std::string_view section
     }
     std::string bytes;
     for (const auto& l : out) bytes += l + "\r\n";
+    if (bytes == text) return true;
     return WriteFileAtomically(file, bytes).empty();
 }
 

@@ -55,6 +55,13 @@ std::shared_ptr<Folder> Folder::Find(const std::filesystem::path& dir) {
     return it == Registry().end() ? nullptr : it->second.lock();
 }
 
+std::vector<std::filesystem::path> Folder::OpenFolders() {
+    std::vector<std::filesystem::path> dirs;
+    for (const auto& [key, folder] : Registry())
+        if (auto open = folder.lock()) dirs.push_back(open->dir());
+    return dirs;
+}
+
 std::unique_ptr<FileBackend> Folder::MakeBackend(const std::filesystem::path& path) {
     return MakePlainBackend(path, this);
 }
@@ -68,11 +75,15 @@ bool Folder::OpenLock() {
     lockTried_ = true;
     const std::filesystem::path path = dir_ / kLockFile;
     lockFd_ = Io().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int err = errno;
     if (lockFd_ >= 0) {
         lockWritable_ = true;
+        // The lock file may be writable in a folder that is not: then no journal, no
+        // temporary file and no new record file can be made there.
+        if (::access(dir_.c_str(), W_OK) == 0 || !IsPermissionError(errno)) return true;
+        readOnlyWhy_ = "The data folder " + dir_.string() + " is read-only (" + std::strerror(errno) + ").";
         return true;
     }
-    const int err = errno;
     if (!IsPermissionError(err)) {
         lockTried_ = false;  // a passing fault or a missing folder: try again next time
         error_ = IoFailure(path, err);
@@ -145,6 +156,8 @@ bool Folder::RecoverIfHot() {
     const int before = held_;
     if (!Lock(LOCK_EX)) return false;
     std::string why;
+    const Journal::State found = Journal::Inspect(dir_);
+    if (found.kind != Journal::State::Ended) recovered_ = found;
     const bool ok = Journal::Recover(dir_, &why);
     if (!ok) error_ = "The unfinished change of a stopped program could not be undone: " + why;
     if (ok) BumpCounter();

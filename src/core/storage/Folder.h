@@ -30,6 +30,8 @@ public:
     static std::shared_ptr<Folder> For(const std::filesystem::path& dir);
     // The Folder of dir when a Storage of this process has it open, else nullptr.
     static std::shared_ptr<Folder> Find(const std::filesystem::path& dir);
+    // The folders a Storage of this process has open.
+    static std::vector<std::filesystem::path> OpenFolders();
 
     const std::filesystem::path& dir() const { return dir_; }
 
@@ -55,6 +57,10 @@ public:
     // True when this process may not write the folder (read-only mount, permissions).
     bool readOnly();
     const std::string& readOnlyReason() const { return readOnlyWhy_; }
+
+    // The journal a stopped process left behind, as this process found it before undoing
+    // it; kind Absent while none was found.
+    const Journal::State& recoveredJournal() const { return recovered_; }
 
     // Grows by one each time a session notices a change made by another process or
     // program (a commit elsewhere, a record file written or replaced behind our back).
@@ -93,6 +99,7 @@ private:
     bool failed_ = false;
     std::string error_;
     std::string readOnlyWhy_;
+    Journal::State recovered_;
     bool counterKnown_ = false;
     std::uint64_t counter_ = 0;
     std::uint64_t changesSeen_ = 0;

@@ -91,12 +91,14 @@ struct Entry {
     std::uint64_t length;
 };
 
-// The valid entries of a journal, in order; false when the header is not valid.
-bool ReadEntries(int fd, off_t size, std::uint64_t& nonce, std::vector<Entry>& entries) {
+// The valid entries of a journal, in order; false when the header is not valid. end:
+// where the valid entries stop.
+bool ReadEntries(int fd, off_t size, std::uint64_t& nonce, std::vector<Entry>& entries, off_t* end = nullptr) {
     char header[kHeaderBytes];
     if (size < static_cast<off_t>(kHeaderBytes) || !PreadFull(fd, header, kHeaderBytes, 0)) return false;
     if (std::memcmp(header, kMagic, 8) != 0 || HeaderCheck(header) != GetU64(header + 24)) return false;
     nonce = GetU64(header + 8);
+    if (end) *end = kHeaderBytes;
     std::vector<char> chunk(kChunk);
     for (off_t pos = kHeaderBytes; pos + static_cast<off_t>(kEntryHead) <= size;) {
         char head[kEntryHead];
@@ -116,6 +118,7 @@ bool ReadEntries(int fd, off_t size, std::uint64_t& nonce, std::vector<Entry>& e
         entries.push_back({pos + static_cast<off_t>(kEntryHead), static_cast<std::uint8_t>(head[4]),
                            static_cast<std::uint8_t>(head[5]), static_cast<std::int64_t>(GetU64(head + 8)), length});
         pos += static_cast<off_t>(kEntryHead + length);
+        if (end) *end = pos;
     }
     return true;
 }
@@ -471,6 +474,35 @@ bool Journal::Recover(const std::filesystem::path& folder, std::string* error) {
     Io().close(fd);
     if (!ok && error) *error = why.empty() ? "the unfinished change in " + path.string() + " could not be undone" : why;
     return ok;
+}
+
+Journal::State Journal::Inspect(const std::filesystem::path& folder) {
+    State state;
+    const std::filesystem::path path = folder / kJournalFile;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) state = {State::Unreadable, 0, IoFailure(path, errno)};
+        return state;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        state = {State::Unreadable, 0, IoFailure(path, S_ISDIR(st.st_mode) ? EISDIR : errno)};
+    } else if (st.st_size > 0) {
+        std::uint64_t nonce = 0;
+        std::vector<Entry> entries;
+        off_t end = 0;
+        if (ReadEntries(fd, st.st_size, nonce, entries, &end)) {
+            state.kind = end == st.st_size ? State::Hot : State::Torn;
+            state.entries = entries.size();
+        } else {
+            char header[kHeaderBytes] = {};
+            const bool whole = st.st_size >= static_cast<off_t>(kHeaderBytes) && PreadFull(fd, header, kHeaderBytes, 0);
+            const char zero[kHeaderBytes] = {};
+            state.kind = whole && std::memcmp(header, zero, kHeaderBytes) == 0 ? State::Ended : State::BadHeader;
+        }
+    }
+    ::close(fd);
+    return state;
 }
 
 }  // namespace velmora

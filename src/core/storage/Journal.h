@@ -51,6 +51,21 @@ public:
     // Rolls back a hot journal; true when there was none or it was rolled back.
     static bool Recover(const std::filesystem::path& folder, std::string* error);
 
+    // What a journal on disk holds, read without changing it.
+    struct State {
+        enum Kind {
+            Absent,      // no journal, or an empty one: nothing to undo
+            Ended,       // a zeroed header: a transaction ended, the file was not emptied
+            Hot,         // an unfinished change, all of it intact
+            Torn,        // an unfinished change whose end was cut off or garbled
+            BadHeader,   // bytes that are no journal header: ignored, nothing is undone
+            Unreadable,  // error says why
+        } kind = Absent;
+        std::size_t entries = 0;  // valid entries of a hot or torn journal
+        std::string error;
+    };
+    static State Inspect(const std::filesystem::path& folder);
+
     // Why the last operation failed.
     const std::string& error() const { return error_; }
 

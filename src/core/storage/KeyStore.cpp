@@ -94,6 +94,22 @@ bool WriteKeyCopies(Storage& storage, const std::string& scrambled) {
 
 }  // namespace
 
+StoredKeyCopies InspectStoredKey(Storage& storage, std::string_view password) {
+    StoredKeyCopies copies;
+    if (!std::filesystem::exists(storage.file("diarym.db"))) return copies;
+    const std::string main = ReadDayText(storage, kKeyDay, kKeyKind);
+    // Opening a missing record file makes it: the backup is read only where it exists.
+    const std::string backup = std::filesystem::exists(storage.file("notem.db")) ? ReadBackup(storage) : std::string();
+    copies.mainStored = !Trim(main).empty();
+    copies.backupStored = !Trim(backup).empty();
+    const std::string fromMain = copies.mainStored ? Trim(UnscrambleText(main, password)) : std::string();
+    const std::string fromBackup = copies.backupStored ? Trim(UnscrambleText(backup, password)) : std::string();
+    copies.mainReadable = copies.mainStored && IsNumeric(fromMain);
+    copies.backupReadable = copies.backupStored && IsNumeric(fromBackup);
+    copies.dataKey = copies.mainReadable ? fromMain : copies.backupReadable ? fromBackup : std::string();
+    return copies;
+}
+
 KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock& clock) {
     KeySetupResult result;
     std::string s = StoredKeyText(storage);

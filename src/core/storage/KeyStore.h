@@ -35,6 +35,14 @@ struct KeySetupResult {
 // Establishes the data key for this password, making and storing one when none exists.
 KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock& clock = SystemNow);
 
+// The two stored copies of the data key, read without writing anything.
+struct StoredKeyCopies {
+    bool mainStored = false, mainReadable = false;      // diarym.db, the key day's "Diaryfsi"
+    bool backupStored = false, backupReadable = false;  // notem.db, notebook 0's "fsi"
+    std::string dataKey;                                // from the first readable copy
+};
+StoredKeyCopies InspectStoredKey(Storage& storage, std::string_view password);
+
 // Why a new password cannot be used, or empty when it can.
 std::string PasswordProblem(std::string_view newPassword);
 

@@ -103,7 +103,8 @@ bool RecordFile::writeRuns(const std::vector<std::pair<std::int32_t, std::string
                            const std::vector<std::string>* original) {
     if (!backend_->writable()) {
         if (folder_ && folder_->readOnly()) return failedWith(folder_->readOnlyReason());
-        return failedWith(IoFailure(path_, backend_->readOnlyErrno() != 0 ? backend_->readOnlyErrno() : EBADF));
+        if (backend_->readOnlyErrno() == 0) return failedWith(IoFailure(path_, EBADF));
+        return failedWith(path_.string() + ": the file is read-only (" + std::strerror(backend_->readOnlyErrno()) + ")");
     }
     std::vector<std::size_t> order(records.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

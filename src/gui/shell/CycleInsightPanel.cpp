@@ -63,9 +63,11 @@ CycleInsightPanel::CycleInsightPanel(AppState& state, MainFrame& frame, QWidget*
     chkLateAlert_ = new QCheckBox(QStringLiteral("Tell me when my period is late by"), this);
     chkLateAlert_->setObjectName(QStringLiteral("chkLateAlert"));
     spnLateDays_ = Days(this, "spnLateDays");
+    spnLateDays_->setAccessibleName(QStringLiteral("Days late before I am told"));
     chkNearAlert_ = new QCheckBox(QStringLiteral("Tell me before my period, days:"), this);
     chkNearAlert_->setObjectName(QStringLiteral("chkNearAlert"));
     spnNearDays_ = Days(this, "spnNearDays");
+    spnNearDays_->setAccessibleName(QStringLiteral("Days before my period that I am told"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 8, 12, 8);

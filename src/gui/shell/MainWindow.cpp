@@ -27,6 +27,7 @@
 #include "core/shell/Settings.h"
 #include "gui/shell/SettingsPanel.h"
 #include "gui/shell/StatisticPanel.h"
+#include "gui/shell/StartupCheck.h"
 #include "gui/shell/StatisticTab.h"
 #include "gui/shell/TrayIcon.h"
 #include "core/storage/KeyStore.h"
@@ -34,6 +35,7 @@
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/Modal.h"
 #include "gui/ui/Placement.h"
+#include "gui/ui/Refusal.h"
 #include "gui/ui/Resources.h"
 
 namespace velmora::gui {
@@ -171,6 +173,8 @@ bool MainWindow::load() {
     if (!key.numeric)
         MessageBox::show(this, QStringLiteral(
                                    "You can not open crypted Calendar files. Your diarym.db file is corrupted."));
+    setWindowTitle(TitleForFolder(storage_));
+    ReportDamageAtStart(this, storage_, state_.password);
 
     const Date today = state_.today();
     calendar_->fillCombos(today);
@@ -330,8 +334,10 @@ void MainWindow::reportWriteFailure(const QString& file, const QString& reason) 
     // The storage layer knows why its last write failed (the system's reason).
     QString why = reason.isEmpty() ? QString::fromStdString(storage_.lastError()) : reason;
     if (why.startsWith(file + QStringLiteral(": "))) why = why.mid(file.size() + 2);
-    MessageBox::show(this, why.isEmpty() ? QStringLiteral("Could not write %1.").arg(file)
-                                         : QStringLiteral("Could not write %1: %2").arg(file, why));
+    // One click can try the same save twice (leaving the box, then the move it starts):
+    // the user is told once.
+    TellRefusal(this, why.isEmpty() ? QStringLiteral("Could not write %1.").arg(file)
+                                    : QStringLiteral("Could not write %1: %2").arg(file, why));
 }
 
 void MainWindow::SSTab1_Click() {
@@ -455,8 +461,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::saveSettings() {
     if (!state_.loaded) return;
     Settings s = Settings::Load(state_.settingsFile());
-    s.switches = statisticTab_->settings()->switches();
-    s.cycles = statisticTab_->statistics()->cycleCount();
+    const DisplaySwitches sw = statisticTab_->settings()->switches();
+    const int cycles = statisticTab_->statistics()->cycleCount();
+    // A read-only folder keeps its settings; only a change that cannot be kept is told.
+    const bool same = sw.life == s.switches.life && sw.menses == s.switches.menses &&
+                      sw.prognos == s.switches.prognos && sw.ovulation == s.switches.ovulation && cycles == s.cycles;
+    if (same && storage_.folder().readOnly()) return;
+    s.switches = sw;
+    s.cycles = cycles;
     if (!s.SaveOnExit(state_.settingsFile()))
         reportWriteFailure(QString::fromStdString(state_.settingsFile().string()));
 }

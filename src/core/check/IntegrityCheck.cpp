@@ -1,0 +1,245 @@
+#include "core/check/IntegrityCheck.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <regex>
+
+#include "core/check/ChainCheck.h"
+#include "core/check/RecordChecks.h"
+#include "core/crypto/clsR.h"
+#include "core/shell/AtomicFile.h"
+#include "core/shell/IniFile.h"
+#include "core/shell/Settings.h"
+#include "core/storage/Bytes.h"
+#include "core/storage/FileIo.h"
+#include "core/storage/KeyStore.h"
+#include "core/storage/TextChain.h"
+
+namespace velmora {
+namespace {
+
+using RecordCheck = void (*)(const char*, std::vector<std::string>&);
+
+struct RecordFileSpec {
+    const char* base;
+    int length;
+    RecordCheck check;
+    const ChainLayout* chain;  // nullptr: the file holds no text chains
+};
+
+// Where the data key's copies lie, found while the files stream past.
+struct KeyRecords {
+    std::int32_t main = 0, backup = 0;
+    std::int32_t records = 0;  // of diarym.db
+};
+
+// "<reason>" of a failed call, without the file name the report already gives.
+std::string Reason(int err) { return std::strerror(err); }
+
+// A record file that exists must be a regular file that can be read.
+std::optional<struct stat> StatFile(const std::filesystem::path& path, const std::string& name, IntegrityReport& report) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) report.Add(name, 0, "cannot be read: " + Reason(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        report.Add(name, 0, S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a plain file");
+        return std::nullopt;
+    }
+    return st;
+}
+
+void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& keys, IntegrityReport& report) {
+    const std::string name = std::string(spec.base) + ".db";
+    const auto st = StatFile(storage.file(name), name, report);
+    if (!st) return;
+    const std::int64_t whole = st->st_size / spec.length, tail = st->st_size % spec.length;
+    if (tail != 0)
+        report.Add(name, static_cast<std::int32_t>(whole + 1),
+                   "the file ends inside this record: " + std::to_string(tail) + " of " + std::to_string(spec.length) +
+                       " bytes are there, so the record is cut off");
+    RecordFile* file = storage.OpenRecordFile(spec.base, spec.length);
+    if (!file) {
+        report.Add(name, 0, "cannot be read: " + storage.lastError());
+        return;
+    }
+    const std::int32_t count = file->count();
+    std::optional<ChainCheck> chains;
+    if (spec.chain) chains.emplace(*spec.chain, count);
+    std::vector<std::string> problems;
+    const bool diarym = spec.chain == &DiarymLayout();
+    if (diarym) keys.records = count;
+    const bool read = file->scan(1, [&](std::int32_t n, const char* rec) {
+        problems.clear();
+        spec.check(rec, problems);
+        if (chains) chains->See(n, rec, problems);
+        for (std::string& p : problems) report.Add(name, n, std::move(p));
+        if (rec[0] != '*' && spec.chain) {
+            const std::string kind = NormalizeKind(std::string_view(rec + spec.chain->kindOffset, spec.chain->kindWidth));
+            const std::int32_t owner = GetI32(rec + spec.chain->keyOffset);
+            if (diarym && keys.main == 0 && owner == DateToDayNumber(kKeyDay) && kind == "DIARYFSI") keys.main = n;
+            if (!diarym && keys.backup == 0 && owner == 0 && kind == "FSI") keys.backup = n;
+        }
+        return true;
+    });
+    if (!read) report.Add(name, 0, "cannot be read: " + file->error());
+}
+
+void CheckKeyCopies(Storage& storage, const IntegrityOptions& options, const KeyRecords& keys,
+                    StoredKeyCopies& copies, IntegrityReport& report) {
+    copies = InspectStoredKey(storage, options.password);
+    if (copies.mainStored && !copies.mainReadable)
+        report.Add("diarym.db", keys.main, "the data key does not unscramble to a key");
+    if (copies.backupStored && !copies.backupReadable)
+        report.Add("notem.db", keys.backup, "the backup copy of the data key does not unscramble to a key");
+    if (!copies.mainStored && !copies.backupStored && keys.records > 0)
+        report.Add("diarym.db", 0, "no data key is stored, so no text can be unscrambled");
+}
+
+void CheckSettingsFile(Storage& storage, IntegrityReport& report) {
+    const std::string name = kSettingsFile;
+    if (!StatFile(storage.file(name), name, report)) return;
+    std::string text;
+    if (!ReadWholeFile(storage.file(name), text)) {
+        report.Add(name, 0, "cannot be read: " + Reason(errno));
+        return;
+    }
+    if (text.find('\0') != std::string::npos) report.Add(name, 0, "holds zero bytes: it is not a settings file");
+    const std::string cycles = ReadIni(storage.file(name), "Main", "Calcp", "");
+    if (!cycles.empty()) {
+        const bool digits = cycles.size() <= 3 && cycles.find_first_not_of("0123456789") == std::string::npos;
+        const int n = digits ? std::stoi(cycles) : 0;
+        if (n < 2 || n > 24) report.Add(name, 0, "the count of cycles \"" + cycles + "\" is not 2 to 24");
+    }
+}
+
+bool LooksLikePicture(const std::string& b) {
+    auto starts = [&](std::string_view magic) { return b.compare(0, magic.size(), magic) == 0; };
+    using namespace std::string_view_literals;
+    return starts("BM"sv) || starts("GIF87a"sv) || starts("GIF89a"sv) || starts("\xFF\xD8\xFF"sv) ||
+           starts("\x89PNG\r\n\x1A\n"sv) || starts("\x00\x00\x01\x00"sv) || starts("\xD7\xCD\xC6\x9A"sv) ||
+           starts("\x01\x00\x09\x00"sv) || starts("\x02\x00\x09\x00"sv);
+}
+
+void CheckAlbumFiles(Storage& storage, const std::string& dataKey, IntegrityReport& report) {
+    static const std::regex kAlbumName("im[0-9]{6}\\.vwc", std::regex::icase);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(storage.dataDir(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!std::regex_match(name, kAlbumName)) continue;
+        if (!StatFile(entry.path(), name, report)) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            report.Add(name, 0, "cannot be read: " + Reason(errno));
+            continue;
+        }
+        std::string head(16, '\0');
+        const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+        const int err = errno;
+        ::close(fd);
+        if (got < 0) {
+            report.Add(name, 0, "cannot be read: " + Reason(err));
+            continue;
+        }
+        head.resize(static_cast<std::size_t>(got));
+        // Without a readable key every picture would look damaged; the key is reported.
+        if (dataKey.empty()) continue;
+        clsR cipher;
+        cipher.DecryptByte(head, dataKey);
+        if (!LooksLikePicture(head)) report.Add(name, 0, "does not unscramble to a picture");
+    }
+    if (ec) report.Add(".", 0, "the data folder cannot be listed: " + ec.message());
+}
+
+void CheckLockFile(Storage& storage, IntegrityReport& report) {
+    const auto st = StatFile(storage.file(kLockFile), kLockFile, report);
+    // The first 8 bytes count the changes; nothing else is ever written there.
+    if (st && st->st_size != 0 && st->st_size != 8)
+        report.Add(kLockFile, 0, "holds " + std::to_string(st->st_size) + " bytes where 8 are expected");
+}
+
+void ReportJournal(const Journal::State& state, IntegrityReport& report) {
+    switch (state.kind) {
+        case Journal::State::Absent:
+        case Journal::State::Ended: return;
+        case Journal::State::Hot:
+            report.Add(kJournalFile, 0,
+                       "held an unfinished change of a program that stopped (" + std::to_string(state.entries) +
+                           " entries); it was undone");
+            return;
+        case Journal::State::Torn:
+            report.Add(kJournalFile, 0,
+                       "held an unfinished change of a program that stopped, its end torn off; the " +
+                           std::to_string(state.entries) + " whole entries were undone");
+            return;
+        case Journal::State::BadHeader:
+            report.Add(kJournalFile, 0, "held bytes that are no journal; they were set aside and nothing was undone");
+            return;
+        case Journal::State::Unreadable: report.Add(kJournalFile, 0, "cannot be read: " + state.error); return;
+    }
+}
+
+}  // namespace
+
+IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& options) {
+    IntegrityReport report;
+    CheckLockFile(storage, report);
+    // Everything below sees one state of the folder: no other process changes it meanwhile.
+    ReadSession session(storage.folder());
+    ReportJournal(storage.folder().recoveredJournal(), report);
+    if (!session.ok()) {
+        const Journal::State now = Journal::Inspect(storage.dataDir());
+        if (now.kind == Journal::State::Hot || now.kind == Journal::State::Torn)
+            report.Add(kJournalFile, 0, "holds an unfinished change of a program that stopped: " + storage.folder().error());
+        else
+            report.Add(".", 0, "the data folder cannot be read: " + storage.folder().error());
+        report.Finish();
+        return report;
+    }
+    static const RecordFileSpec kFiles[] = {
+        {"diarym", kDiarymLength, CheckDayRecord, &DiarymLayout()},
+        {"diaryr", kDiaryrLength, CheckMarkRecord, nullptr},
+        {"eventsr", kEventsrLength, CheckEventRecord, nullptr},
+        {"notem", kNotemLength, CheckNoteRecord, &NotemLayout()},
+    };
+    KeyRecords keys;
+    for (const RecordFileSpec& spec : kFiles) CheckRecordFile(storage, spec, keys, report);
+    StoredKeyCopies copies;
+    CheckKeyCopies(storage, options, keys, copies, report);
+    CheckSettingsFile(storage, report);
+    if (!options.quick) CheckAlbumFiles(storage, copies.dataKey, report);
+    report.Finish();
+    return report;
+}
+
+std::string DamageMessage(const IntegrityReport& report) {
+    // Each file once, with its first problem, so that the user sees what kind of damage it is.
+    std::string files;
+    const std::vector<std::string> damaged = report.DamagedFiles();
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        const std::string& file = damaged[i];
+        std::size_t count = 0;
+        const IntegrityProblem* first = nullptr;
+        for (const IntegrityProblem& p : report.problems())
+            if (p.file == file && count++ == 0) first = &p;
+        if (i > 0) files += i + 1 == damaged.size() ? " and " : ", ";
+        files += file == "." ? "the data folder" : file;
+        files += " (";
+        if (first->record != 0) files += "record " + std::to_string(first->record) + ": ";
+        files += first->problem;
+        if (count > 1) files += count == 2 ? ", and one more problem" : ", and more problems";
+        files += ")";
+    }
+    return "Some of your data files are damaged or cannot be read: " + files +
+           ". What can still be read is shown; damaged entries are left out. "
+           "If you have a backup of the data folder, restoring it brings the lost entries back.";
+}
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+#pragma once
+// Reads every file of a data folder and says what is damaged: the four record files
+// record by record (with their text chains), the data key's two copies, Calendar.ini,
+// the album pictures and the storage layer's lock and journal. It writes nothing; like
+// every reader it runs in a read session of the folder, which first undoes the
+// unfinished change of a program that stopped (that is reported).
+#include <string>
+
+#include "core/check/IntegrityReport.h"
+#include "core/storage/Storage.h"
+
+namespace velmora {
+
+struct IntegrityOptions {
+    // The quick form, for the program's start: leaves out the album pictures.
+    bool quick = false;
+    // The password the data was opened with (the data key is stored under it).
+    std::string password;
+};
+
+IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& options);
+
+// The sentence the program shows when a check found damage: which files, and that a
+// backup can be restored.
+std::string DamageMessage(const IntegrityReport& report);
+
+}  // namespace velmora

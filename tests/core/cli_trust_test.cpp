@@ -1,0 +1,150 @@
+// The real velmora-cli on damaged, read-only and mistaken folders.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "support/CliRunner.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using velmora::test::Cli;
+using velmora::test::CliRun;
+using velmora::test::ShellQuote;
+using velmora::test::TempDir;
+
+std::string RandomBytes(std::size_t n) {
+    std::string bytes(n, '\0');
+    unsigned seed = 12345;
+    for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    return bytes;
+}
+
+TEST(CliTrust, CheckPassesACleanFolderAndFailsRandomMarks) {
+    TempDir dir;
+    ASSERT_EQ(Cli(dir, {"write-day", "2026-01-05", "diary", "kept"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"mark", "2026-01-02", "first"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"write-note", "3", "C", "a page"}).code, 0);
+    const CliRun clean = Cli(dir, {"check"});
+    EXPECT_EQ(clean.code, 0) << clean.out;
+    EXPECT_EQ(clean.out, "{\"ok\":true,\"problems\":[]}\n");
+
+    dir.write("diaryr.db", RandomBytes(79 * 500 + 17));
+    const CliRun damaged = Cli(dir, {"check"});
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_EQ(damaged.out.rfind("{\"ok\":false,\"problems\":[{\"file\":\"diaryr.db\",", 0), 0u) << damaged.out;
+    EXPECT_NE(damaged.out.find("\"record\":501"), std::string::npos) << "the cut-off last record";
+    EXPECT_EQ(damaged.out.find("velmora-cli:"), std::string::npos) << "the report is the whole answer";
+
+    // Not one random record is a mark on a calendar day: the fallbacks, no absurd figure.
+    EXPECT_EQ(Cli(dir, {"stats"}).out,
+              "{\"average\":28,\"cycles\":[],\"duration\":5,\"last_start\":\"1959-01-01\",\"longest\":28,"
+              "\"longest_start\":null,\"shortest\":28,\"shortest_start\":null,\"stddev\":0.0}\n");
+    const CliRun month = Cli(dir, {"month", "2026-01"});
+    ASSERT_EQ(month.code, 0) << month.out;
+    for (const char* kind : {"\"kind\":1", "\"kind\":2", "\"kind\":3"})
+        EXPECT_EQ(month.out.find(kind), std::string::npos) << kind;
+}
+
+TEST(CliTrust, ExportOntoADataFileFailsAndTheDiaryStays) {
+    TempDir dir;
+    ASSERT_EQ(Cli(dir, {"write-day", "2026-01-05", "diary", "years of notes"}).code, 0);
+    for (const char* target : {"diarym.db", "Calendar.ini", "velmora.lock"}) {
+        const CliRun r = Cli(dir, {"export-diary", (dir / target).string()});
+        EXPECT_EQ(r.code, 1) << target;
+        EXPECT_NE(r.out.find("is a file of the data folder"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(Cli(dir, {"day", "2026-01-05"}).out, "{\"diary\":\"years of notes\",\"image_comment\":\"\",\"plan\":\"\"}\n");
+    EXPECT_EQ(Cli(dir, {"check"}).code, 0);
+    EXPECT_EQ(Cli(dir, {"export-notebook", "1", (dir / "notem.db").string()}).code, 1);
+    EXPECT_EQ(Cli(dir, {"export-csv", (dir / "diaryr.db").string()}).code, 1);
+}
+
+TEST(CliTrust, AFolderInThePlaceOfARecordFileIsAnErrorNamingIt) {
+    TempDir dir;
+    ASSERT_EQ(Cli(dir, {"caption", "1", "Mine"}).code, 0);
+    std::filesystem::remove(dir / "notem.db");
+    std::filesystem::create_directory(dir / "notem.db");
+    std::filesystem::create_directory(dir / "diaryr.db");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"notebooks"}, {"note", "1", "A"}, {"stats"}, {"month", "2026-01"}}) {
+        const CliRun r = Cli(dir, args);
+        EXPECT_EQ(r.code, 1) << args[0] << ": " << r.out;
+        EXPECT_NE(r.out.find(".db: Is a directory"), std::string::npos) << args[0] << ": " << r.out;
+    }
+}
+
+std::string RunScript(const std::string& script);
+
+// An immutable record file (chattr +i, which needs the right to set it) is read as it is;
+// a write to it says the file is read-only.
+TEST(CliTrust, AnImmutableRecordFileIsReadAndRefusesWrites) {
+    TempDir dir;
+    ASSERT_EQ(Cli(dir, {"write-day", "2026-01-05", "diary", "fixed"}).code, 0);
+    const std::string file = ShellQuote((dir / "diarym.db").string());
+    if (RunScript("chattr +i " + file + " && echo set").find("set") == std::string::npos)
+        GTEST_SKIP() << "chattr +i is not possible here";
+    const CliRun day = Cli(dir, {"day", "2026-01-05"});
+    const CliRun write = Cli(dir, {"write-day", "2026-01-05", "diary", "changed"});
+    RunScript("chattr -i " + file);
+    EXPECT_EQ(day.out, "{\"diary\":\"fixed\",\"image_comment\":\"\",\"plan\":\"\"}\n");
+    EXPECT_EQ(write.code, 1);
+    EXPECT_NE(write.out.find("diarym.db: the file is read-only"), std::string::npos) << write.out;
+}
+
+std::string RunScript(const std::string& script) {
+    FILE* p = popen(("sh -c " + ShellQuote(script) + " 2>&1").c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+    pclose(p);
+    return out;
+}
+
+// A read-only bind mount in a mount namespace of our own: the rights of root do not get
+// past it, as they would past a chmod.
+TEST(CliTrust, ReadOnlyMountReadsEverythingAndRefusesWrites) {
+    if (RunScript("unshare -rm true && echo yes").find("yes") == std::string::npos)
+        GTEST_SKIP() << "no mount namespaces here";
+    TempDir dir;
+    ASSERT_EQ(Cli(dir, {"write-day", "2026-01-05", "diary", "stored text"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"caption", "2", "Garden"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"mark", "2026-01-02", "first"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"set-password", "", "pw"}).code, 0);
+    const std::string ro = ShellQuote((dir / "ro").string());
+    std::filesystem::create_directory(dir / "ro");
+    const std::string cli = ShellQuote(VELMORA_CLI_PATH) + " --password pw --data-dir " + ro;
+    const std::string run = "mount --bind -o ro " + ShellQuote(dir.path().string()) + " " + ro +
+                            " 2>/dev/null || { mount --bind " + ShellQuote(dir.path().string()) + " " + ro +
+                            " && mount -o remount,bind,ro " + ro + "; } || exit 0; "
+                            "for c in 'day 2026-01-05' notebooks diary-days 'month 2026-01' stats check "
+                            "'write-day 2026-01-05 diary lost' 'mark 2026-01-09 first' 'caption 2 x'; do "
+                            "echo \"<$c>\"; " + cli + " $c; echo \"exit=$?\"; done";
+    const std::string out = RunScript("unshare -rm sh -c " + ShellQuote(run));
+    if (out.find("<day") == std::string::npos) GTEST_SKIP() << "cannot bind-mount here: " << out;
+    auto answer = [&](const std::string& command) {
+        const std::size_t from = out.find("<" + command + ">");
+        const std::size_t to = out.find('<', from + 1);
+        return from == std::string::npos ? std::string() : out.substr(from, to - from);
+    };
+    EXPECT_NE(answer("day 2026-01-05").find("\"diary\":\"stored text\""), std::string::npos) << out;
+    EXPECT_NE(answer("notebooks").find("[\"Phone\",\"Garden\","), std::string::npos) << out;
+    EXPECT_NE(answer("diary-days").find("[\"2026-01-05\"]"), std::string::npos) << out;
+    EXPECT_NE(answer("month 2026-01").find("{\"day\":2,\"fertile\":false,\"future\":false,\"intercourse\":\"\",\"kind\":1"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(answer("stats").find("\"last_start\":\"2026-01-02\""), std::string::npos) << out;
+    EXPECT_NE(answer("check").find("{\"ok\":true,\"problems\":[]}"), std::string::npos) << out;
+    for (const char* c : {"day 2026-01-05", "notebooks", "diary-days", "month 2026-01", "stats", "check"})
+        EXPECT_NE(answer(c).find("exit=0"), std::string::npos) << c << "\n" << out;
+    for (const char* c : {"write-day 2026-01-05 diary lost", "mark 2026-01-09 first", "caption 2 x"}) {
+        EXPECT_NE(answer(c).find("exit=1"), std::string::npos) << c << "\n" << out;
+        EXPECT_NE(answer(c).find("is read-only"), std::string::npos) << c << "\n" << out;
+    }
+    EXPECT_EQ(Cli(dir, {"--password", "pw", "day", "2026-01-05"}).out,
+              "{\"diary\":\"stored text\",\"image_comment\":\"\",\"plan\":\"\"}\n");
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The program on a folder it may not write and on a folder with a damaged file: it shows
+// the data, says once what is wrong, and never lets a refused save pass as stored.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "core/crypto/clsR.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/FileIo.h"
+#include "core/storage/KeyStore.h"
+#include "gui/diary/DiaryPanel.h"
+#include "gui/shell/PasswordPrompt.h"
+#include "gui/ui/MessageBox.h"
+#include "support/GuiFixture.h"
+
+using namespace velmora;
+using velmora::testing::child;
+using velmora::testing::GuiFixture;
+using velmora::testing::typeText;
+
+namespace {
+
+// A read-only mount as the storage layer meets it: every open for writing fails with
+// EROFS (the rights of root, which tests may have, do not get past a mount either).
+class ReadOnlyMount : public FileIo {
+public:
+    ReadOnlyMount() { previous_ = SetIo(this); }
+    ~ReadOnlyMount() override { SetIo(previous_); }
+    int open(const char* path, int flags, mode_t mode) override {
+        if ((flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0) {
+            errno = EROFS;
+            return -1;
+        }
+        return FileIo::open(path, flags, mode);
+    }
+
+private:
+    FileIo* previous_ = nullptr;
+};
+
+std::string Le32(std::int32_t v) {
+    std::string s(4, '\0');
+    for (int k = 0; k < 4; ++k) s[static_cast<std::size_t>(k)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
+    return s;
+}
+std::string Mark(const Date& d, std::int32_t kind) {
+    return std::string(1, '\0') + Le32(DateToDayNumber(d)) + std::string(8, ' ') + std::string(30, ' ') + Le32(kind) +
+           std::string(32, '\0');
+}
+std::string MarkOnDay(std::int32_t day, std::int32_t kind) {
+    return std::string(1, '\0') + Le32(day) + std::string(8, ' ') + std::string(30, ' ') + Le32(kind) +
+           std::string(32, '\0');
+}
+
+QString ScreenshotFile(const QString& name) {
+    const QString dir = QStringLiteral(VELMORA_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+}  // namespace
+
+class TrustTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readOnlyFolderShowsEverythingAndRefusesSaves();
+    void damagedMarksAreToldOnceAndLeftOut();
+};
+
+void TrustTest::readOnlyFolderShowsEverythingAndRefusesSaves() {
+    GuiFixture f;
+    {
+        Storage s(f.dir());
+        const std::string key = KeySetup(s, "").dataKey;
+        QVERIFY(WriteDayText(s, f.today, "Diary", EncryptForStorage("written before", key)));
+        QCOMPARE(static_cast<int>(ChangePassword(s, "", "pw").status), static_cast<int>(ChangeStatus::Changed));
+    }
+    std::ofstream(f.dir() / "diaryr.db", std::ios::binary) << Mark({2024, 1, 3}, 1) << Mark({2024, 1, 7}, 3);
+    ReadOnlyMount readOnly;
+    int prompts = 0;
+    f.modal = [&](QDialog& d) {
+        if (!qobject_cast<gui::PasswordPrompt*>(&d)) return 0;
+        ++prompts;
+        d.show();
+        QTest::keyClicks(child<QLineEdit>(d, "txtPassword"), QStringLiteral("pw"));
+        QTest::mouseClick(child<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        return d.result();
+    };
+    gui::MessageBox::clearShown();
+    QVERIFY(f.startOnTab(1));
+    QCOMPARE(prompts, 1);
+    QCOMPARE(f.window().windowTitle(), QStringLiteral("Velmora (read-only)"));
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(0));
+    auto* diary = child<gui::DiaryPanel>(f.window(), "diaryTexts")->diaryBox();
+    QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
+    QCOMPARE(f.state().marks[3].kind, std::int16_t(1));
+    QCOMPARE(child<QLabel>(f.window(), "lblLastDate")->text().isEmpty(), false);
+
+    // A save is refused, says why, and the text stays in its box.
+    QTest::mouseClick(diary->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    typeText(diary, QStringLiteral(" and more"));
+    f.clickDay({2024, 1, 20});
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    const QString message = gui::MessageBox::shown().front().text;
+    QVERIFY2(message.contains(QStringLiteral("read-only")), qPrintable(message));
+    QVERIFY(diary->toPlainText().contains(QStringLiteral("and more")));
+    QVERIFY(f.window().grab().save(ScreenshotFile(QStringLiteral("read-only-folder.png"))));
+}
+
+void TrustTest::damagedMarksAreToldOnceAndLeftOut() {
+    GuiFixture f;
+    std::ofstream(f.dir() / "diaryr.db", std::ios::binary)
+        << Mark({2024, 1, 3}, 1) << Mark({2023, 12, 4}, 1) << Mark({2024, 1, 9}, 12345)
+        << MarkOnDay(2147480000, 1) << std::string(50, 'x');
+    gui::MessageBox::clearShown();
+    QVERIFY(f.startOnTab(4));
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    const QString message = gui::MessageBox::shown().front().text;
+    QVERIFY2(message.contains(QStringLiteral("diaryr.db")) && message.contains(QStringLiteral("backup")),
+             qPrintable(message));
+    QCOMPARE(f.state().marks[9].kind, std::int16_t(0));
+    QCOMPARE(child<QLabel>(f.window(), "lblPeriod")->text(), QStringLiteral("30"));
+    QCOMPARE(child<QLabel>(f.window(), "lblMaxPeriod")->text(), QStringLiteral("30"));
+    QVERIFY(f.window().grab().save(ScreenshotFile(QStringLiteral("damaged-marks.png"))));
+}
+
+QTEST_MAIN(TrustTest)
+#include "tst_trust.moc"
