@@ -196,6 +196,22 @@ TEST_F(Backups, RestorePutsTheOldFilesBackAndOtherProcessesSeeIt) {
     EXPECT_EQ(ListBackups(dir.path()).back().manifest.reason, "before restore");
 }
 
+TEST_F(Backups, ABackupOfThePresentDataServesAsTheOneBeforeARestore) {
+    Storage s(dir.path());
+    const std::string old = MakeBackup(s.folder(), kMorning, "manual").id;
+    ASSERT_TRUE(WriteDiary(s, "newer text"));
+    const std::string present = MakeBackup(s.folder(), DateTime{kMorning.date, 7, 0, 0}, "manual").id;
+    RestoreResult r = RestoreBackup(s, old, DateTime{kMorning.date, 8, 0, 0});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.safetyId, present);
+    EXPECT_EQ(ListBackups(dir.path()).size(), 2u);
+    // Back again: the newest backup is not the data now, so one is made.
+    r = RestoreBackup(s, present, DateTime{kMorning.date, 9, 0, 0});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.safetyId, "20261213-090000");
+    EXPECT_EQ(Diary(s), "newer text");
+}
+
 TEST_F(Backups, RestoreRefusesADamagedOrUnknownBackupAndChangesNothing) {
     Storage s(dir.path());
     const std::string id = MakeBackup(s.folder(), kMorning, "manual").id;

@@ -128,6 +128,21 @@ std::string ReadManifest(const std::filesystem::path& backup, std::optional<Back
     return {};
 }
 
+// The id of the newest backup when it holds exactly the data files there are now.
+std::string NewestBackupOfPresentState(const std::filesystem::path& dataDir) {
+    std::vector<BackupInfo> backups = ListBackups(dataDir);
+    if (backups.empty()) return {};
+    const BackupInfo& newest = backups.back();
+    const std::vector<std::string> present = BackedUpFiles(dataDir);
+    if (present.size() != newest.manifest.files.size()) return {};
+    for (const std::string& name : present) {
+        const ManifestEntry* kept = newest.manifest.find(name);
+        ManifestEntry now;
+        if (!kept || !Measure(dataDir / name, now) || now.size != kept->size || now.crc != kept->crc) return {};
+    }
+    return newest.id;
+}
+
 }  // namespace
 
 BackupResult MakeBackup(Folder& folder, const DateTime& now, const std::string& reason) {
@@ -239,12 +254,17 @@ RestoreResult RestoreBackup(Storage& storage, const std::string& id, const DateT
         result.error = why;
         return result;
     }
-    BackupResult safety = MakeBackup(folder, now, "before restore");
-    if (!safety.ok) {
-        result.error = "No backup of the current data could be made, so nothing was restored: " + safety.error;
-        return result;
+    // The newest backup may already hold the data as it is now (the day's first backup,
+    // made as this transaction began, or one made by hand just before): no second copy.
+    result.safetyId = NewestBackupOfPresentState(dataDir);
+    if (result.safetyId.empty()) {
+        BackupResult safety = MakeBackup(folder, now, "before restore");
+        if (!safety.ok) {
+            result.error = "No backup of the current data could be made, so nothing was restored: " + safety.error;
+            return result;
+        }
+        result.safetyId = safety.id;
     }
-    result.safetyId = safety.id;
 
     // Files that already hold the backup's bytes are left alone; the others are kept
     // whole in the journal before they are replaced or removed.

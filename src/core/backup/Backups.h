@@ -41,10 +41,11 @@ std::string VerifyBackup(const std::filesystem::path& dataDir, const std::string
 
 struct RestoreResult {
     bool ok = false;
-    std::string safetyId;  // the backup of the state before the restore
+    std::string safetyId;  // the backup of the state before the restore (made, or one already there)
     std::string error;
 };
-// Checks the backup, backs up the current state, then replaces the data files by the
+// Checks the backup, backs up the current state (unless the newest backup already holds
+// it), then replaces the data files by the
 // backup's (removing data files the backup does not hold) in one transaction: a failure
 // anywhere leaves the folder as it was.
 RestoreResult RestoreBackup(Storage& storage, const std::string& id, const DateTime& now);
