@@ -9,7 +9,16 @@ namespace velmora::cli {
 
 void InstallAutomaticBackups(CliContext& ctx, Storage& storage) {
     // The change goes on; the failed backup is said on standard error.
-    InstallDailyBackup(storage.folder(), [&ctx] { return ctx.now(); },
+    // The clock runs inside the folder's transaction, which an exception must not leave:
+    // a --today the command has not checked yet falls back to the system's date here.
+    auto clock = [&ctx] {
+        try {
+            return ctx.now();
+        } catch (const std::exception&) {
+            return SystemNow();
+        }
+    };
+    InstallDailyBackup(storage.folder(), clock,
                        [](const std::string& why) { std::cerr << "velmora-cli: warning: " << why << '\n'; });
 }
 
