@@ -17,6 +17,7 @@ Storage& CliContext::storage() {
         std::error_code ec;
         if (!std::filesystem::is_directory(dir, ec)) throw CliError("cannot use data folder " + dir.string());
         storage_ = std::make_unique<Storage>(dir);
+        InstallAutomaticBackups(*this, *storage_);
     }
     if (!passwordChecked_) unlockVault();
     if (!passwordChecked_) {

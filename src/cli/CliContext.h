@@ -95,5 +95,11 @@ void RegisterInsightCommands(CLI::App& app, CliContext& ctx);
 void RegisterCheckCommands(CLI::App& app, CliContext& ctx);
 void RegisterVaultCommands(CLI::App& app, CliContext& ctx);
 void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv);
+void RegisterBackupCommands(CLI::App& app, CliContext& ctx);
+
+// Backups: the daily one before the first change of a day, and one before an operation
+// that replaces much (CliError when it cannot be made; nothing is changed then).
+void InstallAutomaticBackups(CliContext& ctx, Storage& storage);
+void BackupBeforeChange(CliContext& ctx, const std::string& reason);
 
 }  // namespace velmora::cli

@@ -15,6 +15,7 @@ void RegisterExportImportCommands(CLI::App& app, CliContext& ctx) {
         cmd->callback([&ctx, dir] {
             Storage& s = ctx.storage();
             const std::string& key = ctx.dataKey();
+            BackupBeforeChange(ctx, "before import");
             ImportResult r = ImportVersion1(s, key, *dir);
             s.CloseRecordFiles();
             if (!r.ok) {

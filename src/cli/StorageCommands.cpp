@@ -109,6 +109,7 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
             }
             const std::string oldBytes = oldGiven ? ToCodePage(*oldPw) : ctx.checkedPassword();
             ctx.dataKey();  // a fresh folder gets its key before it is put under a password
+            BackupBeforeChange(ctx, "before password change");
             // A vault opened with its recovery code is how a forgotten password is replaced.
             ChangeResult r = ChangePassword(*s, ctx.unlockedByRecoveryCode() ? StoredPassword(*s) : oldBytes, newBytes);
             s->CloseRecordFiles();

@@ -1,5 +1,8 @@
 // The vault: the opt-in encryption of the data folder.
+#include <iostream>
+
 #include "CliContext.h"
+#include "core/backup/Backups.h"
 #include "core/shell/DataFolder.h"
 #include "core/storage/Vault.h"
 
@@ -21,7 +24,11 @@ void RegisterVaultCommands(CLI::App& app, CliContext& ctx) {
             ctx.dataKey();  // a fresh folder gets its key before it is sealed
             const VaultOnResult r = TurnVaultOn(s, ctx.checkedPassword());
             if (!r.error.empty()) throw CliError(r.error);
-            PrintJson({{"vault", true}, {"recovery_code", r.recoveryCode}});
+            const UnsealedBackupsResult old = ReplaceUnsealedBackups(s.folder(), ctx.now());
+            if (!old.error.empty())
+                std::cerr << "velmora-cli: warning: backups made before the vault still hold the data unencrypted: "
+                          << old.error << '\n';
+            PrintJson({{"vault", true}, {"recovery_code", r.recoveryCode}, {"unencrypted_backups_removed", old.removed}});
         });
     vault->add_subcommand("off", "give the data folder back its plain files")->callback([&ctx] {
         Storage& s = ctx.storage();

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     RegisterVaultCommands(app, ctx);
     RegisterReportCommand(app, ctx, argc, argv);
     RegisterCheckCommands(app, ctx);
+    RegisterBackupCommands(app, ctx);
 
     try {
         app.parse(argc, argv);

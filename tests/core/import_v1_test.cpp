@@ -173,6 +173,23 @@ TEST_F(ImportTest, ABadLineStopsWithItsFileAndLine) {
     }
 }
 
+// Lines end in CR LF, LF or a lone CR, blank ones count for line numbers, and the last
+// may have no end at all; a line longer than the read buffer is still one line.
+TEST_F(ImportTest, EveryLineEndAndLineLength) {
+    const auto day = [](int d) { return std::to_string(DateToDayNumber(Date{2011, 5, d})); };
+    const std::string longDiary(3'000'000, 'w');
+    old.write("diary.dat", day(1) + ",\"\",1,\"\",\"\"\r" + day(2) + ",\"\",2,\"\",\"\"\n\r\n  \r\n" + day(3) +
+                               ",\"\",3,\"\",\"" + Old(longDiary) + "\"\r\n" + day(4) + ",\"\",2,\"\",\"\"");
+    ImportResult r = run();
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.marks, 4);
+    EXPECT_EQ(text(Date{2011, 5, 3}, "Diary"), longDiary);
+
+    old.write("diary.dat", day(1) + ",\"\",1,\"\",\"\"\r\r\n" + day(2) + ",\"\",9,\"\",\"\"\n");
+    r = run();
+    EXPECT_NE(r.error.find("diary.dat, line 3: "), std::string::npos) << r.error;
+}
+
 TEST_F(ImportTest, FolderLookup) {
     ImportResult r = run();
     EXPECT_FALSE(r.ok);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/storage/DayStore.h"
 #include "core/storage/RecordFile.h"
 #include "core/storage/TextChain.h"
@@ -33,6 +35,35 @@ TEST_F(ChainTest, DayRecordLayoutMatchesHandWrittenBytes) {
     ASSERT_TRUE(ChainWrite(diarym, DiarymLayout(), 239, "Diary", "hello"));
     EXPECT_EQ(fileBytes(diarym), DayRecord(239, "Diary", "hello", -1));
     EXPECT_EQ(ChainRead(diarym, DiarymLayout(), 239, "diary "), "hello");
+}
+
+// Storing many texts in one pass leaves the bytes that storing them one by one leaves:
+// chains that grow, shrink, empty or start, kind words in any case, one text twice.
+TEST_F(ChainTest, ManyAtOnceGiveTheBytesOfOneAfterAnother) {
+    const std::string a(450, 'a'), b(90, 'b'), c(700, 'c');
+    const std::vector<ChainText> texts = {
+        {7, "Diary", c},  {8, "Plan", b},  {9, "Diary", ""}, {40, "Diary", a},
+        {8, "PLAN ", a},  {7, "plan", b},  {41, "Diary", b}, {7, "Diary", b},
+    };
+    for (RecordFile* file : {&diarym, &notem}) {
+        const ChainLayout& layout = file == &diarym ? DiarymLayout() : NotemLayout();
+        SCOPED_TRACE(file->path().filename().string());
+        for (auto [key, kind, text] : {std::tuple{7, "Diary", a}, std::tuple{8, "Plan", c}, std::tuple{9, "Diary", b},
+                                       std::tuple{7, "Plan", a}, std::tuple{8, "Diary", b}})
+            ASSERT_TRUE(ChainWrite(*file, layout, key, kind, text));
+        std::string seeded = fileBytes(*file);
+        seeded[static_cast<std::size_t>(layout.recordLength) * 3] = '*';  // a deleted piece stays out
+
+        put(*file, seeded);
+        for (const ChainText& t : texts) ASSERT_TRUE(ChainWrite(*file, layout, t.key, t.kind, t.text));
+        const std::string oneByOne = fileBytes(*file);
+
+        put(*file, seeded);
+        ASSERT_TRUE(ChainWriteMany(*file, layout, texts));
+        EXPECT_EQ(fileBytes(*file), oneByOne);
+        EXPECT_EQ(ChainRead(*file, layout, 7, "Diary"), b);
+        EXPECT_EQ(ChainRead(*file, layout, 8, "Plan"), a);
+    }
 }
 
 TEST_F(ChainTest, PieceBoundaries) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "core/backup/Backups.h"
 #include "core/calendar/Marks.h"
 #include "core/crypto/Scramble.h"
 #include "core/crypto/clsR.h"
@@ -118,6 +119,19 @@ std::vector<Scenario> Scenarios(const fs::path& oldFiles, const fs::path& oldDia
              if (!events.BuildMonthEvents(1, 2026)) return std::string("unreadable");
              for (const EventItem& e : events.MonthEvents.items()) out += e.text + ",";
              return out + ReadEventNote(s, kKey, kDay2, 2);
+         }},
+        {"restore of a backup, which also removes a file made after it",
+         [=](Storage& s, const fs::path& dir) {
+             WriteDayText(s, kDay1, "Diary", EncryptForStorage(a, kKey));
+             WriteDayText(s, kDay2, "Diary", EncryptForStorage(b, kKey));
+             MakeBackup(s.folder(), DateTime{Date{2026, 12, 1}, 8, 0, 0}, "manual");
+             WriteDayText(s, kDay1, "Diary", EncryptForStorage(c, kKey));
+             std::ofstream(dir / "im050126.vwc") << "picture";
+         },
+         [](Storage& s) { return RestoreBackup(s, "20261201-080000", kNow).ok; },
+         [=](Storage& s) {
+             const std::string texts = twoDays(s);  // the first read rolls back a stopped change
+             return texts + (fs::exists(s.dataDir() / "im050126.vwc") ? "+picture" : "");
          }},
         {"import of old files",
          [=](Storage& s, const fs::path&) {

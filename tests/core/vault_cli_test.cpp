@@ -63,6 +63,8 @@ TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
     const std::string code = reply["recovery_code"];
     EXPECT_EQ(Cli(dir, {"vault", "status"}).out, "{\"vault\":true}\n");
 
+    EXPECT_GE(reply["unencrypted_backups_removed"].get<int>(), 1);
+    EXPECT_EQ(nlohmann::json::parse(Cli(dir, {"--password", kPassword, "backups"}).out).size(), 1u);
     const std::string all = FolderBytes(dir);
     for (const std::string& secret : {kDiary, kNote, kEvent, kPassword, code})
         EXPECT_EQ(all.find(secret), std::string::npos) << secret;
@@ -100,7 +102,7 @@ TEST(VaultCli, AFlippedByteInTheLargestFileMakesDayFail) {
     ASSERT_EQ(Cli(dir, {"--password", kPassword, "vault", "on"}).code, 0);
     fs::path largest;
     for (const auto& e : fs::directory_iterator(dir.path()))
-        if (largest.empty() || e.file_size() > fs::file_size(largest)) largest = e.path();
+        if (e.is_regular_file() && (largest.empty() || e.file_size() > fs::file_size(largest))) largest = e.path();
     // The last byte: a page the day's own records do not lie in.
     std::string bytes = dir.read(largest.filename().string());
     bytes.back() = static_cast<char>(bytes.back() ^ 0x20);

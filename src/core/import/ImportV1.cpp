@@ -1,10 +1,18 @@
 #include "core/import/ImportV1.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
-#include <tuple>
+#include <set>
 #include <system_error>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "core/calendar/Marks.h"
@@ -16,7 +24,9 @@
 #include "core/storage/Bytes.h"
 #include "core/storage/DayNumber.h"
 #include "core/storage/DayStore.h"
+#include "core/storage/FileIo.h"
 #include "core/storage/KeyStore.h"
+#include "core/storage/TextChain.h"
 #include "core/storage/Trim.h"
 
 namespace velmora {
@@ -47,42 +57,102 @@ std::filesystem::path FindOldFile(const std::filesystem::path& folder, const std
     return {};
 }
 
-struct Line {
-    std::size_t number;  // 1-based line number in the file
-    std::string_view text;
-};
+// An old file read line by line through a bounded buffer. Lines end in CR LF, LF or CR;
+// blank lines are passed over.
+class OldLines {
+public:
+    explicit OldLines(const std::filesystem::path& file) {
+        fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0) size_ = st.st_size;
+    }
+    ~OldLines() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OldLines(const OldLines&) = delete;
+    OldLines& operator=(const OldLines&) = delete;
 
-// Lines end in CR LF, LF or CR; empty lines are passed over.
-std::vector<Line> SplitLines(std::string_view bytes) {
-    std::vector<Line> lines;
-    std::size_t number = 0, pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = bytes.size();
-        ++number;
-        std::string_view text = bytes.substr(pos, end - pos);
-        if (!TrimBlanks(text).empty()) lines.push_back({number, text});
-        pos = end;
-        if (pos < bytes.size() && bytes[pos] == '\r') {
-            ++pos;
-            if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
-        } else if (pos < bytes.size()) {
-            ++pos;  // LF
+    bool ok() const { return fd_ >= 0 && !failed_; }
+    std::int64_t size() const { return size_; }
+    std::int64_t done() const { return consumed_; }
+
+    struct Line {
+        std::size_t number;   // 1-based line number in the file
+        std::int64_t offset;  // where it starts in the file
+        std::string_view text;
+    };
+    // The next non-blank line; false at the end or on a read error (ok() tells).
+    bool next(Line& out) {
+        while (true) {
+            const std::size_t end = buffer_.find_first_of("\r\n", pos_);
+            // A line is whole once its end is seen, and a CR once the byte after it is.
+            if (end == std::string::npos || (buffer_[end] == '\r' && end + 1 == buffer_.size() && !eof_)) {
+                if (eof_) {
+                    if (pos_ >= buffer_.size()) return false;
+                    return take(buffer_.size(), buffer_.size(), out) || next(out);
+                }
+                if (!fill()) return false;
+                continue;
+            }
+            std::size_t after = end + 1;
+            if (buffer_[end] == '\r' && after < buffer_.size() && buffer_[after] == '\n') ++after;
+            if (take(end, after, out)) return true;
         }
     }
-    return lines;
-}
+    // The bytes of a line read before.
+    bool reread(std::int64_t offset, std::size_t length, std::string& out) {
+        out.resize(length);
+        return PreadFull(fd_, out.data(), length, static_cast<off_t>(offset));
+    }
 
-// Progress of a phase: reading the lines is the first half, writing the second.
+private:
+    bool take(std::size_t end, std::size_t after, Line& out) {
+        ++number_;
+        out = {number_, base_ + static_cast<std::int64_t>(pos_), std::string_view(buffer_).substr(pos_, end - pos_)};
+        pos_ = after;
+        consumed_ = base_ + static_cast<std::int64_t>(pos_);
+        return !TrimBlanks(out.text).empty();
+    }
+    bool fill() {
+        buffer_.erase(0, pos_);
+        base_ += static_cast<std::int64_t>(pos_);
+        pos_ = 0;
+        const std::size_t had = buffer_.size();
+        buffer_.resize(had + kChunk);
+        ssize_t got;
+        do got = ::pread(fd_, buffer_.data() + had, kChunk, static_cast<off_t>(base_ + static_cast<std::int64_t>(had)));
+        while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            failed_ = true;
+            buffer_.resize(had);
+            return false;
+        }
+        buffer_.resize(had + static_cast<std::size_t>(got));
+        if (got == 0) eof_ = true;
+        return true;
+    }
+    static constexpr std::size_t kChunk = 1 << 20;
+
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::int64_t base_ = 0;  // file offset of buffer_[0]
+    std::int64_t consumed_ = 0;
+    std::size_t number_ = 0;
+    bool eof_ = false, failed_ = false;
+};
+
+// Progress of a phase in bytes of its file: reading it is the first half, writing the second.
 struct PhaseProgress {
     const ImportProgress& report;
     const char* file;
-    std::size_t lines;
-    void read(std::size_t done) const {
-        if (report) report(file, done, 2 * lines);
+    std::size_t bytes;
+    void read(std::int64_t done) const {
+        if (report) report(file, static_cast<std::size_t>(done), 2 * bytes);
     }
     void written(std::size_t done, std::size_t of) const {
-        if (report && of > 0) report(file, lines + done * lines / of, 2 * lines);
+        if (report && of > 0) report(file, bytes + done * bytes / of, 2 * bytes);
     }
 };
 
@@ -129,6 +199,15 @@ struct MarkEntry {
     std::string intercourse;  // 30 bytes
     std::int32_t kind = 0;
     bool changed = false;
+    // The line that set it, read again when it is written: the texts are not kept.
+    std::int64_t lineOffset = 0;
+    std::size_t lineLength = 0, lineNumber = 0;
+};
+
+struct DiaryLine {
+    DayNumber day = 0;
+    std::int32_t kind = 0;
+    std::string intercourse;
     std::string plan, diary;  // decoded texts to store, empty for none
     bool hasPlan = false, hasDiary = false;
 };
@@ -140,7 +219,7 @@ std::optional<std::string> DecodeOldText(std::string_view scrambled) {
     return BrokenBarsToCrLf(plain);
 }
 
-bool ParseDiaryLine(std::string_view text, MarkEntry& out, std::string& reason) {
+bool ParseDiaryLine(std::string_view text, DiaryLine& out, std::string& reason) {
     std::vector<std::string_view> f = SplitCommas(text);
     if (f.size() < 5) {
         reason = "the line has " + std::to_string(f.size()) + " fields; 5 are needed";
@@ -191,8 +270,8 @@ bool ParseDiaryLine(std::string_view text, MarkEntry& out, std::string& reason) 
 
 void ImportDiaryPhase(Storage& storage, std::string_view dataKey, const std::filesystem::path& file,
                       DiaryDays* days, const ImportProgress& progress, ImportResult& result) {
-    std::string bytes;
-    if (!ReadWholeFile(file, bytes)) {
+    OldLines lines(file);
+    if (!lines.ok()) {
         result.error = "Cannot read " + file.string() + ".";
         return;
     }
@@ -202,6 +281,8 @@ void ImportDiaryPhase(Storage& storage, std::string_view dataKey, const std::fil
         return;
     }
     std::vector<MarkEntry> table(static_cast<std::size_t>(marks->count()));
+    // The first live entry of each day: a line finds its entry at once.
+    std::unordered_map<DayNumber, std::size_t> entryOfDay;
     bool readOk = marks->scan(1, [&](std::int32_t n, const char* rec) {
         if (rec[0] == '*') return true;
         MarkRecord r = DecodeMarkRecord(rec);
@@ -210,6 +291,7 @@ void ImportDiaryPhase(Storage& storage, std::string_view dataKey, const std::fil
         e.day = r.day;
         e.intercourse = r.intercourse;
         e.kind = r.kind;
+        entryOfDay.emplace(r.day, static_cast<std::size_t>(n - 1));
         return true;
     });
     if (!readOk) {
@@ -218,55 +300,90 @@ void ImportDiaryPhase(Storage& storage, std::string_view dataKey, const std::fil
     }
 
     // Read the whole file first: a bad line stops the import before anything is written.
-    std::vector<Line> lines = SplitLines(bytes);
-    PhaseProgress phase{progress, kOldDiaryFile, lines.size()};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        MarkEntry parsed;
+    PhaseProgress phase{progress, kOldDiaryFile, static_cast<std::size_t>(lines.size())};
+    OldLines::Line line;
+    while (lines.next(line)) {
+        DiaryLine parsed;
         std::string reason;
-        if (!ParseDiaryLine(lines[i].text, parsed, reason)) {
-            result.error = FailureAt(file, lines[i].number, reason);
+        if (!ParseDiaryLine(line.text, parsed, reason)) {
+            result.error = FailureAt(file, line.number, reason);
             return;
         }
-        MarkEntry* entry = nullptr;
-        for (MarkEntry& e : table)
-            if (e.live && e.day == parsed.day) {
-                entry = &e;
-                break;
-            }
-        if (!entry) entry = &table.emplace_back();
-        parsed.live = parsed.changed = true;
-        *entry = std::move(parsed);
-        phase.read(i + 1);
+        auto [at, added] = entryOfDay.emplace(parsed.day, table.size());
+        if (added) table.emplace_back();
+        MarkEntry& entry = table[at->second];
+        entry.live = entry.changed = true;
+        entry.day = parsed.day;
+        entry.kind = parsed.kind;
+        entry.intercourse = std::move(parsed.intercourse);
+        entry.lineOffset = line.offset;
+        entry.lineLength = line.text.size();
+        entry.lineNumber = line.number;
+        phase.read(lines.done());
+    }
+    if (!lines.ok()) {
+        result.error = "Cannot read " + file.string() + ".";
+        return;
     }
 
+    // Marks and texts go out in blocks; the texts of a block are stored with one pass
+    // over diarym.db, in the order the entries have.
+    std::vector<std::pair<std::int32_t, std::string>> records;
+    std::vector<std::string> originals;
+    std::vector<ChainText> texts;
+    std::size_t textBytes = 0;
+    const std::int32_t stored = marks->count();
+    auto flush = [&]() {
+        if (!records.empty() && !marks->writeMany(records, &originals)) {
+            result.error = "Cannot write " + marks->path().string() + ".";
+            return false;
+        }
+        records.clear();
+        originals.clear();
+        RecordFile* diarym = texts.empty() ? nullptr : storage.diarym();
+        if (!texts.empty() && (!diarym || !ChainWriteMany(*diarym, DiarymLayout(), texts))) {
+            result.error = "Cannot write " + storage.file("diarym.db").string() + ".";
+            return false;
+        }
+        texts.clear();
+        textBytes = 0;
+        return true;
+    };
     for (std::size_t i = 0; i < table.size(); ++i) {
         MarkEntry& e = table[i];
         phase.written(i + 1, table.size());
         if (!e.changed) continue;
         auto recordNumber = static_cast<std::int32_t>(i + 1);
-        std::string record;
-        if (recordNumber > marks->count() || !marks->read(recordNumber, record))
-            record.assign(kDiaryrLength, '\0');
+        std::string record, original;
+        if (recordNumber > stored || !marks->read(recordNumber, record)) record.assign(kDiaryrLength, '\0');
+        else original = record;
         Date date = DayNumberToDate(e.day);
         PutI32(record.data() + kMarkDay, e.day);
         PutText(record.data() + kMarkDateText, 8, FormatMdy(date));
         PutText(record.data() + kMarkIntercourse, kIntercourseWidth, e.intercourse);
         PutI32(record.data() + kMarkKind, e.kind);
-        if (!marks->write(recordNumber, record)) {
-            result.error = "Cannot write " + marks->path().string() + ".";
+        records.emplace_back(recordNumber, std::move(record));
+        originals.push_back(std::move(original));
+        ++result.marks;
+
+        std::string bytes, reason;
+        DiaryLine parsed;
+        if (!lines.reread(e.lineOffset, e.lineLength, bytes) || !ParseDiaryLine(bytes, parsed, reason)) {
+            result.error = FailureAt(file, e.lineNumber, "the file changed while it was imported");
             return;
         }
-        ++result.marks;
-        for (auto [has, kind, text] : {std::tuple{e.hasPlan, "Plan", &e.plan}, std::tuple{e.hasDiary, "Diary", &e.diary}}) {
+        for (auto [has, kind, text] : {std::tuple{parsed.hasPlan, "Plan", &parsed.plan},
+                                       std::tuple{parsed.hasDiary, "Diary", &parsed.diary}}) {
             // An old text of blanks only would merely empty what the day holds now.
             if (!has || TrimBlanks(*text).empty()) continue;
-            if (!WriteDayText(storage, date, kind, EncryptForStorage(*text, dataKey), days)) {
-                result.error = "Cannot write " + storage.file("diarym.db").string() + ".";
-                return;
-            }
+            if (days) days->AddDiaryDay(date);
+            texts.push_back({e.day, kind, EncryptForStorage(*text, dataKey)});
+            textBytes += texts.back().text.size();
             ++result.days;
         }
+        if ((records.size() >= 4096 || textBytes >= (16u << 20)) && !flush()) return;
     }
+    flush();
 }
 
 // ---- events.dat ----
@@ -284,10 +401,52 @@ std::string StoredDescription(std::string_view text, std::string_view dataKey) {
     return FitField(EncryptForStorage(TrimBlanks(text), dataKey, kDescriptionWidth), kDescriptionWidth);
 }
 
+// The entries an old event may be: those of its day and frequency with the same stored
+// description, or the same text. Each key keeps its entries in table order, so the first
+// match is the first of either set.
+class EventIndex {
+public:
+    void add(const EventEntry& e, std::size_t at) {
+        byDescription_[Key(e, e.description)].insert(at);
+        byText_[Key(e, e.text)].insert(at);
+    }
+    void remove(const EventEntry& e, std::size_t at) {
+        Erase(byDescription_, Key(e, e.description), at);
+        Erase(byText_, Key(e, e.text), at);
+    }
+    std::optional<std::size_t> find(const EventEntry& wanted) const {
+        std::optional<std::size_t> best;
+        for (const auto* map : {&byDescription_, &byText_}) {
+            auto it = map->find(Key(wanted, map == &byDescription_ ? wanted.description : wanted.text));
+            if (it != map->end() && !it->second.empty() && (!best || *it->second.begin() < *best))
+                best = *it->second.begin();
+        }
+        return best;
+    }
+
+private:
+    using Map = std::unordered_map<std::string, std::set<std::size_t>>;
+    static std::string Key(const EventEntry& e, const std::string& value) {
+        std::string key(4, '\0');
+        PutI32(key.data(), e.day);
+        key += e.frequency;
+        key += '\0';
+        key += value;
+        return key;
+    }
+    static void Erase(Map& map, const std::string& key, std::size_t at) {
+        auto it = map.find(key);
+        if (it == map.end()) return;
+        it->second.erase(at);
+        if (it->second.empty()) map.erase(it);
+    }
+    Map byDescription_, byText_;
+};
+
 void ImportEventsPhase(Storage& storage, std::string_view dataKey, const std::filesystem::path& file,
                        const ImportProgress& progress, ImportResult& result) {
-    std::string bytes;
-    if (!ReadWholeFile(file, bytes)) {
+    OldLines lines(file);
+    if (!lines.ok()) {
         result.error = "Cannot read " + file.string() + ".";
         return;
     }
@@ -297,6 +456,7 @@ void ImportEventsPhase(Storage& storage, std::string_view dataKey, const std::fi
         return;
     }
     std::vector<EventEntry> table(static_cast<std::size_t>(events->count()));
+    EventIndex index;
     bool readOk = events->scan(1, [&](std::int32_t n, const char* rec) {
         if (EventRecordDeleted(rec)) return true;
         EventRecord r = DecodeEventRecord(rec);
@@ -306,6 +466,7 @@ void ImportEventsPhase(Storage& storage, std::string_view dataKey, const std::fi
         e.description = std::string(rec + kEventDescription, kDescriptionWidth);
         e.text = DecryptDescription(e.description, dataKey);
         e.frequency = std::string(TrimView(r.frequency));
+        index.add(e, static_cast<std::size_t>(n - 1));
         return true;
     });
     if (!readOk) {
@@ -313,10 +474,9 @@ void ImportEventsPhase(Storage& storage, std::string_view dataKey, const std::fi
         return;
     }
 
-    std::vector<Line> lines = SplitLines(bytes);
-    PhaseProgress phase{progress, kOldEventsFile, lines.size()};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& line = lines[i];
+    PhaseProgress phase{progress, kOldEventsFile, static_cast<std::size_t>(lines.size())};
+    OldLines::Line line;
+    while (lines.next(line)) {
         std::vector<std::string_view> f = SplitCommas(line.text);
         if (f.size() < 4) {
             result.error = FailureAt(file, line.number,
@@ -338,44 +498,58 @@ void ImportEventsPhase(Storage& storage, std::string_view dataKey, const std::fi
             result.error = FailureAt(file, line.number, "a text field is not quoted");
             return;
         }
-        phase.read(i + 1);
+        phase.read(lines.done());
         std::string frequency = MapOldEventKind(TrimBlanks(*kind));
         if (!ImportsOldEventKind(frequency)) continue;
-        std::string trimmed(TrimBlanks(*text));
-        std::string description = StoredDescription(trimmed, dataKey);
-        EventEntry* entry = nullptr;
-        for (EventEntry& e : table)
-            if (e.live && e.day == *day && e.frequency == frequency &&
-                (e.description == description || e.text == trimmed)) {
-                entry = &e;
-                break;
-            }
-        if (!entry) entry = &table.emplace_back();
-        entry->live = entry->changed = true;
-        entry->day = *day;
-        entry->frequency = frequency;
-        entry->text = trimmed;
-        entry->description = description;
+        EventEntry wanted;
+        wanted.day = *day;
+        wanted.frequency = std::move(frequency);
+        wanted.text = std::string(TrimBlanks(*text));
+        wanted.description = StoredDescription(wanted.text, dataKey);
+        std::optional<std::size_t> at = index.find(wanted);
+        if (at) {
+            index.remove(table[*at], *at);
+        } else {
+            at = table.size();
+            table.emplace_back();
+        }
+        wanted.live = wanted.changed = true;
+        table[*at] = std::move(wanted);
+        index.add(table[*at], *at);
+    }
+    if (!lines.ok()) {
+        result.error = "Cannot read " + file.string() + ".";
+        return;
     }
 
+    std::vector<std::pair<std::int32_t, std::string>> records;
+    std::vector<std::string> originals;
+    const std::int32_t stored = events->count();
+    auto flush = [&]() {
+        const bool ok = records.empty() || events->writeMany(records, &originals);
+        if (!ok) result.error = "Cannot write " + events->path().string() + ".";
+        records.clear();
+        originals.clear();
+        return ok;
+    };
     for (std::size_t i = 0; i < table.size(); ++i) {
         const EventEntry& e = table[i];
         phase.written(i + 1, table.size());
         if (!e.changed) continue;
         auto recordNumber = static_cast<std::int32_t>(i + 1);
-        std::string record;
-        if (recordNumber > events->count() || !events->read(recordNumber, record))
-            record.assign(kEventRecordLength, '\0');
+        std::string record, original;
+        if (recordNumber > stored || !events->read(recordNumber, record)) record.assign(kEventRecordLength, '\0');
+        else original = record;
         PutI32(record.data() + kEventFirstDay, e.day);
         PutText(record.data() + kEventDateText, kDateTextWidth, FormatMdy(DayNumberToDate(e.day)));
         PutText(record.data() + kEventDescription, kDescriptionWidth, e.description);
         PutText(record.data() + kEventFrequency, kFrequencyWidth, e.frequency);
-        if (!events->write(recordNumber, record)) {
-            result.error = "Cannot write " + events->path().string() + ".";
-            return;
-        }
+        records.emplace_back(recordNumber, std::move(record));
+        originals.push_back(std::move(original));
         ++result.events;
+        if (records.size() >= 4096 && !flush()) return;
     }
+    flush();
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ struct ImportResult {
     std::string error;        // file, line and reason when ok is false
 };
 
-// done and total count the lines of the phase's file ("diary.dat" or "events.dat").
+// done and total measure the phase of file ("diary.dat" or "events.dat") in its bytes:
+// reading it is the first half, writing what it holds the second.
 using ImportProgress = std::function<void(std::string_view file, std::size_t done, std::size_t total)>;
 
 // Runs the import on the old files of folder. Each phase reads its whole file before it

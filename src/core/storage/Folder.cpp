@@ -235,6 +235,11 @@ bool Folder::BeginWrite() {
     failed_ = false;
     error_.clear();
     ++writeDepth_;
+    if (beforeWrite_ && !inHook_) {
+        inHook_ = true;
+        beforeWrite_(*this);
+        inHook_ = false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 // same folder in a process shares one Folder, so nested use never waits for itself.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,11 @@ public:
     void Attach(RecordFile* file);
     void Detach(RecordFile* file);
 
+    // Runs at the start of every outermost transaction, under the exclusive lock and
+    // before anything changes (the daily backup); it must not write through this folder.
+    using BeforeWriteHook = std::function<void(Folder&)>;
+    void SetBeforeWriteHook(BeforeWriteHook hook) { beforeWrite_ = std::move(hook); }
+
 private:
     bool OpenLock();
     bool Lock(int operation);
@@ -110,6 +116,8 @@ private:
     std::uint64_t generation_ = 0;
     std::vector<RecordFile*> files_;
     std::shared_ptr<const SecretKey> vaultKey_;
+    BeforeWriteHook beforeWrite_;
+    bool inHook_ = false;
 };
 
 // Scopes of a session: the destructor of an uncommitted transaction rolls it back.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/storage/RecordFile.h"
 
@@ -37,5 +38,14 @@ std::string ChainRead(RecordFile& file, const ChainLayout& layout, std::int32_t 
 // Stores text as the chain of (key, kind); false when the file could not be written.
 bool ChainWrite(RecordFile& file, const ChainLayout& layout, std::int32_t key,
                 std::string_view kind, std::string_view text);
+
+struct ChainText {
+    std::int32_t key;
+    std::string kind;
+    std::string text;
+};
+// Stores many texts with one pass over the file: the same bytes as ChainWrite called for
+// each in turn. False when the file could not be written.
+bool ChainWriteMany(RecordFile& file, const ChainLayout& layout, const std::vector<ChainText>& texts);
 
 }  // namespace velmora

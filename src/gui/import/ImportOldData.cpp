@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <system_error>
 
+#include "core/backup/DailyBackup.h"
 #include "core/import/ImportV1.h"
 #include "gui/shell/Panel.h"
 #include "gui/ui/CommonDlg.h"
@@ -59,6 +60,15 @@ void ImportOldData::cmdExport_Click() {
     if (folderText.empty()) return;
     const std::filesystem::path folder(folderText);
 
+    // A mistaken import can be undone: the data as it was is backed up first.
+    const BackupResult backup = BackupBefore(state_.storage.folder(), state_.clock(), "before import");
+    if (!backup.ok) {
+        MessageBox::show(frame_.window(),
+                         QStringLiteral("No backup of the data could be made, so nothing was imported.\n%1")
+                             .arg(QString::fromStdString(backup.error)),
+                         {}, QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
     ImportResult result;
     {
         BusyPointer busy;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/backup/DailyBackup.h"
 #include "core/storage/KeyStore.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/Gradient.h"
@@ -75,6 +76,14 @@ void LoginWindow::cmdOK_Click() {
     if (!oldBytes || !newBytes) {
         MessageBox::show(this, UnsupportedMessage(bad), QStringLiteral("Login"));
         return;
+    }
+    if (CheckPassword(state_.storage, *oldBytes)) {
+        const BackupResult backup = BackupBefore(state_.storage.folder(), state_.clock(), "before password change");
+        if (!backup.ok) {
+            MessageBox::show(this, QStringLiteral("Password has not change: no backup of the data could be made.\n%1")
+                                       .arg(QString::fromStdString(backup.error)));
+            return;
+        }
     }
     const ChangeResult r = ChangePassword(state_.storage, *oldBytes, *newBytes);
     switch (r.status) {

@@ -40,6 +40,8 @@ public:
     // Tells the user that a file could not be written; reason may be empty.
     virtual void reportWriteFailure(const QString& file, const QString& reason = {}) = 0;
     virtual QWidget* window() = 0;
+    // Reads everything shown again from the files (after they changed as a whole).
+    virtual void refreshFromDisk() = 0;
 };
 
 }  // namespace velmora::gui

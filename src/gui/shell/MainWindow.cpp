@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/backup/DailyBackup.h"
 #include "gui/calendar/CalendarPanel.h"
 #include "core/calendar/CycleHistory.h"
 #include "core/calendar/MonthPainting.h"
@@ -59,6 +60,13 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
     state_.dataDir = options_.dataDir;
     state_.executable = options_.executable;
     state_.clock = options_.clock;
+    // The change goes on when its daily backup fails; the user is told once the change
+    // is done (the folder's lock is not held while a message waits).
+    InstallDailyBackup(storage_.folder(), [this] { return state_.clock(); }, [this](const std::string& why) {
+        QTimer::singleShot(0, this, [this, text = QString::fromStdString(why)] {
+            MessageBox::show(this, text, {}, QMessageBox::Ok, QMessageBox::Warning);
+        });
+    });
     buildWindow();
     // The desktop session may end without anyone pressing Exit: keep the settings then.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { saveSettings(); });

@@ -66,7 +66,7 @@ public:
 
     // Another process changed the data folder: marks, statistics, lists and the open panel
     // show what is stored now; an edit in progress is kept.
-    void refreshFromDisk();
+    void refreshFromDisk() override;
     FolderWatcher* folderWatcher() const { return watcher_; }
 
 public slots:

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "gui/import/ImportOldData.h"
+#include "gui/shell/BackupRestore.h"
 #include "core/shell/Autostart.h"
 #include "core/shell/IniFile.h"
 #include "gui/shell/LoginWindow.h"
@@ -45,6 +46,8 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     Command5_ = Button(this, "Command5", QStringLiteral("Set &Password"));
     cmdExport_ = Button(this, "cmdExport", QStringLiteral("&Import 1.x file"),
                         QStringLiteral("Import data files from old versions"));
+    cmdRestore_ = Button(this, "cmdRestore", QStringLiteral("&Restore a backup"),
+                         QStringLiteral("Put back the data as a backup holds it"));
     cmdExit_ = Button(this, "cmdExit", QStringLiteral("E&xit"), QStringLiteral("Exit from Calendar"));
     connect(cmdDiaryFont_, &QPushButton::clicked, this, &SettingsPanel::cmdDiaryFont_Click);
     connect(cmdNoteFont_, &QPushButton::clicked, this, &SettingsPanel::cmdNoteFont_Click);
@@ -74,7 +77,8 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     grid->addWidget(lblNoteFont_, 2, 2);
     grid->addWidget(Command5_, 3, 1);
     grid->addWidget(cmdExport_, 4, 1);
-    grid->addWidget(cmdExit_, 5, 1);
+    grid->addWidget(cmdRestore_, 5, 1);
+    grid->addWidget(cmdExit_, 6, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnMinimumWidth(2, 40);
     grid->setRowStretch(grid->rowCount(), 1);
@@ -88,6 +92,8 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     connect(cmdExit_, &QPushButton::clicked, this, &SettingsPanel::cmdExit_Click);
     auto* import = new ImportOldData(state_, frame_, this);
     connect(cmdExport_, &QPushButton::clicked, import, &ImportOldData::cmdExport_Click);
+    restore_ = new BackupRestore(state_, frame_, this);
+    connect(cmdRestore_, &QPushButton::clicked, restore_, &BackupRestore::cmdRestore_Click);
 }
 
 void SettingsPanel::showStart(int start) { chkStart_->setChecked(start == 1); }

@@ -31,6 +31,7 @@ public:
     QPushButton* diaryFontButton() const { return cmdDiaryFont_; }
     QPushButton* noteFontButton() const { return cmdNoteFont_; }
     QPushButton* importButton() const { return cmdExport_; }
+    class BackupRestore* backupRestore() const { return restore_; }
     QLabel* diaryFontLabel() const { return lblDiaryFont_; }
     QLabel* noteFontLabel() const { return lblNoteFont_; }
 
@@ -51,9 +52,10 @@ private:
     AppState& state_;
     MainFrame& frame_;
     QCheckBox *chkLife_, *chkMenses_, *chkPrognos_, *chkOvulation_, *chkStart_;
-    QPushButton *cmdDiaryFont_, *cmdNoteFont_, *Command5_, *cmdExport_, *cmdExit_;
+    QPushButton *cmdDiaryFont_, *cmdNoteFont_, *Command5_, *cmdExport_, *cmdRestore_, *cmdExit_;
     QLabel *lblDiaryFont_, *lblNoteFont_;
     QPointer<LoginWindow> login_;
+    class BackupRestore* restore_ = nullptr;
 };
 
 }  // namespace velmora::gui

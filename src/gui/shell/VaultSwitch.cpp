@@ -1,5 +1,6 @@
 #include "gui/shell/VaultSwitch.h"
 
+#include "core/backup/Backups.h"
 #include "core/storage/KeyStore.h"
 #include "core/storage/Vault.h"
 #include "gui/ui/MessageBox.h"
@@ -47,7 +48,8 @@ void VaultSwitch::turnOn() {
                        "Every file holding your data is encrypted under your password. You will be given a "
                        "recovery code once; without the password and the recovery code nobody, not even "
                        "the makers of this program, can recover your data.\n\n"
-                       "Copies made before (old backups, other programs' copies) stay as they were."),
+                       "Backups made before are replaced by one encrypted backup; copies elsewhere "
+                       "(other programs, other disks) stay as they were."),
         kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     const VaultOnResult r = TurnVaultOn(state_.storage, state_.password);
@@ -56,6 +58,14 @@ void VaultSwitch::turnOn() {
                          kTitle, QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
+    // Backups made before would still give the data away: a sealed one takes their place.
+    const UnsealedBackupsResult old = ReplaceUnsealedBackups(state_.storage.folder(), state_.clock());
+    if (!old.error.empty())
+        MessageBox::show(window(),
+                         QStringLiteral("Backups made before the vault still hold your data unencrypted and could "
+                                        "not all be removed: %1")
+                             .arg(QString::fromStdString(old.error)),
+                         kTitle, QMessageBox::Ok, QMessageBox::Warning);
     MessageBox::show(window(),
                      QStringLiteral("The vault is on. Your recovery code is:\n\n%1\n\n"
                                     "Write it down and keep it apart from this computer. It is shown only now. "

@@ -1,0 +1,124 @@
+// Restoring a backup from the settings frame: the list, the question, the restore and
+// everything shown read again; an edit in progress is stored first and backed up.
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+
+#include "core/backup/Backups.h"
+#include "core/crypto/clsR.h"
+#include "core/storage/DayStore.h"
+#include "gui/ui/MessageBox.h"
+#include "support/GuiFixture.h"
+
+using namespace velmora;
+using velmora::testing::child;
+using velmora::testing::GuiFixture;
+using velmora::testing::typeText;
+
+namespace {
+
+constexpr int kDiaryTab = 1;
+
+void Cli(GuiFixture& f, const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(VELMORA_CLI_PATH),
+            QStringList{QStringLiteral("--data-dir"), QString::fromStdString(f.dir().string())} + args);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+}
+
+std::string Stored(GuiFixture& f, const Date& d) {
+    return DecryptStored(ReadDayText(f.window().storage(), d, "Diary"), f.state().dataKey);
+}
+
+QPlainTextEdit* DiaryBox(GuiFixture& f) { return child<QPlainTextEdit>(f.window(), "txtDiary"); }
+
+}  // namespace
+
+class BackupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        gui::MessageBox::setAnswer(nullptr);
+        gui::MessageBox::clearShown();
+    }
+
+    void restoreFromTheSettingsFrame() {
+        GuiFixture f;
+        Cli(f, {QStringLiteral("write-day"), QStringLiteral("2024-01-15"), QStringLiteral("diary"),
+                QStringLiteral("Old text")});
+        QVERIFY(f.startOnTab(kDiaryTab));
+        QCOMPARE(DiaryBox(f)->toPlainText(), QStringLiteral("Old text"));
+        const BackupResult made = MakeBackup(f.window().storage().folder(), DateTime{f.today, 8, 0, 0}, "manual");
+        QVERIFY2(made.ok, made.error.c_str());
+
+        // Typed, not yet stored, when the restore is chosen.
+        DiaryBox(f)->setFocus();
+        DiaryBox(f)->selectAll();
+        typeText(DiaryBox(f), QStringLiteral("New text"));
+        QStringList listed;
+        f.modal = [&](QDialog& d) {
+            auto* list = child<QListWidget>(d, "lstBackups");
+            for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+            return int(QDialog::Accepted);
+        };
+        gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::Yes; });
+        child<QPushButton>(f.window(), "cmdRestore")->click();
+
+        QCOMPARE(listed.size(), 1);
+        QVERIFY2(listed[0].contains(QStringLiteral("(manual)")), qPrintable(listed[0]));
+        QCOMPARE(DiaryBox(f)->toPlainText(), QStringLiteral("Old text"));
+        QCOMPARE(Stored(f, f.today), std::string("Old text"));
+        const auto& shown = gui::MessageBox::shown();
+        QVERIFY(!shown.empty());
+        QVERIFY2(shown.front().text.startsWith(QStringLiteral("Restore the backup of")), qPrintable(shown.front().text));
+        QVERIFY2(shown.back().text.endsWith(QStringLiteral("was restored.")), qPrintable(shown.back().text));
+        // The edit went into the backup made before the restore.
+        const std::vector<BackupInfo> backups = ListBackups(f.dir());
+        QCOMPARE(backups.back().manifest.reason, std::string("before restore"));
+        Storage safety(f.dir() / "backups" / backups.back().id);
+        QCOMPARE(DecryptStored(ReadDayText(safety, f.today, "Diary"), f.state().dataKey), std::string("New text"));
+    }
+
+    void answeringNoChangesNothing() {
+        GuiFixture f;
+        Cli(f, {QStringLiteral("write-day"), QStringLiteral("2024-01-15"), QStringLiteral("diary"),
+                QStringLiteral("Old text")});
+        QVERIFY(f.startOnTab(kDiaryTab));
+        const BackupResult made = MakeBackup(f.window().storage().folder(), DateTime{f.today, 8, 0, 0}, "manual");
+        QVERIFY(made.ok);
+        QVERIFY(WriteDayText(f.window().storage(), f.today, "Diary", EncryptForStorage("Kept", f.state().dataKey)));
+        f.modal = [](QDialog&) { return int(QDialog::Accepted); };
+        gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::No; });
+        child<QPushButton>(f.window(), "cmdRestore")->click();
+        QCOMPARE(Stored(f, f.today), std::string("Kept"));
+        QCOMPARE(ListBackups(f.dir()).size(), std::size_t(1));
+    }
+
+    // The text typed is stored; the failed backup is told after the save, once.
+    void aFailedDailyBackupIsToldAndTheTextIsStored() {
+        GuiFixture f;
+        Cli(f, {QStringLiteral("write-day"), QStringLiteral("2024-01-14"), QStringLiteral("diary"),
+                QStringLiteral("Yesterday")});
+        std::ofstream(f.dir() / "backups") << "a file where the backups folder belongs";
+        QVERIFY(f.startOnTab(kDiaryTab));
+        gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::Ok; });
+        DiaryBox(f)->setFocus();
+        typeText(DiaryBox(f), QStringLiteral("Typed today"));
+        QVERIFY(f.window().finishPendingEdits());
+        QCOMPARE(Stored(f, f.today), std::string("Typed today"));
+        QTRY_COMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+        QVERIFY2(gui::MessageBox::shown()[0].text.startsWith(QStringLiteral("No backup could be made")),
+                 qPrintable(gui::MessageBox::shown()[0].text));
+        typeText(DiaryBox(f), QStringLiteral(" and more"));
+        QVERIFY(f.window().finishPendingEdits());
+        QCoreApplication::processEvents();  // a second message would be queued by now
+        QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    }
+};
+
+QTEST_MAIN(BackupTest)
+#include "tst_backup.moc"
