@@ -72,6 +72,8 @@ TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
 
     const CliRun day = Cli(dir, {"--password", kPassword, "day", "2024-03-05"});
     EXPECT_EQ(day.code, 0);
+    // The check reads the records through the vault: a sealed folder is a clean one.
+    EXPECT_EQ(Cli(dir, {"--password", kPassword, "check"}).out, "{\"ok\":true,\"problems\":[]}\n");
     EXPECT_NE(day.out.find(kDiary), std::string::npos) << day.out;
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--password", "wrong", "day", "2024-03-05"},
                                                  std::vector<std::string>{"day", "2024-03-05"},

@@ -61,16 +61,18 @@ void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& k
     const std::string name = std::string(spec.base) + ".db";
     const auto st = StatFile(storage.file(name), name, report);
     if (!st) return;
-    const std::int64_t whole = st->st_size / spec.length, tail = st->st_size % spec.length;
-    if (tail != 0)
-        report.Add(name, static_cast<std::int32_t>(whole + 1),
-                   "the file ends inside this record: " + std::to_string(tail) + " of " + std::to_string(spec.length) +
-                       " bytes are there, so the record is cut off");
     RecordFile* file = storage.OpenRecordFile(spec.base, spec.length);
     if (!file) {
         report.Add(name, 0, "cannot be read: " + storage.lastError());
         return;
     }
+    // The length the records see: under the vault the file on disk is longer.
+    const std::int64_t bytes = file->byteSize();
+    const std::int64_t whole = bytes / spec.length, tail = bytes % spec.length;
+    if (bytes >= 0 && tail != 0)
+        report.Add(name, static_cast<std::int32_t>(whole + 1),
+                   "the file ends inside this record: " + std::to_string(tail) + " of " + std::to_string(spec.length) +
+                       " bytes are there, so the record is cut off");
     const std::int32_t count = file->count();
     std::optional<ChainCheck> chains;
     if (spec.chain) chains.emplace(*spec.chain, count);

@@ -51,6 +51,9 @@ public:
 
     // Whole records in the file; a short tail is not counted. 0 when it cannot be opened.
     std::int32_t count();
+    // The bytes of the file as the records see them (the plain length under the vault);
+    // -1 when it cannot be opened.
+    std::int64_t byteSize();
 
     // Reads record n (1-based) into out (recordLength bytes). False past the end or on error.
     bool read(std::int32_t n, std::string& out);
