@@ -9,6 +9,7 @@
 
 #include "core/album/Album.h"
 #include "core/calendar/CycleAlerts.h"
+#include "core/check/IntegrityCheck.h"
 #include "core/calendar/Pauses.h"
 #include "core/events/Descriptions.h"
 #include "core/notebook/NoteStore.h"
@@ -136,6 +137,14 @@ protected:
 TEST_F(Vault, OnLeavesNothingReadableAndOffGivesTheSameBytesBack) {
     const auto plain = DataFiles(dir);
     ASSERT_EQ(plain.size(), 6u);  // four record files, the descriptions and one picture
+    IntegrityOptions checkOptions;
+    checkOptions.password = kPassword;
+    std::vector<IntegrityProblem> plainProblems;
+    {
+        Storage s(dir);
+        plainProblems = CheckDataFolder(s, checkOptions).problems();
+        ASSERT_FALSE(plainProblems.empty());
+    }
     const std::string code = TurnOn();
     EXPECT_FALSE(code.empty());
 
@@ -160,6 +169,9 @@ TEST_F(Vault, OnLeavesNothingReadableAndOffGivesTheSameBytesBack) {
         EXPECT_EQ(list, std::vector<std::string>{kDescription});
         const DayPicture picture = DayPictureFor(s, kDay, dataKey);
         EXPECT_EQ(picture.bytes, kPicture);
+        // The full check reads the records' and the pictures' opened bytes, not the sealed
+        // ones: it finds what it found in the plain folder (the fixture's blank event).
+        EXPECT_EQ(CheckDataFolder(s, checkOptions).problems(), plainProblems);
         const std::string sealedState = PrivateState(dir);
         EXPECT_EQ(sealedState, "2023-07-19 2024-01-23 pregnancy;2023-06-11");
         // Saved again inside the vault, they stay sealed.

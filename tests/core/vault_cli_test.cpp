@@ -75,6 +75,9 @@ TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
         R"({"from":"2024-09-02","kind":"other","n":2,"to":null}])"
         "\n";
     EXPECT_EQ(Cli(dir, {"--password", kPassword, "pause", "list"}).out, pauses);
+    // A sealed file is longer than its records: the check reads the records' length.
+    const CliRun check = Cli(dir, {"--password", kPassword, "check"});
+    EXPECT_EQ(check.out, "{\"ok\":true,\"problems\":[]}\n");
     EXPECT_NE(PlainReaderDiary(dir, reader / "sealed"), kDiary);
 
     const CliRun day = Cli(dir, {"--password", kPassword, "day", "2024-03-05"});

@@ -20,6 +20,7 @@
 #include "core/storage/FileIo.h"
 #include "core/storage/KeyStore.h"
 #include "core/storage/TextChain.h"
+#include "core/storage/Vault.h"
 
 namespace velmora {
 namespace {
@@ -60,16 +61,18 @@ void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& k
     const std::string name = std::string(spec.base) + ".db";
     const auto st = StatFile(storage.file(name), name, report);
     if (!st) return;
-    const std::int64_t whole = st->st_size / spec.length, tail = st->st_size % spec.length;
-    if (tail != 0)
-        report.Add(name, static_cast<std::int32_t>(whole + 1),
-                   "the file ends inside this record: " + std::to_string(tail) + " of " + std::to_string(spec.length) +
-                       " bytes are there, so the record is cut off");
     RecordFile* file = storage.OpenRecordFile(spec.base, spec.length);
     if (!file) {
         report.Add(name, 0, "cannot be read: " + storage.lastError());
         return;
     }
+    // The data's length, not the file's: a vault's sealed file is longer than its records.
+    const std::int64_t bytes = file->byteSize();
+    const std::int64_t whole = bytes / spec.length, tail = bytes % spec.length;
+    if (tail != 0)
+        report.Add(name, static_cast<std::int32_t>(whole + 1),
+                   "the file ends inside this record: " + std::to_string(tail) + " of " + std::to_string(spec.length) +
+                       " bytes are there, so the record is cut off");
     const std::int32_t count = file->count();
     std::optional<ChainCheck> chains;
     if (spec.chain) chains.emplace(*spec.chain, count);
@@ -129,6 +132,24 @@ bool LooksLikePicture(const std::string& b) {
            starts("\x01\x00\x09\x00"sv) || starts("\x02\x00\x09\x00"sv);
 }
 
+// The first head.size() bytes of a plain file (fewer when it is shorter).
+bool ReadHead(const std::filesystem::path& path, const std::string& name, std::string& head, IntegrityReport& report) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        report.Add(name, 0, "cannot be read: " + Reason(errno));
+        return false;
+    }
+    const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+    const int err = errno;
+    ::close(fd);
+    if (got < 0) {
+        report.Add(name, 0, "cannot be read: " + Reason(err));
+        return false;
+    }
+    head.resize(static_cast<std::size_t>(got));
+    return true;
+}
+
 void CheckAlbumFiles(Storage& storage, const std::string& dataKey, IntegrityReport& report) {
     static const std::regex kAlbumName("im[0-9]{6}\\.vwc", std::regex::icase);
     std::error_code ec;
@@ -136,20 +157,18 @@ void CheckAlbumFiles(Storage& storage, const std::string& dataKey, IntegrityRepo
         const std::string name = entry.path().filename().string();
         if (!std::regex_match(name, kAlbumName)) continue;
         if (!StatFile(entry.path(), name, report)) continue;
-        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            report.Add(name, 0, "cannot be read: " + Reason(errno));
-            continue;
-        }
         std::string head(16, '\0');
-        const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
-        const int err = errno;
-        ::close(fd);
-        if (got < 0) {
-            report.Add(name, 0, "cannot be read: " + Reason(err));
+        if (HasVault(storage.dataDir())) {
+            // A sealed picture's head is only known once the file is opened.
+            std::string whole, error;
+            if (!ReadDataFile(entry.path(), whole, error)) {
+                report.Add(name, 0, error);
+                continue;
+            }
+            head = whole.substr(0, 16);
+        } else if (!ReadHead(entry.path(), name, head, report)) {
             continue;
         }
-        head.resize(static_cast<std::size_t>(got));
         // Without a readable key every picture would look damaged; the key is reported.
         if (dataKey.empty()) continue;
         clsR cipher;

@@ -67,6 +67,11 @@ std::int32_t RecordFile::count() {
     return static_cast<std::int32_t>(std::min<std::int64_t>(bytes / recordLength_, INT32_MAX - 1));
 }
 
+std::int64_t RecordFile::byteSize() {
+    if (!open()) return -1;
+    return backend_->size();
+}
+
 bool RecordFile::read(std::int32_t n, std::string& out) {
     if (!beginRead()) return false;
     bool ok = n >= 1 && n <= count();
