@@ -1,6 +1,7 @@
 // The vault switch of the settings: refused without a password, made with its recovery
 // code shown once, opened at the next start by the password alone, and turned off.
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -65,6 +66,18 @@ void VaultTest::switchOnRestartAndOff() {
     const QString shown = gui::MessageBox::shown().back().text;
     QVERIFY2(shown.contains(QStringLiteral("recovery code")) && shown.contains(QStringLiteral("nobody can recover")),
              qPrintable(shown));
+
+    // For a person to look at: the settings with the switch, and the recovery code's box.
+    const QString dir = QStringLiteral(VELMORA_SCREENSHOT_DIR);
+    QVERIFY(QDir().mkpath(dir));
+    QCoreApplication::processEvents();
+    QVERIFY(f.window().grab().save(dir + QStringLiteral("/vault-settings.png")));
+    auto message = gui::MessageBox::build(&f.window(), gui::MessageBox::shown().back(), QMessageBox::Ok,
+                                          QMessageBox::Information, QMessageBox::NoButton);
+    message->show();
+    QCoreApplication::processEvents();
+    QVERIFY(message->grab().save(dir + QStringLiteral("/vault-recovery-code.png")));
+    message.reset();
 
     // The start-up prompt opens the vault; a wrong password ends the start.
     f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("secret 1")); };
