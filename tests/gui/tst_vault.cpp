@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "core/calendar/Pauses.h"
+#include "core/shell/AtomicFile.h"
 #include "core/storage/Vault.h"
 #include "gui/shell/LoginWindow.h"
 #include "gui/shell/PasswordPrompt.h"
@@ -60,6 +62,8 @@ void VaultTest::switchOnRestartAndOff() {
     f.modal = [](QDialog& d) { return answerLogin(d, QStringLiteral("Secret 1")); };
     QTest::mouseClick(child<QPushButton>(f.window(), "Command5"), Qt::LeftButton);
     const std::string key = f.state().dataKey;
+    const Pause pause{Date{2023, 7, 19}, Date{2024, 1, 23}, PauseKind::Pregnancy};
+    QCOMPARE(PauseList({pause}).Save(f.state().settingsFile()), std::string());
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(HasVault(f.dir()));
     QVERIFY(box->isChecked());
@@ -85,6 +89,11 @@ void VaultTest::switchOnRestartAndOff() {
     f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Secret 1")); };
     QVERIFY(f.start());
     QCOMPARE(f.state().dataKey, key);
+    // The pause left the plain settings file and comes back from the sealed one.
+    std::string settings;
+    QVERIFY(ReadWholeFile(f.state().settingsFile(), settings));
+    QCOMPARE(settings.find("2023-07-19"), std::string::npos);
+    QCOMPARE(f.state().pauses.items(), std::vector<Pause>{pause});
     f.window().tabs()->setCurrentIndex(4);
     box = child<QCheckBox>(f.window(), "chkVault");
     QVERIFY(box->isChecked());
