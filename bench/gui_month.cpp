@@ -1,12 +1,16 @@
 // The desktop program on the large data folder: one month switch (marks, forecast,
 // status texts and painting into the offscreen picture) and the start-up until the
 // first painted window, with one sequential read of the mark file as the yardstick.
+// The month switch and the start-up run on the folder as it is (vault:0) and on a copy
+// made a vault (vault:1), whose start-up includes the password and opening the vault.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,8 +18,12 @@
 #include "gui/calendar/CalendarPanel.h"
 #include "core/calendar/CycleStats.h"
 #include "core/calendar/Marks.h"
+#include "core/storage/KeyStore.h"
+#include "core/storage/Vault.h"
 #include "gui/calendar/MonthView.h"
 #include "gui/shell/MainWindow.h"
+#include "gui/shell/PasswordPrompt.h"
+#include "gui/ui/Modal.h"
 #include "support/SequentialRead.h"
 
 namespace {
@@ -24,9 +32,39 @@ using namespace velmora;
 
 const bench::GeneratedData& Data() { return bench::LargeData(); }
 
-gui::StartOptions Options() {
+constexpr const char* kPassword = "bench-password";
+
+// A copy of the large folder under a password, made a vault with the limits a user's
+// vault gets; empty when that fails.
+const std::filesystem::path& VaultCopy() {
+    static const std::filesystem::path dir = [] {
+        namespace fs = std::filesystem;
+        const fs::path d = fs::temp_directory_path() / "velmora-bench-gui-vault";
+        fs::remove_all(d);
+        fs::copy(Data().dir, d, fs::copy_options::recursive);
+        Storage s(d);
+        KeySetup(s, "");
+        ChangePassword(s, "", kPassword);
+        if (!TurnVaultOn(s, kPassword).error.empty()) return fs::path();
+        return d;
+    }();
+    return dir;
+}
+
+// The start-up's password window, answered as a user would.
+int AnswerPassword(QDialog& d) {
+    if (!qobject_cast<gui::PasswordPrompt*>(&d)) return 0;
+    auto* text = d.findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    auto* ok = d.findChild<QPushButton*>(QStringLiteral("cmdOk"));
+    if (!text || !ok) return 0;
+    text->setText(QString::fromLatin1(kPassword));
+    ok->click();
+    return d.result();
+}
+
+gui::StartOptions Options(bool vault = false) {
     gui::StartOptions o;
-    o.dataDir = Data().dir;
+    o.dataDir = vault ? VaultCopy() : Data().dir;
     o.useTray = false;
     o.clock = [] { return DateTime{{2025, 6, 15}, 12, 0, 0}; };
     return o;
@@ -37,7 +75,7 @@ BENCHMARK(BM_SequentialReadDiaryr)->Unit(benchmark::kMicrosecond);
 
 // Every iteration shows another month, so its marks are read from the file again.
 void BM_MonthSwitch(benchmark::State& state) {
-    gui::MainWindow window(Options());
+    gui::MainWindow window(Options(state.range(0) != 0));
     if (!window.load()) {
         state.SkipWithError("start-up failed");
         return;
@@ -51,7 +89,7 @@ void BM_MonthSwitch(benchmark::State& state) {
         benchmark::DoNotOptimize(window.calendar()->view()->picture().constBits());
     }
 }
-BENCHMARK(BM_MonthSwitch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonthSwitch)->ArgName("vault")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The data half of a month switch, without painting: the mark file scan, the
 // forecast and the status texts (what the 3x-sequential-read goal is about).
@@ -90,7 +128,7 @@ BENCHMARK(BM_RepaintSameMonth)->Unit(benchmark::kMicrosecond);
 // From nothing to the first painted window: construction, start-up, show, paint.
 void BM_StartUpToFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
-        auto window = std::make_unique<gui::MainWindow>(Options());
+        auto window = std::make_unique<gui::MainWindow>(Options(state.range(0) != 0));
         if (!window->load()) {
             state.SkipWithError("start-up failed");
             return;
@@ -102,7 +140,7 @@ void BM_StartUpToFirstPaint(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToFirstPaint)->ArgName("vault")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -110,6 +148,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Data();
+    VaultCopy();
+    gui::SetModalRunner(AnswerPassword);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

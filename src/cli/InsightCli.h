@@ -7,7 +7,7 @@
 
 namespace velmora::cli {
 
-// The pauses of the folder's Calendar.ini.
+// The pauses of the folder (Calendar.ini, or the vault's sealed private settings).
 PauseList LoadPauses(CliContext& ctx);
 // Over the given number of cycles (0: the settings file's count); CliError when the
 // marks cannot be read.

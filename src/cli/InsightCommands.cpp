@@ -12,7 +12,12 @@ nlohmann::json OptionalIsoDay(const std::optional<DayNumber>& day) {
     return day ? nlohmann::json(IsoDate(DayNumberToDate(*day))) : nlohmann::json(nullptr);
 }
 
-PauseList LoadPauses(CliContext& ctx) { return PauseList::Load(ctx.storage().file(kSettingsFile)); }
+PauseList LoadPauses(CliContext& ctx) {
+    std::string error;
+    PauseList pauses = PauseList::Load(ctx.storage().file(kSettingsFile), &error);
+    if (!error.empty()) throw CliError(error);
+    return pauses;
+}
 
 CycleInsight LoadInsight(CliContext& ctx, int cycles) {
     CycleInsight in;

@@ -9,6 +9,7 @@
 #include "core/shell/Autostart.h"
 #include "core/shell/DataFolder.h"
 #include "core/shell/IniFile.h"
+#include "core/shell/PrivateSettings.h"
 #include "core/shell/Settings.h"
 #include "core/storage/CodePage.h"
 #include "support/TempDir.h"
@@ -47,6 +48,25 @@ TEST(Ini, KeysWithoutCaseOtherLinesKept) {
     EXPECT_EQ(ReadIni(dir / "absent.ini", "Main", "Life", "True"), "True");
     EXPECT_EQ(ReadIni(dir.path(), "Main", "Life", "True"), "True");  // a folder is no settings file
     EXPECT_FALSE(WriteIni(dir / "no" / "dir" / "x.ini", "Main", "Life", "True"));
+}
+
+// The part of Calendar.ini a vault seals: the whole [Pauses] section (its comments too, in
+// whatever case it is written, twice or not) and [Insight] AlertShown, nothing else.
+TEST(PrivateSettings, SplitAndMergedBack) {
+    const std::string settings =
+        "[Main]\nLife=False\n[pauses]\n; mine\nPause1=2023-07-19 2024-01-23 pregnancy\n\n"
+        "[Insight]\nLateAlert=True\nAlertShown=2023-06-11\nNearDays=3\n[PAUSES]\nPause2=2024-09-02 open other\n";
+    EXPECT_EQ(PrivateSettings::Extract(settings),
+              "[Pauses]\r\nPause1=2023-07-19 2024-01-23 pregnancy\r\nPause2=2024-09-02 open other\r\n\r\n"
+              "[Insight]\r\nAlertShown=2023-06-11\r\n");
+    const std::string rest = PrivateSettings::Without(settings);
+    EXPECT_EQ(rest, "[Main]\r\nLife=False\r\n[Insight]\r\nLateAlert=True\r\nNearDays=3\r\n");
+    EXPECT_EQ(PrivateSettings::Extract(rest), "");
+    const std::string merged = PrivateSettings::Merged(rest, PrivateSettings::Extract(settings));
+    EXPECT_EQ(merged,
+              "[Main]\r\nLife=False\r\n[Insight]\r\nLateAlert=True\r\nNearDays=3\r\nAlertShown=2023-06-11\r\n\r\n"
+              "[Pauses]\r\nPause1=2023-07-19 2024-01-23 pregnancy\r\nPause2=2024-09-02 open other\r\n");
+    EXPECT_EQ(PrivateSettings::Merged(rest, ""), rest);
 }
 
 TEST(Settings, DefaultsAndExitKeys) {

@@ -8,9 +8,14 @@
 #include <map>
 
 #include "core/album/Album.h"
+#include "core/calendar/CycleAlerts.h"
+#include "core/check/IntegrityCheck.h"
+#include "core/calendar/Pauses.h"
 #include "core/events/Descriptions.h"
 #include "core/notebook/NoteStore.h"
 #include "core/shell/AtomicFile.h"
+#include "core/shell/IniFile.h"
+#include "core/shell/PrivateSettings.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/KeyStore.h"
 #include "core/storage/PageSeal.h"
@@ -34,6 +39,10 @@ const std::string kNote = "Note about the narwhal";
 const std::string kEvent = "Event about the quokka";
 const std::string kDescription = "Description about the axolotl";
 const std::string kPicture = "Picture bytes of the ocelot";
+// A pregnancy and the day a late-period alert was shown: dates that tell about the body.
+const Pause kPause{Date{2023, 7, 19}, Date{2024, 1, 23}, PauseKind::Pregnancy};
+const Date kAlertShown{2023, 6, 11};
+const std::string kPauseFrom = "2023-07-19", kPauseTo = "2024-01-23", kShown = "2023-06-11";
 // Long enough to span several pages of the sealed file.
 const std::string kLong = std::string(9000, 'x') + "pangolin";
 
@@ -94,6 +103,20 @@ protected:
         ASSERT_EQ(SaveEventDescriptions(dir / "evendesc.txt", {kDescription}), "");
         WriteFile(root / "picture.jpg", kPicture);
         ASSERT_TRUE(AddAlbumPicture(s, kDay, root / "picture.jpg", "picture.jpg", dataKey).ok);
+        ASSERT_TRUE(WriteIni(dir / "Calendar.ini", "Main", "Life", "False"));
+        ASSERT_EQ(PauseList({kPause}).Save(dir / "Calendar.ini"), "");
+        ASSERT_TRUE(AlertSettings::SaveShownOn(dir / "Calendar.ini", kAlertShown));
+    }
+
+    // The pauses and the alert's day as a process with the folder open reads them.
+    static std::string PrivateState(const fs::path& work) {
+        std::string error;
+        const PauseList pauses = PauseList::Load(work / "Calendar.ini", &error);
+        if (!error.empty()) return error;
+        const AlertSettings alerts = AlertSettings::Load(work / "Calendar.ini");
+        std::string state;
+        for (const Pause& p : pauses.items()) state += FormatPause(p) + ";";
+        return state + (alerts.shownOn ? FormatIsoDate(*alerts.shownOn) : "none");
     }
 
     std::string TurnOn() {
@@ -114,12 +137,20 @@ protected:
 TEST_F(Vault, OnLeavesNothingReadableAndOffGivesTheSameBytesBack) {
     const auto plain = DataFiles(dir);
     ASSERT_EQ(plain.size(), 6u);  // four record files, the descriptions and one picture
+    IntegrityOptions checkOptions;
+    checkOptions.password = kPassword;
+    std::vector<IntegrityProblem> plainProblems;
+    {
+        Storage s(dir);
+        plainProblems = CheckDataFolder(s, checkOptions).problems();
+        ASSERT_FALSE(plainProblems.empty());
+    }
     const std::string code = TurnOn();
     EXPECT_FALSE(code.empty());
 
     for (const auto& [name, bytes] : Files(dir)) {
         for (const std::string& secret : {kDiary, kNote, kEvent, kDescription, kPicture, std::string("pangolin"),
-                                          std::string(kPassword), dataKey, code})
+                                          std::string(kPassword), dataKey, code, kPauseFrom, kPauseTo, kShown})
             EXPECT_EQ(bytes.find(secret), std::string::npos) << name << " holds " << secret;
         if (plain.count(name)) {
             EXPECT_NE(bytes, plain.at(name)) << name;
@@ -138,9 +169,24 @@ TEST_F(Vault, OnLeavesNothingReadableAndOffGivesTheSameBytesBack) {
         EXPECT_EQ(list, std::vector<std::string>{kDescription});
         const DayPicture picture = DayPictureFor(s, kDay, dataKey);
         EXPECT_EQ(picture.bytes, kPicture);
+        // The full check reads the records' and the pictures' opened bytes, not the sealed
+        // ones: it finds what it found in the plain folder (the fixture's blank event).
+        EXPECT_EQ(CheckDataFolder(s, checkOptions).problems(), plainProblems);
+        const std::string sealedState = PrivateState(dir);
+        EXPECT_EQ(sealedState, "2023-07-19 2024-01-23 pregnancy;2023-06-11");
+        // Saved again inside the vault, they stay sealed.
+        ASSERT_TRUE(AlertSettings::SaveShownOn(dir / "Calendar.ini", Date{2023, 6, 12}));
+        ASSERT_EQ(PauseList::Load(dir / "Calendar.ini").Save(dir / "Calendar.ini"), "");
+        for (const auto& [name, bytes] : Files(dir)) EXPECT_EQ(bytes.find("2023-06-12"), std::string::npos) << name;
+        ASSERT_TRUE(AlertSettings::SaveShownOn(dir / "Calendar.ini", kAlertShown));
+        EXPECT_EQ(ReadIni(dir / "Calendar.ini", "Main", "Life", ""), "False");
         EXPECT_EQ(TurnVaultOff(s), "");
     }
     EXPECT_TRUE(DataFiles(dir) == plain);
+    EXPECT_FALSE(fs::exists(dir / kPrivateSettingsFile));
+    EXPECT_NE(Files(dir).at("Calendar.ini").find("[Pauses]\r\nPause1=" + kPauseFrom), std::string::npos);
+    EXPECT_EQ(PrivateState(dir), "2023-07-19 2024-01-23 pregnancy;2023-06-11");
+    EXPECT_EQ(ReadIni(dir / "Calendar.ini", "Main", "Life", ""), "False");
     EXPECT_FALSE(HasVault(dir));
     Storage s(dir);
     EXPECT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
@@ -267,6 +313,7 @@ TEST_F(Vault, ChangedSwappedOrTruncatedFilesAreReportedAsDamaged) {
              fs::rename(f.parent_path() / "swap", f.parent_path() / "eventsr.db");
          }},
         {"a record file removed", "eventsr.db", [](const fs::path& f) { fs::remove(f); }},
+        {"the private settings removed", "private.ini", [](const fs::path& f) { fs::remove(f); }},
         {"a byte of a picture", "im050324.vwc", [](const fs::path& f) { FlipByte(f, 90); }},
     };
     for (const Case& c : cases) {
@@ -312,10 +359,16 @@ TEST_F(Vault, OnOffAndSavesAreAllOrNothing) {
         s.folder().LookForChanges();
         for (const auto& [name, bytes] : Files(work))
             EXPECT_EQ(name.find(".vault-swap"), std::string::npos) << "left behind: " << name;
-        if (!HasVault(work)) return DataFiles(work) == plainFiles ? "plain" : "plain but changed";
+        const std::string pauses = "2023-07-19 2024-01-23 pregnancy;2023-06-11";
+        if (!HasVault(work)) {
+            if (DataFiles(work) != plainFiles) return "plain but changed";
+            return PrivateState(work) == pauses ? "plain" : "plain without its pauses";
+        }
         if (UnlockVault(s.folder(), kPassword) != "") return "vault that does not open";
         for (const auto& [name, bytes] : Files(work))
-            if (bytes.find(kDiary) != std::string::npos) return "vault beside plain bytes";
+            for (const std::string& plain : {kDiary, kPauseFrom, kShown})
+                if (bytes.find(plain) != std::string::npos) return "vault beside plain " + plain + " in " + name;
+        if (PrivateState(work) != pauses) return "vault without its pauses";
         return "vault:" + ReadDayText(s, kDay, "Diary");
     };
     struct Change {

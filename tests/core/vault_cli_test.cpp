@@ -49,6 +49,7 @@ TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
     ASSERT_EQ(Cli(dir, {"write-day", "2024-03-05", "diary", kDiary}).code, 0);
     ASSERT_EQ(Cli(dir, {"write-note", "1", "A", kNote}).code, 0);
     ASSERT_EQ(Cli(dir, {"add-event", "2024-03-07", kEvent}).code, 0);
+    ASSERT_EQ(Cli(dir, {"pause", "add", "2023-07-19", "2024-01-23", "--kind", "pregnancy"}).code, 0);
     const CliRun noPassword = Cli(dir, {"vault", "on"});
     EXPECT_EQ(noPassword.code, 1);
     EXPECT_NE(noPassword.out.find("set a password first"), std::string::npos) << noPassword.out;
@@ -65,15 +66,24 @@ TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
 
     EXPECT_GE(reply["unencrypted_backups_removed"].get<int>(), 1);
     EXPECT_EQ(nlohmann::json::parse(Cli(dir, {"--password", kPassword, "backups"}).out).size(), 1u);
+    // A pause added inside the vault is sealed like the one that was moved in.
+    ASSERT_EQ(Cli(dir, {"--password", kPassword, "pause", "add", "2024-09-02", "open"}).code, 0);
     const std::string all = FolderBytes(dir);
-    for (const std::string& secret : {kDiary, kNote, kEvent, kPassword, code})
+    for (const std::string& secret : {kDiary, kNote, kEvent, kPassword, code, std::string("2023-07-19"),
+                                      std::string("2024-01-23"), std::string("2024-09-02")})
         EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+    const std::string pauses =
+        R"([{"from":"2023-07-19","kind":"pregnancy","n":1,"to":"2024-01-23"},)"
+        R"({"from":"2024-09-02","kind":"other","n":2,"to":null}])"
+        "\n";
+    EXPECT_EQ(Cli(dir, {"--password", kPassword, "pause", "list"}).out, pauses);
+    // A sealed file is longer than its records: the check reads the records' length.
+    const CliRun check = Cli(dir, {"--password", kPassword, "check"});
+    EXPECT_EQ(check.out, "{\"ok\":true,\"problems\":[]}\n");
     EXPECT_NE(PlainReaderDiary(dir, reader / "sealed"), kDiary);
 
     const CliRun day = Cli(dir, {"--password", kPassword, "day", "2024-03-05"});
     EXPECT_EQ(day.code, 0);
-    // The check reads the records through the vault: a sealed folder is a clean one.
-    EXPECT_EQ(Cli(dir, {"--password", kPassword, "check"}).out, "{\"ok\":true,\"problems\":[]}\n");
     EXPECT_NE(day.out.find(kDiary), std::string::npos) << day.out;
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--password", "wrong", "day", "2024-03-05"},
                                                  std::vector<std::string>{"day", "2024-03-05"},
@@ -91,6 +101,11 @@ TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
     const CliRun off = Cli(dir, {"--password", kPassword, "vault", "off"});
     ASSERT_EQ(off.code, 0) << off.out;
     EXPECT_EQ(off.out, "{\"vault\":false}\n");
+    EXPECT_NE(dir.read("Calendar.ini").find("[Pauses]\r\nPause1=2023-07-19 2024-01-23 pregnancy\r\n"
+                                            "Pause2=2024-09-02 open other\r\n"),
+              std::string::npos)
+        << dir.read("Calendar.ini");
+    EXPECT_EQ(Cli(dir, {"--password", kPassword, "pause", "list"}).out, pauses);
     EXPECT_EQ(PlainReaderDiary(dir, reader / "after"), kDiary);
     EXPECT_EQ(dir.read("diarym.db").size(), plainDiarym.size());
     EXPECT_NE(Cli(dir, {"--password", kPassword, "note", "1", "A"}).out.find(kNote), std::string::npos);

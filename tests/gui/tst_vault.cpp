@@ -1,11 +1,14 @@
 // The vault switch of the settings: refused without a password, made with its recovery
 // code shown once, opened at the next start by the password alone, and turned off.
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include "core/calendar/Pauses.h"
+#include "core/shell/AtomicFile.h"
 #include "core/storage/Vault.h"
 #include "gui/shell/LoginWindow.h"
 #include "gui/shell/PasswordPrompt.h"
@@ -59,6 +62,8 @@ void VaultTest::switchOnRestartAndOff() {
     f.modal = [](QDialog& d) { return answerLogin(d, QStringLiteral("Secret 1")); };
     QTest::mouseClick(child<QPushButton>(f.window(), "Command5"), Qt::LeftButton);
     const std::string key = f.state().dataKey;
+    const Pause pause{Date{2023, 7, 19}, Date{2024, 1, 23}, PauseKind::Pregnancy};
+    QCOMPARE(PauseList({pause}).Save(f.state().settingsFile()), std::string());
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(HasVault(f.dir()));
     QVERIFY(box->isChecked());
@@ -66,12 +71,29 @@ void VaultTest::switchOnRestartAndOff() {
     QVERIFY2(shown.contains(QStringLiteral("recovery code")) && shown.contains(QStringLiteral("nobody can recover")),
              qPrintable(shown));
 
+    // For a person to look at: the settings with the switch, and the recovery code's box.
+    const QString dir = QStringLiteral(VELMORA_SCREENSHOT_DIR);
+    QVERIFY(QDir().mkpath(dir));
+    QCoreApplication::processEvents();
+    QVERIFY(f.window().grab().save(dir + QStringLiteral("/vault-settings.png")));
+    auto message = gui::MessageBox::build(&f.window(), gui::MessageBox::shown().back(), QMessageBox::Ok,
+                                          QMessageBox::Information, QMessageBox::NoButton);
+    message->show();
+    QCoreApplication::processEvents();
+    QVERIFY(message->grab().save(dir + QStringLiteral("/vault-recovery-code.png")));
+    message.reset();
+
     // The start-up prompt opens the vault; a wrong password ends the start.
     f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("secret 1")); };
     QVERIFY(!f.start());
     f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Secret 1")); };
     QVERIFY(f.start());
     QCOMPARE(f.state().dataKey, key);
+    // The pause left the plain settings file and comes back from the sealed one.
+    std::string settings;
+    QVERIFY(ReadWholeFile(f.state().settingsFile(), settings));
+    QCOMPARE(settings.find("2023-07-19"), std::string::npos);
+    QCOMPARE(f.state().pauses.items(), std::vector<Pause>{pause});
     f.window().tabs()->setCurrentIndex(4);
     box = child<QCheckBox>(f.window(), "chkVault");
     QVERIFY(box->isChecked());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shell/IniFile.h"
+#include "core/shell/PrivateSettings.h"
 
 namespace velmora {
 
@@ -29,8 +30,11 @@ AlertSettings AlertSettings::Load(const std::filesystem::path& ini) {
     s.lateDays = DaysSetting(ReadIni(ini, kSection, "LateDays", "2"), 2);
     s.near = IniBool(ReadIni(ini, kSection, "NearAlert", "False"), false);
     s.nearDays = DaysSetting(ReadIni(ini, kSection, "NearDays", "2"), 2);
+    // The day of the last alert tells about the cycle: in a vault it is sealed.
+    std::string text, error;
     Date shown;
-    if (ParseIsoDate(ReadIni(ini, kSection, "AlertShown", ""), shown)) s.shownOn = shown;
+    if (PrivateSettings(ini).Read(text, error) && ParseIsoDate(IniValueOf(text, kSection, "AlertShown", ""), shown))
+        s.shownOn = shown;
     return s;
 }
 
@@ -44,7 +48,9 @@ bool AlertSettings::Save(const std::filesystem::path& ini) const {
 }
 
 bool AlertSettings::SaveShownOn(const std::filesystem::path& ini, const Date& day) {
-    return WriteIni(ini, kSection, "AlertShown", FormatIsoDate(day));
+    return PrivateSettings(ini)
+        .Update([&](const std::string& text) { return IniWithValue(text, kSection, "AlertShown", FormatIsoDate(day)); })
+        .empty();
 }
 
 std::optional<std::string> CycleAlertText(const CurrentCycle& cycle, const AlertSettings& s, const Date& today) {

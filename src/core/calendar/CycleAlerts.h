@@ -14,7 +14,7 @@ struct AlertSettings {
     int lateDays = 2;   // "LateDays": tell from this many days late on
     bool near = false;  // "NearAlert"
     int nearDays = 2;   // "NearDays": tell this many days before the expected first day
-    std::optional<Date> shownOn;  // "AlertShown": the day an alert was last shown
+    std::optional<Date> shownOn;  // "AlertShown": the day an alert was last shown (sealed in a vault)
 
     static AlertSettings Load(const std::filesystem::path& iniFile);
     // Writes the four switches; false when the file could not be written.

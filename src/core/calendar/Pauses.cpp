@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/shell/IniFile.h"
+#include "core/shell/PrivateSettings.h"
 
 namespace velmora {
 
@@ -50,9 +51,14 @@ bool Pause::Overlaps(DayNumber first, DayNumber last) const {
 
 PauseList::PauseList(std::vector<Pause> pauses) : pauses_(std::move(pauses)) { Sort(); }
 
-PauseList PauseList::Load(const std::filesystem::path& iniFile) {
+PauseList PauseList::Load(const std::filesystem::path& iniFile, std::string* error) {
+    std::string text, why;
+    if (!PrivateSettings(iniFile).Read(text, why)) {
+        if (error) *error = why;
+        return PauseList();
+    }
     std::vector<Pause> pauses;
-    for (const auto& [key, value] : ReadIniSection(iniFile, kSection)) {
+    for (const auto& [key, value] : IniSectionOf(text, kSection)) {
         if (auto p = ParsePause(value)) pauses.push_back(*p);
     }
     return PauseList(std::move(pauses));
@@ -62,8 +68,8 @@ std::string PauseList::Save(const std::filesystem::path& iniFile) const {
     std::vector<std::pair<std::string, std::string>> entries;
     for (std::size_t i = 0; i < pauses_.size(); ++i)
         entries.emplace_back("Pause" + std::to_string(i + 1), FormatPause(pauses_[i]));
-    if (!WriteIniSection(iniFile, kSection, entries)) return "cannot write " + iniFile.string();
-    return {};
+    return PrivateSettings(iniFile).Update(
+        [&](const std::string& text) { return IniWithSection(text, kSection, entries); });
 }
 
 int PauseList::Add(const Pause& pause) {

@@ -1,7 +1,8 @@
 #pragma once
 // Pauses: stretches of time (a pregnancy, breastfeeding, hormonal contraception) whose
-// cycles say nothing about the usual ones. They live in Calendar.ini, section [Pauses],
-// one key per pause, so the record files stay as they are.
+// cycles say nothing about the usual ones. They live in a section [Pauses], one key per
+// pause, so the record files stay as they are: in Calendar.ini, or in a vault in the
+// sealed private.ini (see PrivateSettings.h).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,8 +37,9 @@ public:
     PauseList() = default;
     explicit PauseList(std::vector<Pause> pauses);
 
-    // The pauses of the settings file; lines that cannot be read are skipped.
-    static PauseList Load(const std::filesystem::path& iniFile);
+    // The pauses of the folder whose settings file is iniFile; lines that cannot be read
+    // are skipped. When the file holding them cannot be read, none, and the reason in error.
+    static PauseList Load(const std::filesystem::path& iniFile, std::string* error = nullptr);
     // Replaces the [Pauses] section; empty on success, else the reason.
     std::string Save(const std::filesystem::path& iniFile) const;
 

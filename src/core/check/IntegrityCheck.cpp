@@ -66,10 +66,10 @@ void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& k
         report.Add(name, 0, "cannot be read: " + storage.lastError());
         return;
     }
-    // The length the records see: under the vault the file on disk is longer.
+    // The data's length, not the file's: a vault's sealed file is longer than its records.
     const std::int64_t bytes = file->byteSize();
     const std::int64_t whole = bytes / spec.length, tail = bytes % spec.length;
-    if (bytes >= 0 && tail != 0)
+    if (tail != 0)
         report.Add(name, static_cast<std::int32_t>(whole + 1),
                    "the file ends inside this record: " + std::to_string(tail) + " of " + std::to_string(spec.length) +
                        " bytes are there, so the record is cut off");
@@ -132,13 +132,13 @@ bool LooksLikePicture(const std::string& b) {
            starts("\x01\x00\x09\x00"sv) || starts("\x02\x00\x09\x00"sv);
 }
 
+// The first head.size() bytes of a plain file (fewer when it is shorter).
 bool ReadHead(const std::filesystem::path& path, const std::string& name, std::string& head, IntegrityReport& report) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         report.Add(name, 0, "cannot be read: " + Reason(errno));
         return false;
     }
-    head.assign(16, '\0');
     const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
     const int err = errno;
     ::close(fd);
@@ -151,19 +151,18 @@ bool ReadHead(const std::filesystem::path& path, const std::string& name, std::s
 }
 
 void CheckAlbumFiles(Storage& storage, const std::string& dataKey, IntegrityReport& report) {
-    const bool vault = HasVault(storage.dataDir());
     static const std::regex kAlbumName("im[0-9]{6}\\.vwc", std::regex::icase);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(storage.dataDir(), ec)) {
         const std::string name = entry.path().filename().string();
         if (!std::regex_match(name, kAlbumName)) continue;
         if (!StatFile(entry.path(), name, report)) continue;
-        std::string head;
-        if (vault) {
-            // A sealed picture is opened and checked whole; its first bytes are then as plain.
-            std::string whole, why;
-            if (!ReadDataFile(entry.path(), whole, why)) {
-                report.Add(name, 0, why);
+        std::string head(16, '\0');
+        if (HasVault(storage.dataDir())) {
+            // A sealed picture's head is only known once the file is opened.
+            std::string whole, error;
+            if (!ReadDataFile(entry.path(), whole, error)) {
+                report.Add(name, 0, error);
                 continue;
             }
             head = whole.substr(0, 16);

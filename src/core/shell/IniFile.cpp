@@ -56,10 +56,7 @@ bool KeyOf(const std::string& line, std::string& key, std::string& value) {
 
 }  // namespace
 
-std::string ReadIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                    std::string_view def) {
-    std::string text;
-    if (!ReadWholeFile(file, text)) return std::string(def);
+std::string IniValueOf(const std::string& text, std::string_view section, std::string_view key, std::string_view def) {
     bool inSection = false;
     for (const std::string& line : Lines(text)) {
         std::string name, k, v;
@@ -73,10 +70,8 @@ std::string ReadIni(const std::filesystem::path& file, std::string_view section,
     return std::string(def);
 }
 
-bool WriteIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
-              std::string_view value) {
-    std::string text;
-    ReadWholeFile(file, text);
+std::string IniWithValue(const std::string& text, std::string_view section, std::string_view key,
+                         std::string_view value) {
     std::vector<std::string> lines = Lines(text);
     const std::string entry = std::string(key) + "=" + std::string(value);
     bool inSection = false, written = false;
@@ -106,16 +101,42 @@ bool WriteIni(const std::filesystem::path& file, std::string_view section, std::
     }
     std::string out;
     for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+std::string IniWithoutKey(const std::string& text, std::string_view section, std::string_view key) {
+    std::string out;
+    bool inSection = false;
+    for (const std::string& line : Lines(text)) {
+        std::string name, k, v;
+        if (SectionOf(line, name))
+            inSection = SameNoCase(name, section);
+        else if (inSection && KeyOf(line, k, v) && SameNoCase(k, key))
+            continue;
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+std::string ReadIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                    std::string_view def) {
+    std::string text;
+    if (!ReadWholeFile(file, text)) return std::string(def);
+    return IniValueOf(text, section, key, def);
+}
+
+bool WriteIni(const std::filesystem::path& file, std::string_view section, std::string_view key,
+              std::string_view value) {
+    std::string text;
+    ReadWholeFile(file, text);
+    const std::string out = IniWithValue(text, section, key, value);
     // Nothing changed: nothing to write (a read-only folder keeps its settings quietly).
     if (out == text) return true;
     return WriteFileAtomically(file, out).empty();
 }
 
-std::vector<std::pair<std::string, std::string>> ReadIniSection(const std::filesystem::path& file,
-                                                                std::string_view section) {
+std::vector<std::pair<std::string, std::string>> IniSectionOf(const std::string& text, std::string_view section) {
     std::vector<std::pair<std::string, std::string>> entries;
-    std::string text;
-    if (!ReadWholeFile(file, text)) return entries;
     bool inSection = false;
     for (const std::string& line : Lines(text)) {
         std::string name, k, v;
@@ -129,10 +150,8 @@ std::vector<std::pair<std::string, std::string>> ReadIniSection(const std::files
     return entries;
 }
 
-bool WriteIniSection(const std::filesystem::path& file, std::string_view section,
-                     const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string text;
-    ReadWholeFile(file, text);
+std::string IniWithSection(const std::string& text, std::string_view section,
+                           const std::vector<std::pair<std::string, std::string>>& entries) {
     std::vector<std::string> out;
     bool inSection = false, written = false;
     auto writeEntries = [&] {
@@ -161,6 +180,32 @@ bool WriteIniSection(const std::filesystem::path& file, std::string_view section
     }
     std::string bytes;
     for (const auto& l : out) bytes += l + "\r\n";
+    return bytes;
+}
+
+std::string IniWithoutSection(const std::string& text, std::string_view section) {
+    std::string bytes;
+    bool inSection = false;
+    for (const std::string& line : Lines(text)) {
+        std::string name;
+        if (SectionOf(line, name)) inSection = SameNoCase(name, section);
+        if (!inSection) bytes += line + "\r\n";
+    }
+    return bytes;
+}
+
+std::vector<std::pair<std::string, std::string>> ReadIniSection(const std::filesystem::path& file,
+                                                                std::string_view section) {
+    std::string text;
+    if (!ReadWholeFile(file, text)) return {};
+    return IniSectionOf(text, section);
+}
+
+bool WriteIniSection(const std::filesystem::path& file, std::string_view section,
+                     const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string text;
+    ReadWholeFile(file, text);
+    const std::string bytes = IniWithSection(text, section, entries);
     if (bytes == text) return true;
     return WriteFileAtomically(file, bytes).empty();
 }

@@ -24,6 +24,20 @@ std::vector<std::pair<std::string, std::string>> ReadIniSection(const std::files
 bool WriteIniSection(const std::filesystem::path& file, std::string_view section,
                      const std::vector<std::pair<std::string, std::string>>& entries);
 
+// The same on the text of an INI file: one value, the text with one key set, the text
+// without one key.
+std::string IniValueOf(const std::string& text, std::string_view section, std::string_view key, std::string_view def);
+std::string IniWithValue(const std::string& text, std::string_view section, std::string_view key,
+                         std::string_view value);
+std::string IniWithoutKey(const std::string& text, std::string_view section, std::string_view key);
+// The keys and values of one section, and the text
+// with that section's keys replaced by entries (the section added at the end when missing),
+// or with the section, its header and every line up to the next header left out.
+std::vector<std::pair<std::string, std::string>> IniSectionOf(const std::string& text, std::string_view section);
+std::string IniWithSection(const std::string& text, std::string_view section,
+                           const std::vector<std::pair<std::string, std::string>>& entries);
+std::string IniWithoutSection(const std::string& text, std::string_view section);
+
 // Reads "True"/"False" or a number (non-zero true); def for anything else.
 bool IniBool(std::string_view text, bool def);
 

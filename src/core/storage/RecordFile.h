@@ -51,8 +51,8 @@ public:
 
     // Whole records in the file; a short tail is not counted. 0 when it cannot be opened.
     std::int32_t count();
-    // The bytes of the file as the records see them (the plain length under the vault);
-    // -1 when it cannot be opened.
+    // The length of the data in bytes (in a vault: of the opened data, not of the sealed
+    // file); -1 when the file cannot be opened.
     std::int64_t byteSize();
 
     // Reads record n (1-based) into out (recordLength bytes). False past the end or on error.

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "core/shell/AtomicFile.h"
+#include "core/shell/PrivateSettings.h"
+#include "core/shell/Settings.h"
 #include "core/storage/FileIo.h"
 #include "core/storage/Folder.h"
 #include "core/storage/KeyStore.h"
@@ -77,10 +79,11 @@ std::string WriteSynced(const std::filesystem::path& file, std::string_view byte
 struct Swap {
     std::string name;
     std::string bytes;
+    bool sealed = true;
 };
 
 std::string SwapFiles(Folder& folder, const std::vector<Swap>& swaps, const std::function<bool(const Swap&, const std::string&)>& verify,
-                      bool removeHeader, const std::string* newHeader) {
+                      const std::vector<std::string>& removes, bool removeHeader, const std::string* newHeader) {
     const std::filesystem::path& dir = folder.dir();
     Journal& journal = folder.journal();
     auto temp = [](const std::string& name) { return "." + name + kTempSuffix; };
@@ -98,9 +101,13 @@ std::string SwapFiles(Folder& folder, const std::vector<Swap>& swaps, const std:
     }
     for (const Swap& s : swaps)
         if (!journal.ProtectWhole(s.name)) return journal.error();
+    for (const std::string& name : removes)
+        if (!journal.ProtectWhole(name)) return journal.error();
     if (!journal.ProtectWhole(kVaultFile) || !journal.Flush()) return journal.error();
     for (const Swap& s : swaps)
         if (Io().rename((dir / temp(s.name)).c_str(), (dir / s.name).c_str()) != 0) return IoFailure(dir / s.name, errno);
+    for (const std::string& name : removes)
+        if (Io().unlink((dir / name).c_str()) != 0) return IoFailure(dir / name, errno);
     if (newHeader) {
         const std::filesystem::path file = dir / (std::string(".") + kVaultFile + kTempSuffix);
         if (std::string why = WriteSynced(file, *newHeader); !why.empty()) return why;
@@ -121,11 +128,13 @@ bool HasVault(const std::filesystem::path& dir) {
 bool IsVaultFileName(std::string_view name) {
     for (const char* r : kRecordFiles)
         if (name == r) return true;
-    return name == "evendesc.txt" || IsAlbumName(name);
+    return name == "evendesc.txt" || name == kPrivateSettingsFile || IsAlbumName(name);
 }
 
 std::vector<std::string> VaultFileNames(const std::filesystem::path& dir) {
     std::vector<std::string> names(std::begin(kRecordFiles), std::end(kRecordFiles));
+    // A vault always has its private settings, so that removing them is noticed.
+    if (HasVault(dir)) names.push_back(kPrivateSettingsFile);
     std::error_code ec;
     std::vector<std::string> others;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
@@ -181,11 +190,26 @@ VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, KdfLimits
     std::optional<VaultHeader> header = VaultHeader::Create(master, stored, code, limits, &why);
     std::vector<Swap> swaps;
     std::vector<std::string> plains;
-    if (header) {
+    // The settings that tell about the user's body leave the plain Calendar.ini for a
+    // sealed file of their own, in the same transaction.
+    const std::filesystem::path settingsFile = storage.dataDir() / kSettingsFile;
+    std::string settings;
+    std::error_code ec;
+    if (std::filesystem::exists(settingsFile, ec) && !ReadWholeFile(settingsFile, settings))
+        why = "cannot read " + settingsFile.string();
+    if (header && why.empty()) {
+        const std::string privateText = PrivateSettings::Extract(settings);
+        swaps.push_back({kPrivateSettingsFile, SealWhole(master, kPrivateSettingsFile, privateText)});
+        plains.push_back(privateText);
+        if (!privateText.empty()) {
+            std::string rest = PrivateSettings::Without(settings);
+            plains.push_back(rest);
+            swaps.push_back({kSettingsFile, std::move(rest), false});
+        }
         for (const std::string& name : VaultFileNames(storage.dataDir())) {
+            if (name == kPrivateSettingsFile) continue;
             std::string plain;
             const std::filesystem::path file = storage.dataDir() / name;
-            std::error_code ec;
             if (std::filesystem::exists(file, ec) && !ReadWholeFile(file, plain)) {
                 why = "cannot read " + file.string();
                 break;
@@ -197,10 +221,11 @@ VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, KdfLimits
     if (why.empty()) {
         auto verify = [&](const Swap& s, const std::string& back) {
             const std::size_t i = static_cast<std::size_t>(&s - swaps.data());
+            if (!s.sealed) return back == plains[i];
             const std::optional<std::string> opened = OpenWhole(master, s.name, back);
             return opened && *opened == plains[i];
         };
-        why = SwapFiles(folder, swaps, verify, false, &header->bytes());
+        why = SwapFiles(folder, swaps, verify, {}, false, &header->bytes());
     }
     if (!why.empty()) {
         folder.Fail(why);
@@ -229,6 +254,7 @@ std::string TurnVaultOff(Storage& storage) {
 
     std::string why;
     std::vector<Swap> swaps;
+    std::vector<std::string> removes;
     for (const std::string& name : VaultFileNames(storage.dataDir())) {
         std::string sealed;
         const std::filesystem::path file = storage.dataDir() / name;
@@ -241,11 +267,24 @@ std::string TurnVaultOff(Storage& storage) {
             why = file.string() + ": damaged or altered (it fails the vault's check)";
             break;
         }
-        swaps.push_back({name, std::move(*plain)});
+        if (name != kPrivateSettingsFile) {
+            swaps.push_back({name, std::move(*plain), false});
+            continue;
+        }
+        // The private settings go back into Calendar.ini, as a plain folder keeps them.
+        removes.push_back(name);
+        const std::filesystem::path settingsFile = storage.dataDir() / kSettingsFile;
+        std::string settings;
+        std::error_code ec;
+        if (std::filesystem::exists(settingsFile, ec) && !ReadWholeFile(settingsFile, settings)) {
+            why = "cannot read " + settingsFile.string();
+            break;
+        }
+        if (!plain->empty()) swaps.push_back({kSettingsFile, PrivateSettings::Merged(settings, *plain), false});
     }
     if (why.empty())
-        why = SwapFiles(folder, swaps, [](const Swap& s, const std::string& back) { return back == s.bytes; }, true,
-                        nullptr);
+        why = SwapFiles(folder, swaps, [](const Swap& s, const std::string& back) { return back == s.bytes; },
+                        removes, true, nullptr);
     if (!why.empty()) {
         folder.Fail(why);
         return why;

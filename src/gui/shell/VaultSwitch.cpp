@@ -67,11 +67,15 @@ void VaultSwitch::turnOn() {
                              .arg(QString::fromStdString(old.error)),
                          kTitle, QMessageBox::Ok, QMessageBox::Warning);
     MessageBox::show(window(),
-                     QStringLiteral("The vault is on. Your recovery code is:\n\n%1\n\n"
-                                    "Write it down and keep it apart from this computer. It is shown only now. "
-                                    "Without your password and this code nobody can recover your data.\n\n"
-                                    "Should you forget the password, the code sets a new one:\n"
-                                    "velmora-cli --recovery-code CODE set-password - NEW")
+                     // The code in a fixed-width font on a line of its own, so that it is
+                     // copied without mistakes; the command line is never broken.
+                     QStringLiteral("<p>The vault is on. Your recovery code is:</p>"
+                                    "<p style=\"white-space:pre\"><tt><big><b>%1</b></big></tt></p>"
+                                    "<p>Write it down and keep it apart from this computer. It is shown only now. "
+                                    "Without your password and this code nobody can recover your data.</p>"
+                                    "<p>Should you forget the password, the code sets a new one:</p>"
+                                    "<p style=\"white-space:pre\"><tt>velmora-cli --recovery-code CODE "
+                                    "set-password - NEW</tt></p>")
                          .arg(QString::fromStdString(r.recoveryCode)),
                      kTitle, QMessageBox::Ok, QMessageBox::Information);
 }

@@ -33,6 +33,8 @@ std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const ShownMessa
                                                QMessageBox::StandardButton defaultButton) {
     auto box = std::make_unique<QMessageBox>(icon, message.title, message.text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton) box->setDefaultButton(defaultButton);
+    // A message's text can be copied: a file's name, a reason, a recovery code.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Title bars draw the title in a bold font beside three buttons.
     QFont titleFont = box->font();
     titleFont.setBold(true);
