@@ -1,5 +1,6 @@
 // Restoring a backup from the settings frame: the list, the question, the restore and
 // everything shown read again; an edit in progress is stored first and backed up.
+#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -63,6 +64,9 @@ private slots:
         f.modal = [&](QDialog& d) {
             auto* list = child<QListWidget>(d, "lstBackups");
             for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+            d.show();
+            QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR));
+            d.grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/restore-list.png"));
             return int(QDialog::Accepted);
         };
         gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::Yes; });
