@@ -12,30 +12,20 @@
 #include "core/crypto/clsR.h"
 #include "core/storage/DayStore.h"
 #include "gui/ui/MessageBox.h"
+#include "support/DiaryHelpers.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;
 using velmora::testing::child;
+using velmora::testing::Cli;
+using velmora::testing::DiaryBox;
 using velmora::testing::GuiFixture;
+using velmora::testing::Stored;
 using velmora::testing::typeText;
 
 namespace {
 
 constexpr int kDiaryTab = 1;
-
-void Cli(GuiFixture& f, const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VELMORA_CLI_PATH),
-            QStringList{QStringLiteral("--data-dir"), QString::fromStdString(f.dir().string())} + args);
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 0);
-}
-
-std::string Stored(GuiFixture& f, const Date& d) {
-    return DecryptStored(ReadDayText(f.window().storage(), d, "Diary"), f.state().dataKey);
-}
-
-QPlainTextEdit* DiaryBox(GuiFixture& f) { return child<QPlainTextEdit>(f.window(), "txtDiary"); }
 
 }  // namespace
 

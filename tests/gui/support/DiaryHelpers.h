@@ -1,0 +1,28 @@
+#pragma once
+// What the tests of changes made outside the window share: the companion program run as a
+// process of its own on the fixture's folder, and the diary as the window and the file hold it.
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTest>
+
+#include "core/crypto/clsR.h"
+#include "core/storage/DayStore.h"
+#include "support/GuiFixture.h"
+
+namespace velmora::testing {
+
+inline void Cli(GuiFixture& f, const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(VELMORA_CLI_PATH),
+            QStringList{QStringLiteral("--data-dir"), QString::fromStdString(f.dir().string())} + args);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+}
+
+inline std::string Stored(GuiFixture& f, const Date& d) {
+    return DecryptStored(ReadDayText(f.window().storage(), d, "Diary"), f.state().dataKey);
+}
+
+inline QPlainTextEdit* DiaryBox(GuiFixture& f) { return child<QPlainTextEdit>(f.window(), "txtDiary"); }
+
+}  // namespace velmora::testing
