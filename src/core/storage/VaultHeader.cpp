@@ -90,9 +90,9 @@ bool LimitsValid(const unsigned char* slot) {
 
 }  // namespace
 
-// Four passes over 128 MiB: twice libsodium's "interactive" memory and passes, about half a
+// Four passes over 224 MiB: more than libsodium's "interactive" memory and passes, about half a
 // second on the two-core machines this is built on (bench/core_vault.cpp, BM_KeyDerivation).
-KdfLimits VaultKdfLimits() { return {4, std::size_t{128} << 20}; }
+KdfLimits VaultKdfLimits() { return {4, std::size_t{224} << 20}; }
 
 std::optional<VaultHeader> VaultHeader::Create(const SecretKey& master, std::string_view password,
                                                std::string_view recoveryCode, KdfLimits limits, std::string* error) {
