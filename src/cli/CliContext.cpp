@@ -46,7 +46,7 @@ std::string CliContext::GivenPassword() {
 }
 
 void CliContext::unlockVault() {
-    if (!HasVault(storage_->dataDir())) return;
+    if (!FolderIsVault(storage_->folder())) return;
     if (!recoveryCodeOption.empty()) {
         if (std::string why = UnlockVaultWithRecoveryCode(storage_->folder(), recoveryCodeOption); !why.empty())
             throw CliError(why);

@@ -4,6 +4,7 @@
 #include "CliContext.h"
 #include "core/backup/Backups.h"
 #include "core/shell/DataFolder.h"
+#include "core/storage/Folder.h"
 #include "core/storage/Vault.h"
 
 namespace velmora::cli {
@@ -15,7 +16,8 @@ void RegisterVaultCommands(CLI::App& app, CliContext& ctx) {
         // Only looks: no password is needed to see whether there is a vault.
         std::optional<std::filesystem::path> given;
         if (!ctx.dataDirOption.empty()) given = ctx.dataDirOption;
-        PrintJson({{"vault", HasVault(ResolveDataFolder(given, ctx.executableDir))}});
+        const std::filesystem::path dir = ResolveDataFolder(given, ctx.executableDir);
+        PrintJson({{"vault", FolderIsVault(*Folder::For(dir))}});
     });
     vault->add_subcommand("on", "seal the data folder under its password; prints the recovery code once")
         ->callback([&ctx] {

@@ -355,12 +355,13 @@ TEST_F(Vault, OnOffAndSavesAreAllOrNothing) {
 
     // "plain" with byte-exact files, or "vault" opening to the diary text.
     auto stateOf = [&](const fs::path& work) -> std::string {
+        // Asked first, as the programs ask before the password: a stopped change is undone here.
         Storage s(work);
-        s.folder().LookForChanges();
+        const bool vault = FolderIsVault(s.folder());
         for (const auto& [name, bytes] : Files(work))
             EXPECT_EQ(name.find(".vault-swap"), std::string::npos) << "left behind: " << name;
         const std::string pauses = "2023-07-19 2024-01-23 pregnancy;2023-06-11";
-        if (!HasVault(work)) {
+        if (!vault) {
             if (DataFiles(work) != plainFiles) return "plain but changed";
             return PrivateState(work) == pauses ? "plain" : "plain without its pauses";
         }

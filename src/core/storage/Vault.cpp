@@ -125,6 +125,12 @@ bool HasVault(const std::filesystem::path& dir) {
     return ::stat((dir / kVaultFile).c_str(), &st) == 0;
 }
 
+bool FolderIsVault(Folder& folder) {
+    // A folder that cannot be read now is judged by its files; the read that follows says why.
+    ReadSession session(folder);
+    return HasVault(folder.dir());
+}
+
 bool IsVaultFileName(std::string_view name) {
     for (const char* r : kRecordFiles)
         if (name == r) return true;

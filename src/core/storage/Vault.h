@@ -17,6 +17,9 @@ class Storage;
 
 // True when dir holds a vault.
 bool HasVault(const std::filesystem::path& dir);
+// The same, once a change a stopped process left half done is undone: a vault that
+// was being turned on or off counts as it was before. Asked before the password is.
+bool FolderIsVault(Folder& folder);
 
 // Whether a file of that name in a data folder is sealed when the folder is a vault:
 // the four record files, the event descriptions and the album pictures.

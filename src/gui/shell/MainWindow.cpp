@@ -157,7 +157,7 @@ bool MainWindow::load() {
 
     // The password, when one is set; a wrong entry or Cancel ends the program here. A
     // vault always has one, and cannot say so before it is opened.
-    const bool vault = HasVault(storage_.dataDir());
+    const bool vault = FolderIsVault(storage_.folder());
     if (vault || !StoredPassword(storage_).empty()) {
         PasswordPrompt prompt;
         prompt.setWindowIcon(windowIcon());

@@ -22,7 +22,7 @@ VaultSwitch::VaultSwitch(AppState& state, QWidget* parent) : QCheckBox(parent), 
     connect(this, &QCheckBox::clicked, this, &VaultSwitch::chkVault_Click);
 }
 
-void VaultSwitch::showState() { setChecked(HasVault(state_.storage.dataDir())); }
+void VaultSwitch::showState() { setChecked(FolderIsVault(state_.storage.folder())); }
 
 void VaultSwitch::chkVault_Click() {
     // The box follows the folder, not the click: it changes once the change is made.
