@@ -16,7 +16,15 @@ void RegisterCheckCommands(CLI::App& app, CliContext& ctx) {
             problems.push_back({{"file", p.file},
                                 {"record", p.record == 0 ? nlohmann::json(nullptr) : nlohmann::json(p.record)},
                                 {"problem", FromCodePage(p.problem)}});
-        PrintJson({{"ok", report.ok()}, {"problems", problems}});
+        nlohmann::json out = {{"ok", report.ok()}, {"problems", problems}};
+        // Only when there is something to tell, so that a clean folder prints as it always did.
+        if (!report.notes().empty()) {
+            nlohmann::json recovered = nlohmann::json::array();
+            for (const IntegrityProblem& n : report.notes())
+                recovered.push_back({{"file", n.file}, {"what", FromCodePage(n.problem)}});
+            out["recovered"] = recovered;
+        }
+        PrintJson(out);
         if (!report.ok()) throw CheckFailed();
     });
 }

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/storage/DayStore.h"
+#include "core/storage/Storage.h"
 #include "support/CliRunner.h"
+#include "support/FaultyIo.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -30,6 +33,22 @@ TEST(CliTrust, CheckPassesACleanFolderAndFailsRandomMarks) {
     const CliRun clean = Cli(dir, {"check"});
     EXPECT_EQ(clean.code, 0) << clean.out;
     EXPECT_EQ(clean.out, "{\"ok\":true,\"problems\":[]}\n");
+
+    // A save stopped halfway: the check's read undoes it and tells so, but the folder is sound.
+    {
+        velmora::test::FaultyIo stop(velmora::test::FaultyIo::Mode::Stop, 3);
+        velmora::Storage s(dir.path());
+        velmora::WriteDayText(s, {2026, 1, 5}, "Diary", std::string(900, 'x'));
+    }
+    const CliRun undone = Cli(dir, {"check"});
+    EXPECT_EQ(undone.code, 0) << undone.out;
+    EXPECT_EQ(undone.out.rfind("{\"ok\":true,\"problems\":[],\"recovered\":[{\"file\":\"velmora.journal\",\"what\":"
+                               "\"held an unfinished change of a program that stopped",
+                               0),
+              0u)
+        << undone.out;
+    EXPECT_EQ(Cli(dir, {"day", "2026-01-05"}).out.find("xxx"), std::string::npos);
+    EXPECT_EQ(Cli(dir, {"check"}).out, clean.out) << "told once";
 
     dir.write("diaryr.db", RandomBytes(79 * 500 + 17));
     const CliRun damaged = Cli(dir, {"check"});

@@ -197,7 +197,9 @@ TEST_F(FolderCheck, KeysAndPicturesThatDoNotUnscramble) {
                            }));
 }
 
-TEST_F(FolderCheck, JournalsOfAStoppedProgramAreReported) {
+// A stopped program's change undone (whole or up to a torn end) is the journal doing its
+// work and is told as no damage; bytes that are no journal are damage.
+TEST_F(FolderCheck, JournalsOfAStoppedProgramAreToldApartFromDamage) {
     std::string kKey;
     {
         Storage s(dir.path());
@@ -214,21 +216,31 @@ TEST_F(FolderCheck, JournalsOfAStoppedProgramAreReported) {
     ASSERT_GT(journal.size(), 64u);
     struct Case {
         std::string bytes;
-        const char* expected;
+        const char* note;
+        const char* problem;
     } cases[] = {
-        {journal, "velmora.journal#0: held an unfinished change of a program that stopped (2 entries); it was undone"},
+        {journal, "held an unfinished change of a program that stopped (2 entries); it was undone", nullptr},
         {journal.substr(0, journal.size() - 5),
-         "velmora.journal#0: held an unfinished change of a program that stopped, its end torn off; the 1 whole "
-         "entries were undone"},
-        {std::string(40, 'J'), "velmora.journal#0: held bytes that are no journal; they were set aside and nothing was undone"},
+         "held an unfinished change of a program that stopped, its end torn off; the 1 whole entries were undone",
+         nullptr},
+        {std::string(40, 'J'), nullptr,
+         "velmora.journal#0: held bytes that are no journal; they were set aside and nothing was undone"},
     };
     for (const Case& c : cases) {
         dir.write(kJournalFile, c.bytes);
-        EXPECT_EQ(Lines(true), std::vector<std::string>{c.expected});
-        {
-            Storage s(dir.path());
-            EXPECT_EQ(DecryptStored(ReadDayText(s, {2024, 1, 5}, "Diary"), kKey), std::string(900, 'a'));
-        }
+        Storage storage(dir.path());
+        IntegrityOptions options;
+        options.quick = true;
+        const IntegrityReport report = CheckDataFolder(storage, options);
+        std::vector<std::string> problems, notes;
+        for (const IntegrityProblem& p : report.problems())
+            problems.push_back(p.file + "#" + std::to_string(p.record) + ": " + p.problem);
+        for (const IntegrityProblem& n : report.notes()) notes.push_back(n.file + ": " + n.problem);
+        EXPECT_EQ(problems, c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{});
+        EXPECT_EQ(notes, c.note ? std::vector<std::string>{std::string(kJournalFile) + ": " + c.note}
+                                : std::vector<std::string>{});
+        EXPECT_EQ(RecoveryMessage(report).empty(), c.note == nullptr);
+        EXPECT_EQ(DecryptStored(ReadDayText(storage, {2024, 1, 5}, "Diary"), kKey), std::string(900, 'a'));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "gui/diary/DiaryPanel.h"
 #include "gui/shell/PasswordPrompt.h"
 #include "gui/ui/MessageBox.h"
+#include "support/FaultyIo.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;
@@ -74,6 +75,7 @@ private slots:
     void readOnlyFolderShowsEverythingAndRefusesSaves();
     void closingOnAMarkedDayOfAReadOnlyFolderSaysNothing();
     void damagedMarksAreToldOnceAndLeftOut();
+    void anUndoneChangeIsToldAsNoDamage();
 };
 
 void TrustTest::readOnlyFolderShowsEverythingAndRefusesSaves() {
@@ -149,6 +151,24 @@ void TrustTest::damagedMarksAreToldOnceAndLeftOut() {
     QCOMPARE(child<QLabel>(f.window(), "lblPeriod")->text(), QStringLiteral("30"));
     QCOMPARE(child<QLabel>(f.window(), "lblMaxPeriod")->text(), QStringLiteral("30"));
     QVERIFY(f.window().grab().save(ScreenshotFile(QStringLiteral("damaged-marks.png"))));
+}
+
+void TrustTest::anUndoneChangeIsToldAsNoDamage() {
+    GuiFixture f;
+    {
+        // Another program stopped in the middle of saving a diary text: its journal is left.
+        test::FaultyIo stop(test::FaultyIo::Mode::Stop, 3);
+        Storage s(f.dir());
+        WriteDayText(s, {2024, 1, 5}, "Diary", std::string(900, 'x'));
+    }
+    gui::MessageBox::clearShown();
+    QVERIFY(f.startOnTab(4));
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    const gui::ShownMessage message = gui::MessageBox::shown().front();
+    QCOMPARE(message.title, QStringLiteral("Unfinished change undone"));
+    // Restoring a backup would throw away newer entries for nothing.
+    QVERIFY2(!message.text.contains(QStringLiteral("damaged")) && !message.text.contains(QStringLiteral("backup")),
+             qPrintable(message.text));
 }
 
 QTEST_MAIN(TrustTest)

@@ -189,13 +189,15 @@ void ReportJournal(const Journal::State& state, IntegrityReport& report) {
     switch (state.kind) {
         case Journal::State::Absent:
         case Journal::State::Ended: return;
+        // A stopped program's change undone whole is the journal doing its work: the data
+        // is as before that change, so it is told but is no damage.
         case Journal::State::Hot:
-            report.Add(kJournalFile, 0,
+            report.Note(kJournalFile,
                        "held an unfinished change of a program that stopped (" + std::to_string(state.entries) +
                            " entries); it was undone");
             return;
         case Journal::State::Torn:
-            report.Add(kJournalFile, 0,
+            report.Note(kJournalFile,
                        "held an unfinished change of a program that stopped, its end torn off; the " +
                            std::to_string(state.entries) + " whole entries were undone");
             return;
@@ -237,6 +239,14 @@ IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& option
     if (!options.quick) CheckAlbumFiles(storage, copies.dataKey, report);
     report.Finish();
     return report;
+}
+
+std::string RecoveryMessage(const IntegrityReport& report) {
+    if (report.notes().empty()) return {};
+    return "A program using this data folder stopped before it finished saving a change (after a crash or "
+           "a power cut, for example). That unfinished change was undone: your data is as it was before it, "
+           "and everything saved earlier is kept. If you were writing something at that moment, please "
+           "check that it is there.";
 }
 
 std::string DamageMessage(const IntegrityReport& report) {

@@ -3,7 +3,7 @@
 // record by record (with their text chains), the data key's two copies, Calendar.ini,
 // the album pictures and the storage layer's lock and journal. It writes nothing; like
 // every reader it runs in a read session of the folder, which first undoes the
-// unfinished change of a program that stopped (that is reported).
+// unfinished change of a program that stopped (that is noted, not reported as damage).
 #include <string>
 
 #include "core/check/IntegrityReport.h"
@@ -23,5 +23,8 @@ IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& option
 // The sentence the program shows when a check found damage: which files, and that a
 // backup can be restored.
 std::string DamageMessage(const IntegrityReport& report);
+// The sentence the program shows when the check's read undid a stopped program's
+// change; empty when it did not.
+std::string RecoveryMessage(const IntegrityReport& report);
 
 }  // namespace velmora

@@ -25,13 +25,19 @@ public:
     // Appends "... more problems" lines for the files whose list was cut.
     void Finish();
 
+    // What was found and mended on the way, which is no damage: the unfinished change of a
+    // program that stopped, undone.
+    void Note(const std::string& file, std::string what) { notes_.push_back({file, 0, std::move(what)}); }
+
     bool ok() const { return problems_.empty(); }
     const std::vector<IntegrityProblem>& problems() const { return problems_; }
+    const std::vector<IntegrityProblem>& notes() const { return notes_; }
     // The files with at least one problem, in the order they were first reported.
     std::vector<std::string> DamagedFiles() const;
 
 private:
     std::vector<IntegrityProblem> problems_;
+    std::vector<IntegrityProblem> notes_;
     std::map<std::string, std::size_t> perFile_;
 };
 

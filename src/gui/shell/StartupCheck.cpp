@@ -15,6 +15,9 @@ bool ReportDamageAtStart(QWidget* parent, Storage& storage, const std::string& p
     options.quick = true;
     options.password = password;
     const IntegrityReport report = CheckDataFolder(storage, options);
+    if (const std::string undone = RecoveryMessage(report); !undone.empty())
+        MessageBox::show(parent, QString::fromStdString(undone), QStringLiteral("Unfinished change undone"),
+                         QMessageBox::Ok, QMessageBox::Information);
     if (report.ok()) return true;
     MessageBox::show(parent, QString::fromLocal8Bit(DamageMessage(report).c_str()), QStringLiteral("Damaged data files"),
                      QMessageBox::Ok, QMessageBox::Warning);

@@ -15,7 +15,8 @@ namespace velmora::gui {
 QString TitleForFolder(Storage& storage);
 
 // Runs the quick integrity check and, when it finds damage, says once which files are
-// damaged and that a backup can be restored. True when the folder is clean.
+// damaged and that a backup can be restored; an undone change of a stopped program is
+// told apart, as no damage. True when the folder is clean.
 bool ReportDamageAtStart(QWidget* parent, Storage& storage, const std::string& password);
 
 }  // namespace velmora::gui
