@@ -9,6 +9,14 @@
 
 namespace velmora::cli {
 
+namespace {
+// A reason about the whole folder is a sentence of its own; a file's follows "cannot read".
+CliError CannotRead(const std::string& why) {
+    if (why.rfind("The data folder ", 0) == 0) return CliError(why);
+    return CliError("cannot read " + why);
+}
+}  // namespace
+
 Storage& CliContext::storage() {
     if (!storage_) {
         std::optional<std::filesystem::path> given;
@@ -67,6 +75,7 @@ const std::string& CliContext::dataKey() {
     if (!dataKey_) {
         Storage& s = storage();
         KeySetupResult r = KeySetup(s, StoredPassword(s));
+        if (r.readFailed) throw CliError(s.folder().error());
         if (r.writeFailed) throw WriteError(s, "diarym.db");
         if (!r.numeric) throw CliError("the data key in " + (s.dataDir() / "diarym.db").string() + " cannot be read");
         dataKey_ = r.dataKey;
@@ -96,14 +105,14 @@ void CliContext::requireReadable(std::initializer_list<const char*> bases) {
                            : name == "diaryr.db" ? kDiaryrLength
                            : name == "eventsr.db" ? kEventsrLength
                                                   : kNotemLength;
-        if (!s.OpenRecordFile(base, length)) throw CliError("cannot read " + s.lastError());
+        if (!s.OpenRecordFile(base, length)) throw CannotRead(s.lastError());
     }
 }
 
 void CliContext::checkReads() {
     if (!storage_) return;
     const std::string why = storage_->lastError();
-    if (!why.empty()) throw CliError("cannot read " + why);
+    if (!why.empty()) throw CannotRead(why);
 }
 
 Settings CliContext::settings() { return Settings::Load(storage().file(kSettingsFile)); }
@@ -118,7 +127,7 @@ CliError WriteError(Storage& storage, const std::string& fileName) {
 
 CliError ReadError(Storage& storage, const std::string& fileName) {
     const std::string why = storage.lastError();
-    return CliError("cannot read " + (why.empty() ? storage.file(fileName).string() : why));
+    return CannotRead(why.empty() ? storage.file(fileName).string() : why);
 }
 
 void PrintJson(const nlohmann::json& value) { std::cout << value.dump() << '\n'; }

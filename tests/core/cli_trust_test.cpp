@@ -122,32 +122,39 @@ std::string RunScript(const std::string& script) {
     return out;
 }
 
-// A read-only bind mount in a mount namespace of our own: the rights of root do not get
-// past it, as they would past a chmod.
+// Runs the CLI with each command on a read-only bind mount of dir, in a mount namespace
+// of our own: the rights of root do not get past it, as they would past a chmod. Each
+// answer is "<command>", what it printed and "exit=N"; empty when this cannot be done here.
+std::string OnReadOnlyMount(const TempDir& dir, const std::string& options, const std::string& commands) {
+    if (RunScript("unshare -rm true && echo yes").find("yes") == std::string::npos) return {};
+    const std::string ro = ShellQuote((dir / "ro").string());
+    std::filesystem::create_directories(dir / "ro");
+    const std::string cli = ShellQuote(VELMORA_CLI_PATH) + options + " --data-dir " + ro;
+    const std::string run = "mount --bind -o ro " + ShellQuote(dir.path().string()) + " " + ro +
+                            " 2>/dev/null || { mount --bind " + ShellQuote(dir.path().string()) + " " + ro +
+                            " && mount -o remount,bind,ro " + ro + "; } || exit 0; "
+                            "for c in " + commands + "; do echo \"<$c>\"; " + cli + " $c 2>&1; echo \"exit=$?\"; done";
+    const std::string out = RunScript("unshare -rm sh -c " + ShellQuote(run));
+    return out.find("<") == std::string::npos ? std::string() : out;
+}
+
+std::string AnswerTo(const std::string& out, const std::string& command) {
+    const std::size_t from = out.find("<" + command + ">");
+    const std::size_t to = out.find('<', from + 1);
+    return from == std::string::npos ? std::string() : out.substr(from, to - from);
+}
+
 TEST(CliTrust, ReadOnlyMountReadsEverythingAndRefusesWrites) {
-    if (RunScript("unshare -rm true && echo yes").find("yes") == std::string::npos)
-        GTEST_SKIP() << "no mount namespaces here";
     TempDir dir;
     ASSERT_EQ(Cli(dir, {"write-day", "2026-01-05", "diary", "stored text"}).code, 0);
     ASSERT_EQ(Cli(dir, {"caption", "2", "Garden"}).code, 0);
     ASSERT_EQ(Cli(dir, {"mark", "2026-01-02", "first"}).code, 0);
     ASSERT_EQ(Cli(dir, {"set-password", "", "pw"}).code, 0);
-    const std::string ro = ShellQuote((dir / "ro").string());
-    std::filesystem::create_directory(dir / "ro");
-    const std::string cli = ShellQuote(VELMORA_CLI_PATH) + " --password pw --data-dir " + ro;
-    const std::string run = "mount --bind -o ro " + ShellQuote(dir.path().string()) + " " + ro +
-                            " 2>/dev/null || { mount --bind " + ShellQuote(dir.path().string()) + " " + ro +
-                            " && mount -o remount,bind,ro " + ro + "; } || exit 0; "
-                            "for c in 'day 2026-01-05' notebooks diary-days 'month 2026-01' stats check "
-                            "'write-day 2026-01-05 diary lost' 'mark 2026-01-09 first' 'caption 2 x'; do "
-                            "echo \"<$c>\"; " + cli + " $c; echo \"exit=$?\"; done";
-    const std::string out = RunScript("unshare -rm sh -c " + ShellQuote(run));
-    if (out.find("<day") == std::string::npos) GTEST_SKIP() << "cannot bind-mount here: " << out;
-    auto answer = [&](const std::string& command) {
-        const std::size_t from = out.find("<" + command + ">");
-        const std::size_t to = out.find('<', from + 1);
-        return from == std::string::npos ? std::string() : out.substr(from, to - from);
-    };
+    const std::string out = OnReadOnlyMount(dir, " --password pw",
+                                            "'day 2026-01-05' notebooks diary-days 'month 2026-01' stats check "
+                                            "'write-day 2026-01-05 diary lost' 'mark 2026-01-09 first' 'caption 2 x'");
+    if (out.empty()) GTEST_SKIP() << "cannot bind-mount here";
+    auto answer = [&](const std::string& command) { return AnswerTo(out, command); };
     EXPECT_NE(answer("day 2026-01-05").find("\"diary\":\"stored text\""), std::string::npos) << out;
     EXPECT_NE(answer("notebooks").find("[\"Phone\",\"Garden\","), std::string::npos) << out;
     EXPECT_NE(answer("diary-days").find("[\"2026-01-05\"]"), std::string::npos) << out;
@@ -164,6 +171,31 @@ TEST(CliTrust, ReadOnlyMountReadsEverythingAndRefusesWrites) {
     }
     EXPECT_EQ(Cli(dir, {"--password", "pw", "day", "2026-01-05"}).out,
               "{\"diary\":\"stored text\",\"image_comment\":\"\",\"plan\":\"\"}\n");
+}
+
+// A save stopped halfway on a disk that is then mounted read-only: its change cannot be
+// undone there, so nothing is shown half done, no key is made, and each command says why.
+TEST(CliTrust, AnUnfinishedChangeOnAReadOnlyMountIsSaidNotShownHalfDone) {
+    TempDir dir;
+    ASSERT_EQ(Cli(dir, {"write-day", "2026-01-05", "diary", "stored text"}).code, 0);
+    {
+        velmora::test::FaultyIo stop(velmora::test::FaultyIo::Mode::Stop, 3);
+        velmora::Storage s(dir.path());
+        velmora::WriteDayText(s, {2026, 1, 5}, "Diary", std::string(900, 'x'));
+    }
+    const std::string out = OnReadOnlyMount(dir, "", "'day 2026-01-05' stats diary-days check");
+    if (out.empty()) GTEST_SKIP() << "cannot bind-mount here";
+    for (const char* c : {"day 2026-01-05", "stats", "diary-days", "check"}) {
+        const std::string a = AnswerTo(out, c);
+        EXPECT_NE(a.find("exit=1"), std::string::npos) << c << "\n" << out;
+        EXPECT_NE(a.find("an unfinished change of a program that stopped, which cannot be undone while the folder is "
+                         "read-only"),
+                  std::string::npos)
+            << c << "\n" << out;
+        EXPECT_EQ(a.find("xxx"), std::string::npos) << c;
+    }
+    // Where it may be written, the next command undoes the change.
+    EXPECT_EQ(Cli(dir, {"day", "2026-01-05"}).out, "{\"diary\":\"stored text\",\"image_comment\":\"\",\"plan\":\"\"}\n");
 }
 
 }  // namespace

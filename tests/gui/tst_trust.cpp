@@ -76,6 +76,7 @@ private slots:
     void closingOnAMarkedDayOfAReadOnlyFolderSaysNothing();
     void damagedMarksAreToldOnceAndLeftOut();
     void anUndoneChangeIsToldAsNoDamage();
+    void anUnfinishedChangeOnAReadOnlyFolderIsSaidAndNothingShown();
 };
 
 void TrustTest::readOnlyFolderShowsEverythingAndRefusesSaves() {
@@ -169,6 +170,31 @@ void TrustTest::anUndoneChangeIsToldAsNoDamage() {
     // Restoring a backup would throw away newer entries for nothing.
     QVERIFY2(!message.text.contains(QStringLiteral("damaged")) && !message.text.contains(QStringLiteral("backup")),
              qPrintable(message.text));
+}
+
+void TrustTest::anUnfinishedChangeOnAReadOnlyFolderIsSaidAndNothingShown() {
+    GuiFixture f;
+    {
+        Storage s(f.dir());
+        const std::string key = KeySetup(s, "").dataKey;
+        QVERIFY(WriteDayText(s, f.today, "Diary", EncryptForStorage("written before", key)));
+        QCOMPARE(static_cast<int>(ChangePassword(s, "", "pw").status), static_cast<int>(ChangeStatus::Changed));
+    }
+    {
+        test::FaultyIo stop(test::FaultyIo::Mode::Stop, 3);
+        Storage s(f.dir());
+        WriteDayText(s, f.today, "Diary", std::string(900, 'x'));
+    }
+    ReadOnlyMount readOnly;
+    int prompts = 0;
+    f.modal = [&](QDialog&) { return ++prompts, 0; };
+    gui::MessageBox::clearShown();
+    // An empty calendar would look like lost data: the program says why and ends.
+    QVERIFY(!f.startOnTab(1));
+    QCOMPARE(prompts, 0);
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    const QString message = gui::MessageBox::shown().front().text;
+    QVERIFY2(message.contains(QStringLiteral("cannot be undone while the folder is read-only")), qPrintable(message));
 }
 
 QTEST_MAIN(TrustTest)

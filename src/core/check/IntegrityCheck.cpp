@@ -219,7 +219,11 @@ IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& option
     if (!session.ok()) {
         const Journal::State now = Journal::Inspect(storage.dataDir());
         if (now.kind == Journal::State::Hot || now.kind == Journal::State::Torn)
-            report.Add(kJournalFile, 0, "holds an unfinished change of a program that stopped: " + storage.folder().error());
+            report.Add(kJournalFile, 0,
+                       storage.folder().readOnly()
+                           ? "holds an unfinished change of a program that stopped, which cannot be undone while the "
+                             "folder is read-only"
+                           : "holds an unfinished change of a program that stopped: " + storage.folder().error());
         else
             report.Add(".", 0, "the data folder cannot be read: " + storage.folder().error());
         report.Finish();

@@ -159,7 +159,9 @@ bool Folder::RecoverIfHot() {
     if (!Journal::IsHot(dir_)) return true;
     if (!readOnlyWhy_.empty()) {
         error_ = "The data folder " + dir_.string() +
-                 " holds an unfinished change that cannot be undone while the folder is read-only.";
+                 " holds an unfinished change of a program that stopped, which cannot be undone while the "
+                 "folder is read-only. Open it once where it may be written (as the user who owns it, for "
+                 "example), and the change is undone.";
         return false;
     }
     const int before = held_;

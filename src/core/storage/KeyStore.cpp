@@ -113,7 +113,16 @@ StoredKeyCopies InspectStoredKey(Storage& storage, std::string_view password) {
 
 KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock& clock) {
     KeySetupResult result;
-    std::string s = StoredKeyText(storage);
+    // A key that cannot be read is not a missing one: never make a second key then.
+    std::string s;
+    {
+        ReadSession session(storage.folder());
+        if (!session.ok()) {
+            result.readFailed = true;
+            return result;
+        }
+        s = StoredKeyText(storage);
+    }
     if (Trim(s).empty()) {
         // Made under the lock, after looking again: two processes starting on a new folder
         // must not each make a key of their own.

@@ -7,6 +7,11 @@
 
 namespace velmora {
 
+std::string WhyNotReadable(Storage& storage) {
+    ReadSession session(storage.folder());
+    return session.ok() ? std::string() : storage.folder().error();
+}
+
 std::string WhyNotWritable(Storage& storage) {
     if (storage.folder().readOnly()) return storage.folder().readOnlyReason();
     for (const char* name : {"diarym.db", "diaryr.db", "eventsr.db", "notem.db"}) {

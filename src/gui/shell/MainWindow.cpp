@@ -28,6 +28,7 @@
 #include "core/shell/Settings.h"
 #include "gui/shell/SettingsPanel.h"
 #include "gui/shell/StatisticPanel.h"
+#include "core/storage/WriteAccess.h"
 #include "gui/shell/StartupCheck.h"
 #include "gui/shell/StatisticTab.h"
 #include "gui/shell/TrayIcon.h"
@@ -155,6 +156,13 @@ bool MainWindow::load() {
     const int labelHeight = lblLstCaption_->sizeHint().height();
     lblLstCaption_->setGeometry(lstDiary->x(), lstDiary->y() - labelHeight - 2, lstDiary->width(), labelHeight);
 
+    // A folder none of which can be read is said and the program ends: shown empty, it
+    // would look like lost data.
+    if (const std::string why = WhyNotReadable(storage_); !why.empty()) {
+        MessageBox::show(this, QString::fromStdString(why), {}, QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+
     // The password, when one is set; a wrong entry or Cancel ends the program here. A
     // vault always has one, and cannot say so before it is opened.
     const bool vault = FolderIsVault(storage_.folder());
@@ -181,7 +189,7 @@ bool MainWindow::load() {
     const KeySetupResult key = KeySetup(storage_, state_.password, state_.clock);
     state_.dataKey = key.dataKey;
     if (key.writeFailed) reportWriteFailure(QString::fromStdString(storage_.file("diarym.db").string()));
-    if (!key.numeric)
+    if (!key.numeric && !key.readFailed)
         MessageBox::show(this, QStringLiteral(
                                    "You can not open crypted Calendar files. Your diarym.db file is corrupted."));
     setWindowTitle(TitleForFolder(storage_));
