@@ -20,6 +20,7 @@
 #include "core/storage/KeyStore.h"
 #include "core/storage/PageSeal.h"
 #include "core/storage/Vault.h"
+#include "support/CliRunner.h"
 #include "support/FaultyIo.h"
 #include "support/TempDir.h"
 
@@ -423,6 +424,36 @@ TEST_F(Vault, OnOffAndSavesAreAllOrNothing) {
             }
         }
     }
+}
+
+// Another process turns the vault off and on again: the key this process holds belongs to
+// the old vault and must never seal a page of the new one. It is dropped, the save is
+// refused as locked, and the new vault stays whole for everyone who has its password.
+TEST(VaultElsewhere, AKeyOfAVaultMadeAgainIsDroppedNotUsed) {
+    test::TempDir td;
+    Storage s(td.path());
+    KeySetup(s, "");
+    ASSERT_EQ(ChangePassword(s, "", kPassword).status, ChangeStatus::Changed);
+    ASSERT_TRUE(WriteDayText(s, kDay, "Diary", kDiary));
+    ASSERT_EQ(TurnVaultOn(s, kPassword, kFast).error, "");
+    ASSERT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
+    EXPECT_FALSE(VaultNeedsUnlock(s.folder()));
+
+    for (const char* step : {"off", "on"}) {
+        const test::CliRun r = test::Cli(td, {"--password", kPassword, "vault", step});
+        ASSERT_EQ(r.code, 0) << r.out;
+    }
+    EXPECT_TRUE(VaultNeedsUnlock(s.folder()));
+    EXPECT_FALSE(WriteDayText(s, kDay, "Diary", "sealed under the old key"));
+    // A whole new file reads nothing first: only the dropped key keeps it out.
+    EXPECT_NE(SaveEventDescriptions(td.path() / "evendesc.txt", {kDescription}), "");
+    const test::CliRun check = test::Cli(td, {"--password", kPassword, "check"});
+    EXPECT_EQ(check.code, 0) << check.out;
+    // Opened again with the password, this process reads and writes the new vault.
+    ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
+    EXPECT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
+    EXPECT_TRUE(WriteDayText(s, kDay, "Diary", "in the new vault"));
+    EXPECT_EQ(test::Cli(td, {"--password", kPassword, "check"}).code, 0);
 }
 
 }  // namespace

@@ -9,10 +9,14 @@
 
 #include "core/calendar/Pauses.h"
 #include "core/shell/AtomicFile.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/KeyStore.h"
 #include "core/storage/Vault.h"
+#include "gui/shell/FolderWatcher.h"
 #include "gui/shell/LoginWindow.h"
 #include "gui/shell/PasswordPrompt.h"
 #include "gui/ui/MessageBox.h"
+#include "support/DiaryHelpers.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;
@@ -44,6 +48,7 @@ class VaultTest : public QObject {
     Q_OBJECT
 private slots:
     void switchOnRestartAndOff();
+    void aVaultMadeElsewhereIsOpenedAndShown();
 };
 
 void VaultTest::switchOnRestartAndOff() {
@@ -101,6 +106,48 @@ void VaultTest::switchOnRestartAndOff() {
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(!HasVault(f.dir()));
     QVERIFY(!box->isChecked());
+}
+
+// The window is open when the companion program turns the vault on: the same password
+// opens it at once; a vault made again under another password asks for that one. The
+// texts stay shown, and a save goes into the new vault.
+void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
+    GuiFixture f;
+    {
+        Storage s(f.dir());
+        const std::string key = KeySetup(s, "").dataKey;
+        QVERIFY(WriteDayText(s, f.today, "Diary", EncryptForStorage("written before", key)));
+        QCOMPARE(static_cast<int>(ChangePassword(s, "", "Secret 1").status), static_cast<int>(ChangeStatus::Changed));
+    }
+    int prompts = 0;
+    QString typed = QStringLiteral("Secret 1");
+    f.modal = [&](QDialog& d) { return ++prompts, answerPrompt(d, typed); };
+    QVERIFY(f.startOnTab(1));
+    auto* diary = testing::DiaryBox(f);
+    QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
+    gui::MessageBox::clearShown();
+
+    testing::Cli(f, {QStringLiteral("--password"), QStringLiteral("Secret 1"), QStringLiteral("vault"), QStringLiteral("on")});
+    f.window().folderWatcher()->lookNow();
+    QCOMPARE(prompts, 1);
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(0));
+    QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
+
+    testing::Cli(f, {QStringLiteral("--password"), QStringLiteral("Secret 1"), QStringLiteral("vault"), QStringLiteral("off")});
+    testing::Cli(f, {QStringLiteral("set-password"), QStringLiteral("Secret 1"), QStringLiteral("Other 2")});
+    testing::Cli(f, {QStringLiteral("--password"), QStringLiteral("Other 2"), QStringLiteral("vault"), QStringLiteral("on")});
+    typed = QStringLiteral("Other 2");
+    f.window().folderWatcher()->lookNow();
+    QCOMPARE(prompts, 2);
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    QVERIFY(gui::MessageBox::shown().front().text.contains(QStringLiteral("enter the data folder's password")));
+    QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
+
+    QTest::mouseClick(diary->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 20));
+    testing::typeText(diary, QStringLiteral(", then sealed"));
+    QVERIFY(f.window().finishPendingEdits());
+    testing::Cli(f, {QStringLiteral("--password"), QStringLiteral("Other 2"), QStringLiteral("check")});
+    QCOMPARE(testing::Stored(f, f.today), std::string("written before, then sealed"));
 }
 
 QTEST_MAIN(VaultTest)

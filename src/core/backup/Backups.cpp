@@ -14,6 +14,7 @@
 #include "core/storage/FileIo.h"
 #include "core/storage/Folder.h"
 #include "core/storage/Storage.h"
+#include "core/storage/Vault.h"
 #include "core/storage/VaultHeader.h"
 
 namespace velmora {
@@ -314,8 +315,10 @@ RestoreResult RestoreBackup(Storage& storage, const std::string& id, const DateT
         result.error = transaction.error();
         return result;
     }
-    // The record files open now are the replaced ones.
+    // The record files open now are the replaced ones; a backup of another vault (made
+    // before the vault was turned off and on again) is opened with its own key.
     storage.CloseRecordFiles();
+    if (folder.vaultKey() && VaultIdOf(dataDir) != folder.vaultId()) folder.SetVaultKey(nullptr);
     result.ok = true;
     return result;
 }

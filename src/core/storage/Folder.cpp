@@ -68,6 +68,7 @@ std::unique_ptr<FileBackend> Folder::MakeBackend(const std::filesystem::path& pa
     if (HasVault(dir_)) return MakeVaultBackend(path, this, vaultKey_);
     // The vault was turned off (perhaps by another process): its key is of no use now.
     vaultKey_.reset();
+    vaultId_.clear();
     return MakePlainBackend(path, this);
 }
 
@@ -186,6 +187,11 @@ void Folder::NoticeChanges() {
     for (RecordFile* f : files_)
         if (f->CheckIdentity()) changed = true;
     if (changed) ++changesSeen_, ++generation_;
+    if (changed && vaultKey_ && VaultIdOf(dir_) != vaultId_) {
+        vaultKey_.reset();
+        vaultId_.clear();
+        CloseFiles();
+    }
 }
 
 void Folder::RememberFiles() {

@@ -74,9 +74,16 @@ public:
     // How the bytes of a data file of this folder are kept: sealed when the folder is a
     // vault, else plain.
     std::unique_ptr<FileBackend> MakeBackend(const std::filesystem::path& path);
-    // The master key of the folder's vault once unlocked; nullptr when locked or none.
-    void SetVaultKey(std::shared_ptr<const SecretKey> key) { vaultKey_ = std::move(key); }
+    // The master key of the folder's vault once unlocked, and the id of that vault's
+    // header; nullptr when locked or none. When another process makes the folder another
+    // vault (off and on again, a restored backup), the key is dropped at the next session,
+    // so that it never seals a page of a vault it does not belong to.
+    void SetVaultKey(std::shared_ptr<const SecretKey> key, std::string vaultId = {}) {
+        vaultKey_ = std::move(key);
+        vaultId_ = std::move(vaultId);
+    }
     const std::shared_ptr<const SecretKey>& vaultKey() const { return vaultKey_; }
+    const std::string& vaultId() const { return vaultId_; }
     // Closes every record file of the folder in this process: each reopens on its next
     // access, in the way the folder then keeps its files.
     void CloseFiles();
@@ -116,6 +123,7 @@ private:
     std::uint64_t generation_ = 0;
     std::vector<RecordFile*> files_;
     std::shared_ptr<const SecretKey> vaultKey_;
+    std::string vaultId_;
     BeforeWriteHook beforeWrite_;
     bool inHook_ = false;
 };

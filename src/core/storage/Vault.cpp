@@ -58,7 +58,7 @@ std::string Unlock(Folder& folder, UnlockFn&& unlock) {
     // never passes for data (a page a later read would not reach included).
     for (const std::string& name : VaultFileNames(folder.dir()))
         if (std::string why = VerifySealedFile(*key, (folder.dir() / name).string(), name); !why.empty()) return why;
-    folder.SetVaultKey(std::make_shared<const SecretKey>(*key));
+    folder.SetVaultKey(std::make_shared<const SecretKey>(*key), header->id());
     folder.CloseFiles();
     return {};
 }
@@ -129,6 +129,19 @@ bool FolderIsVault(Folder& folder) {
     // A folder that cannot be read now is judged by its files; the read that follows says why.
     ReadSession session(folder);
     return HasVault(folder.dir());
+}
+
+std::string VaultIdOf(const std::filesystem::path& dir) {
+    std::string bytes;
+    if (!HasVault(dir) || !ReadWholeFile(dir / kVaultFile, bytes)) return {};
+    const std::optional<VaultHeader> header = VaultHeader::Parse(bytes);
+    return header ? header->id() : std::string();
+}
+
+bool VaultNeedsUnlock(Folder& folder) {
+    ReadSession session(folder);
+    if (!HasVault(folder.dir())) return false;
+    return !folder.vaultKey() || VaultIdOf(folder.dir()) != folder.vaultId();
 }
 
 bool IsVaultFileName(std::string_view name) {
@@ -242,7 +255,7 @@ VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, KdfLimits
         result.error = transaction.error();
         return result;
     }
-    folder.SetVaultKey(std::make_shared<const SecretKey>(master));
+    folder.SetVaultKey(std::make_shared<const SecretKey>(master), header->id());
     folder.CloseFiles();
     result.recoveryCode = code;
     return result;

@@ -20,6 +20,11 @@ bool HasVault(const std::filesystem::path& dir);
 // The same, once a change a stopped process left half done is undone: a vault that
 // was being turned on or off counts as it was before. Asked before the password is.
 bool FolderIsVault(Folder& folder);
+// The id of dir's vault header; empty when dir holds no (readable) vault.
+std::string VaultIdOf(const std::filesystem::path& dir);
+// True when the folder is a vault this process has no key for now: never unlocked, or
+// made another vault by another process since (off and on again, a restored backup).
+bool VaultNeedsUnlock(Folder& folder);
 
 // Whether a file of that name in a data folder is sealed when the folder is a vault:
 // the four record files, the event descriptions and the album pictures.

@@ -30,6 +30,7 @@
 #include "gui/shell/StatisticPanel.h"
 #include "core/storage/WriteAccess.h"
 #include "gui/shell/StartupCheck.h"
+#include "gui/shell/VaultReopen.h"
 #include "gui/shell/StatisticTab.h"
 #include "gui/shell/TrayIcon.h"
 #include "core/storage/KeyStore.h"
@@ -289,6 +290,12 @@ void MainWindow::PaintMonth(int month, int year) {
 
 void MainWindow::refreshFromDisk() {
     if (!state_.loaded || unloaded_) return;
+    // A vault made by another program is opened before anything is read from it: without
+    // its key every text would look gone.
+    if (!VaultReopen(state_, *this).ensureOpen()) {
+        requestExit();
+        return;
+    }
     state_.pauses = PauseList::Load(state_.settingsFile());
     // The shown month's marks are read again by the paint.
     state_.marks = MonthMarks();

@@ -1,0 +1,49 @@
+#include "gui/shell/VaultReopen.h"
+
+#include "core/storage/Vault.h"
+#include "gui/shell/MainFrame.h"
+#include "gui/shell/PasswordPrompt.h"
+#include "gui/ui/CodePageText.h"
+#include "gui/ui/MessageBox.h"
+
+namespace velmora::gui {
+
+namespace {
+const QString kTitle = QStringLiteral("Vault");
+}
+
+bool VaultReopen::ensureOpen() {
+    Folder& folder = state_.storage.folder();
+    if (!VaultNeedsUnlock(folder)) return true;
+    // Most often the vault was made with the password this window was opened with.
+    if (!state_.password.empty() && UnlockVault(folder, state_.password).empty()) return true;
+    MessageBox::show(frame_.window(),
+                     QStringLiteral("Another program has encrypted the data folder under a password other than the "
+                                    "one Velmora was opened with. Please enter the data folder's password."),
+                     kTitle, QMessageBox::Ok, QMessageBox::Information);
+    for (;;) {
+        PasswordPrompt prompt(frame_.window());
+        frame_.runModal(prompt);
+        if (!prompt.confirmed()) break;
+        const auto typed = ToCodePage(prompt.password());
+        const std::string why = typed ? UnlockVault(folder, *typed) : std::string("wrong password");
+        if (why.empty()) {
+            state_.password = *typed;
+            return true;
+        }
+        if (why != "wrong password") {
+            MessageBox::show(frame_.window(), QString::fromStdString(why), kTitle, QMessageBox::Ok,
+                             QMessageBox::Warning);
+            break;
+        }
+        MessageBox::show(frame_.window(), QStringLiteral("Wrong password."), kTitle, QMessageBox::Ok,
+                         QMessageBox::Warning);
+    }
+    MessageBox::show(frame_.window(),
+                     QStringLiteral("Without its password the encrypted data folder cannot be shown, so Velmora "
+                                    "closes now. Start it again to enter the password."),
+                     kTitle, QMessageBox::Ok, QMessageBox::Warning);
+    return false;
+}
+
+}  // namespace velmora::gui
