@@ -19,6 +19,7 @@
 #include "gui/diary/DiaryPanel.h"
 #include "gui/shell/PasswordPrompt.h"
 #include "gui/ui/MessageBox.h"
+#include "support/DiaryHelpers.h"
 #include "support/FaultyIo.h"
 #include "support/GuiFixture.h"
 
@@ -81,12 +82,7 @@ private slots:
 
 void TrustTest::readOnlyFolderShowsEverythingAndRefusesSaves() {
     GuiFixture f;
-    {
-        Storage s(f.dir());
-        const std::string key = KeySetup(s, "").dataKey;
-        QVERIFY(WriteDayText(s, f.today, "Diary", EncryptForStorage("written before", key)));
-        QCOMPARE(static_cast<int>(ChangePassword(s, "", "pw").status), static_cast<int>(ChangeStatus::Changed));
-    }
+    testing::SeedDiary(f, "written before", "pw");
     std::ofstream(f.dir() / "diaryr.db", std::ios::binary) << Mark({2024, 1, 3}, 1) << Mark({2024, 1, 7}, 3);
     ReadOnlyMount readOnly;
     int prompts = 0;
@@ -174,12 +170,7 @@ void TrustTest::anUndoneChangeIsToldAsNoDamage() {
 
 void TrustTest::anUnfinishedChangeOnAReadOnlyFolderIsSaidAndNothingShown() {
     GuiFixture f;
-    {
-        Storage s(f.dir());
-        const std::string key = KeySetup(s, "").dataKey;
-        QVERIFY(WriteDayText(s, f.today, "Diary", EncryptForStorage("written before", key)));
-        QCOMPARE(static_cast<int>(ChangePassword(s, "", "pw").status), static_cast<int>(ChangeStatus::Changed));
-    }
+    testing::SeedDiary(f, "written before", "pw");
     {
         test::FaultyIo stop(test::FaultyIo::Mode::Stop, 3);
         Storage s(f.dir());

@@ -113,12 +113,7 @@ void VaultTest::switchOnRestartAndOff() {
 // texts stay shown, and a save goes into the new vault.
 void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
     GuiFixture f;
-    {
-        Storage s(f.dir());
-        const std::string key = KeySetup(s, "").dataKey;
-        QVERIFY(WriteDayText(s, f.today, "Diary", EncryptForStorage("written before", key)));
-        QCOMPARE(static_cast<int>(ChangePassword(s, "", "Secret 1").status), static_cast<int>(ChangeStatus::Changed));
-    }
+    testing::SeedDiary(f, "written before", "Secret 1");
     int prompts = 0;
     QString typed = QStringLiteral("Secret 1");
     f.modal = [&](QDialog& d) { return ++prompts, answerPrompt(d, typed); };

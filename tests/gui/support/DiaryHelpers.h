@@ -7,6 +7,7 @@
 
 #include "core/crypto/clsR.h"
 #include "core/storage/DayStore.h"
+#include "core/storage/KeyStore.h"
 #include "support/GuiFixture.h"
 
 namespace velmora::testing {
@@ -21,6 +22,14 @@ inline void Cli(GuiFixture& f, const QStringList& args) {
 
 inline std::string Stored(GuiFixture& f, const Date& d) {
     return DecryptStored(ReadDayText(f.window().storage(), d, "Diary"), f.state().dataKey);
+}
+
+// Today's diary text under a password, as an earlier run of the program left them.
+inline void SeedDiary(GuiFixture& f, const std::string& text, const std::string& password) {
+    Storage s(f.dir());
+    const std::string key = KeySetup(s, "").dataKey;
+    QVERIFY(WriteDayText(s, f.today, "Diary", EncryptForStorage(text, key)));
+    QCOMPARE(static_cast<int>(ChangePassword(s, "", password).status), static_cast<int>(ChangeStatus::Changed));
 }
 
 inline QPlainTextEdit* DiaryBox(GuiFixture& f) { return child<QPlainTextEdit>(f.window(), "txtDiary"); }
