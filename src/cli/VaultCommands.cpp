@@ -22,7 +22,7 @@ void RegisterVaultCommands(CLI::App& app, CliContext& ctx) {
     vault->add_subcommand("on", "seal the data folder under its password; prints the recovery code once")
         ->callback([&ctx] {
             Storage& s = ctx.storage();
-            if (HasVault(s.dataDir())) throw CliError("the data folder is a vault already");
+            if (FolderIsVault(s.folder())) throw CliError("the data folder is a vault already");
             ctx.dataKey();  // a fresh folder gets its key before it is sealed
             const VaultOnResult r = TurnVaultOn(s, ctx.checkedPassword());
             if (!r.error.empty()) throw CliError(r.error);

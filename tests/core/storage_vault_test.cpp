@@ -269,6 +269,37 @@ TEST_F(Vault, PasswordChangeRewrapsTheKeyAndLeavesTheDataSealedAsItWas) {
     EXPECT_EQ(UnlockVaultWithRecoveryCode(s.folder(), code), "") << "the master key is the same";
 }
 
+// A sync tool or a partial copy loses velmora.vault: the sealed files are still a vault's.
+// Nothing takes them for plain (which would show them empty and ruin them on the next
+// write), a new process is told what is missing, and with the header back all is whole.
+TEST_F(Vault, AMissingHeaderLeavesTheSealedFilesAlone) {
+    TurnOn();
+    std::string header;
+    ASSERT_TRUE(ReadWholeFile(dir / kVaultFile, header));
+    {
+        Storage running(dir);
+        ASSERT_EQ(UnlockVault(running.folder(), kPassword), "");
+        ASSERT_EQ(ReadDayText(running, kDay, "Diary"), kDiary);
+        fs::remove(dir / kVaultFile);
+        running.folder().CloseFiles();
+        const auto before = DataFiles(dir);
+        EXPECT_FALSE(WriteDayText(running, kDay, "Diary", "written as plain"));
+        EXPECT_FALSE(WriteNoteField(running, 1, "A", "written as plain"));
+        EXPECT_EQ(DataFiles(dir), before);
+    }
+    {
+        Storage fresh(dir);
+        EXPECT_TRUE(FolderIsVault(fresh.folder()));
+        const std::string why = UnlockVault(fresh.folder(), kPassword);
+        EXPECT_NE(why.find("velmora.vault is missing"), std::string::npos) << why;
+        EXPECT_NE(TurnVaultOn(fresh, kPassword, kFast).error, "");
+    }
+    WriteFile(dir / kVaultFile, header);
+    std::string diary;
+    EXPECT_EQ(Open(kPassword, &diary), "");
+    EXPECT_EQ(diary, kDiary);
+}
+
 TEST_F(Vault, WithoutAPasswordTheVaultIsRefused) {
     {
         Storage s(dir);

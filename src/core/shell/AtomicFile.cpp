@@ -39,6 +39,12 @@ std::string WriteAndRename(const std::filesystem::path& file, const std::filesys
     return {};
 }
 
+// Whether a file of the data folder is kept sealed: in a vault, and also where the vault's
+// header has gone missing but the file is sealed, so that it is never replaced by plain bytes.
+bool Sealed(const std::filesystem::path& dir, const std::filesystem::path& file) {
+    return HasVault(dir) || LooksSealed(file);
+}
+
 }  // namespace
 
 std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
@@ -50,7 +56,7 @@ std::string WriteFileAtomically(const std::filesystem::path& file, std::string_v
     std::shared_ptr<Folder> folder = Folder::Find(dir);
     if (!folder) {
         // Without the vault's key the file cannot be sealed, and never goes out plain.
-        if (sealable && HasVault(dir)) return "cannot write " + file.string() + ": " + kLockedVault;
+        if (sealable && Sealed(dir, file)) return "cannot write " + file.string() + ": " + kLockedVault;
         return WriteAndRename(file, dir, bytes);
     }
     WriteTransaction transaction(*folder);
@@ -58,7 +64,7 @@ std::string WriteFileAtomically(const std::filesystem::path& file, std::string_v
     Journal& journal = folder->journal();
     std::string failure;
     std::string sealed;
-    if (sealable && HasVault(dir)) {
+    if (sealable && Sealed(dir, file)) {
         if (folder->vaultKey()) {
             sealed = SealWhole(*folder->vaultKey(), name, bytes);
             bytes = sealed;
@@ -79,7 +85,7 @@ std::string WriteFileAtomically(const std::filesystem::path& file, std::string_v
 bool ReadDataFile(const std::filesystem::path& file, std::string& out, std::string& error) {
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const std::string name = file.filename().string();
-    if (!IsVaultFileName(name) || !HasVault(dir)) {
+    if (!IsVaultFileName(name) || !Sealed(dir, file)) {
         if (ReadWholeFile(file, out)) return true;
         error = "cannot read " + file.string();
         return false;

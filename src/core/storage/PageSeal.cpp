@@ -62,6 +62,20 @@ std::string PageSeal::HeaderFor(std::uint64_t length) const {
     return header;
 }
 
+bool LooksSealed(int fd) {
+    char head[sizeof kMagic];
+    return ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+           std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
+bool LooksSealed(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool sealed = LooksSealed(fd);
+    ::close(fd);
+    return sealed;
+}
+
 bool PageSeal::OpenHeader(const char* header, std::uint64_t& length) {
     const auto* h = reinterpret_cast<const unsigned char*>(header);
     if (std::memcmp(h, kMagic, 8) != 0 || h[24] != (kPage & 0xFF) || h[25] != ((kPage >> 8) & 0xFF)) return false;

@@ -10,6 +10,7 @@
 //   page k at 80 + k * 4136:      nonce (24) | sealed bytes (up to 4096 + 16)
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,11 @@ private:
 // Checks every page of the sealed file at path, a megabyte at a time; empty when it
 // passes, else why not ("<file>: damaged or altered (...)" or the system's reason).
 std::string VerifySealedFile(const SecretKey& key, const std::string& path, const std::string& name);
+
+// True when the file (at path, or open as fd) begins as a sealed file does (its magic),
+// whatever its key.
+bool LooksSealed(const std::filesystem::path& path);
+bool LooksSealed(int fd);
 
 // A whole file sealed (header and pages) and opened again; nullopt when it fails.
 std::string SealWhole(const SecretKey& key, const std::string& name, std::string_view plain);

@@ -8,6 +8,8 @@
 #include "core/storage/FileBackend.h"
 #include "core/storage/FileIo.h"
 #include "core/storage/Folder.h"
+#include "core/storage/PageSeal.h"
+#include "core/storage/VaultHeader.h"
 
 namespace velmora {
 namespace {
@@ -39,6 +41,14 @@ public:
             Io().close(fd_);
             fd_ = -1;
             return failed(err);
+        }
+        // A vault's file whose header has gone missing: read as plain it would look empty,
+        // and a write would ruin it.
+        if (LooksSealed(fd_)) {
+            Io().close(fd_);
+            fd_ = -1;
+            error_ = path_.string() + ": encrypted by a vault whose " + kVaultFile + " is missing from the folder";
+            return false;
         }
         return true;
     }

@@ -33,6 +33,13 @@ bool IsAlbumName(std::string_view name) {
 std::optional<VaultHeader> ReadHeader(const std::filesystem::path& dir, std::string& error) {
     std::string bytes;
     const std::filesystem::path file = dir / kVaultFile;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && !ec) {
+        error = "the data folder " + dir.string() + " holds encrypted files, but their vault's " + kVaultFile +
+                " is missing; without it they cannot be opened. Put it back from where the folder came from, "
+                "or from a backup (each folder in " + (dir / "backups").string() + " holds a copy).";
+        return std::nullopt;
+    }
     if (!ReadWholeFile(file, bytes)) {
         error = "cannot read " + file.string();
         return std::nullopt;
@@ -48,7 +55,7 @@ std::string Unlock(Folder& folder, UnlockFn&& unlock) {
     // A change a stopped process left half done is undone before the header is read.
     ReadSession session(folder);
     if (!session.ok()) return folder.error();
-    if (!HasVault(folder.dir())) return "the data folder " + folder.dir().string() + " is not a vault";
+    if (!LooksLikeVault(folder.dir())) return "the data folder " + folder.dir().string() + " is not a vault";
     std::string error;
     auto header = ReadHeader(folder.dir(), error);
     if (!header) return error;
@@ -125,10 +132,16 @@ bool HasVault(const std::filesystem::path& dir) {
     return ::stat((dir / kVaultFile).c_str(), &st) == 0;
 }
 
+bool LooksLikeVault(const std::filesystem::path& dir) {
+    // A vault whose header went missing (a partial copy, a sync tool) is still a vault:
+    // taken for plain, it would look empty, and a write would ruin its sealed files.
+    return HasVault(dir) || LooksSealed(dir / "diarym.db");
+}
+
 bool FolderIsVault(Folder& folder) {
     // A folder that cannot be read now is judged by its files; the read that follows says why.
     ReadSession session(folder);
-    return HasVault(folder.dir());
+    return LooksLikeVault(folder.dir());
 }
 
 std::string VaultIdOf(const std::filesystem::path& dir) {
@@ -140,7 +153,7 @@ std::string VaultIdOf(const std::filesystem::path& dir) {
 
 bool VaultNeedsUnlock(Folder& folder) {
     ReadSession session(folder);
-    if (!HasVault(folder.dir())) return false;
+    if (!LooksLikeVault(folder.dir())) return false;
     return !folder.vaultKey() || VaultIdOf(folder.dir()) != folder.vaultId();
 }
 
@@ -187,7 +200,7 @@ VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, KdfLimits
         result.error = transaction.error();
         return result;
     }
-    if (HasVault(storage.dataDir())) {
+    if (LooksLikeVault(storage.dataDir())) {
         result.error = "the data folder is a vault already";
         return result;
     }

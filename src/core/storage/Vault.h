@@ -15,8 +15,10 @@ namespace velmora {
 class Folder;
 class Storage;
 
-// True when dir holds a vault.
+// True when dir holds a vault's header.
 bool HasVault(const std::filesystem::path& dir);
+// True when dir holds a vault's header or, the header gone missing, its sealed files.
+bool LooksLikeVault(const std::filesystem::path& dir);
 // The same, once a change a stopped process left half done is undone: a vault that
 // was being turned on or off counts as it was before. Asked before the password is.
 bool FolderIsVault(Folder& folder);
