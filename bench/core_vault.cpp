@@ -11,6 +11,7 @@
 #include "core/storage/DayStore.h"
 #include "core/storage/KeyStore.h"
 #include "core/storage/Vault.h"
+#include "support/MonthSwitchData.h"
 #include "support/SequentialRead.h"
 
 namespace {
@@ -20,30 +21,21 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "bench-password";
 
-// Copies of the large folder under a password, one of them a vault (made with the
-// limits a user's vault gets).
+// A copy of the large folder under a password; a vault made with the limits a user's
+// vault gets when vault is true.
+fs::path MakeCopy(bool vault) {
+    const fs::path d = fs::temp_directory_path() / (vault ? "velmora-bench-vault-on" : "velmora-bench-vault-off");
+    fs::remove_all(d);
+    fs::copy(bench::LargeData().dir, d, fs::copy_options::recursive);
+    Storage s(d);
+    KeySetup(s, "");
+    ChangePassword(s, "", kPassword);
+    if (vault && !TurnVaultOn(s, kPassword).error.empty()) fs::remove_all(d);
+    return d;
+}
+
 const fs::path& Copy(bool vault) {
-    static const fs::path dirs[2] = {
-        [] {
-            const fs::path d = fs::temp_directory_path() / "velmora-bench-vault-off";
-            fs::remove_all(d);
-            fs::copy(bench::LargeData().dir, d, fs::copy_options::recursive);
-            Storage s(d);
-            KeySetup(s, "");
-            ChangePassword(s, "", kPassword);
-            return d;
-        }(),
-        [] {
-            const fs::path d = fs::temp_directory_path() / "velmora-bench-vault-on";
-            fs::remove_all(d);
-            fs::copy(bench::LargeData().dir, d, fs::copy_options::recursive);
-            Storage s(d);
-            KeySetup(s, "");
-            ChangePassword(s, "", kPassword);
-            if (!TurnVaultOn(s, kPassword).error.empty()) fs::remove_all(d);
-            return d;
-        }(),
-    };
+    static const fs::path dirs[2] = {MakeCopy(false), MakeCopy(true)};
     return dirs[vault ? 1 : 0];
 }
 
@@ -76,19 +68,7 @@ void BM_MonthSwitchData(benchmark::State& state) {
     const bool vault = state.range(0) != 0;
     Storage storage(Copy(vault));
     if (!Open(storage, vault)) state.SkipWithError("the folder does not open");
-    CycleStats stats;
-    ComputeCycleStats(storage, 12, stats);
-    MonthMarks marks;
-    int i = 0;
-    for (auto _ : state) {
-        const int month = (i % 12) + 1;
-        const int year = 2000 + (i % 20);
-        ++i;
-        marks.LoadMonthMarks(storage, month, year);
-        PrognosMenses(marks, stats, month, year, Date{year, month, 1});
-        ComputeStatusTexts(marks, month, year, Date{2025, 6, 15}, DisplaySwitches{});
-        benchmark::DoNotOptimize(marks[1].status.data());
-    }
+    bench::RunMonthSwitchData(state, storage);
 }
 BENCHMARK(BM_MonthSwitchData)->ArgName("vault")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

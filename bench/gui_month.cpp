@@ -24,6 +24,7 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/PasswordPrompt.h"
 #include "gui/ui/Modal.h"
+#include "support/MonthSwitchData.h"
 #include "support/SequentialRead.h"
 
 namespace {
@@ -95,19 +96,7 @@ BENCHMARK(BM_MonthSwitch)->ArgName("vault")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // forecast and the status texts (what the 3x-sequential-read goal is about).
 void BM_MonthSwitchData(benchmark::State& state) {
     Storage storage(Data().dir);
-    CycleStats stats;
-    ComputeCycleStats(storage, 12, stats);
-    MonthMarks marks;
-    int i = 0;
-    for (auto _ : state) {
-        const int month = (i % 12) + 1;
-        const int year = 2000 + (i % 20);
-        ++i;
-        marks.LoadMonthMarks(storage, month, year);
-        PrognosMenses(marks, stats, month, year, Date{year, month, 1});
-        ComputeStatusTexts(marks, month, year, Date{2025, 6, 15}, DisplaySwitches{});
-        benchmark::DoNotOptimize(marks[1].status.data());
-    }
+    bench::RunMonthSwitchData(state, storage);
 }
 BENCHMARK(BM_MonthSwitchData)->Unit(benchmark::kMicrosecond);
 

@@ -106,12 +106,13 @@ class FolderCheck : public ::testing::Test {
 protected:
     test::TempDir dir;
 
-    std::vector<IntegrityProblem> Check(bool quick = false) {
+    IntegrityReport Report(bool quick = false) {
         Storage storage(dir.path());
         IntegrityOptions options;
         options.quick = quick;
-        return CheckDataFolder(storage, options).problems();
+        return CheckDataFolder(storage, options);
     }
+    std::vector<IntegrityProblem> Check(bool quick = false) { return Report(quick).problems(); }
     // The problems as "file#record: problem", for readable failures.
     std::vector<std::string> Lines(bool quick = false) {
         std::vector<std::string> out;
@@ -228,10 +229,7 @@ TEST_F(FolderCheck, JournalsOfAStoppedProgramAreToldApartFromDamage) {
     };
     for (const Case& c : cases) {
         dir.write(kJournalFile, c.bytes);
-        Storage storage(dir.path());
-        IntegrityOptions options;
-        options.quick = true;
-        const IntegrityReport report = CheckDataFolder(storage, options);
+        const IntegrityReport report = Report(true);
         std::vector<std::string> problems, notes;
         for (const IntegrityProblem& p : report.problems())
             problems.push_back(p.file + "#" + std::to_string(p.record) + ": " + p.problem);
@@ -240,6 +238,7 @@ TEST_F(FolderCheck, JournalsOfAStoppedProgramAreToldApartFromDamage) {
         EXPECT_EQ(notes, c.note ? std::vector<std::string>{std::string(kJournalFile) + ": " + c.note}
                                 : std::vector<std::string>{});
         EXPECT_EQ(RecoveryMessage(report).empty(), c.note == nullptr);
+        Storage storage(dir.path());
         EXPECT_EQ(DecryptStored(ReadDayText(storage, {2024, 1, 5}, "Diary"), kKey), std::string(900, 'a'));
     }
 }

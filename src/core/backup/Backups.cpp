@@ -33,24 +33,31 @@ bool ValidId(const std::string& id) {
     return !id.empty() && id.front() != '.' && id.find('/') == std::string::npos && id != "..";
 }
 
-// Size and checksum of a file; false (errno set) when it cannot be read.
-bool Measure(const std::filesystem::path& file, ManifestEntry& out) {
-    Fd in{::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
-    if (in.fd < 0) return false;
+// Reads fd from its start a chunk at a time, measuring what it reads into out and handing
+// each chunk and its offset to use; false (errno set) on a read error or when use fails.
+template <class Use>
+bool ReadMeasured(int fd, ManifestEntry& out, Use&& use) {
     std::vector<char> buf(kChunk);
     Crc32 crc;
     std::int64_t size = 0;
     for (;;) {
-        const ssize_t got = Io().pread(in.fd, buf.data(), buf.size(), static_cast<off_t>(size));
+        const ssize_t got = Io().pread(fd, buf.data(), buf.size(), static_cast<off_t>(size));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) break;
+        if (!use(buf.data(), static_cast<std::size_t>(got), static_cast<off_t>(size))) return false;
         crc.add(buf.data(), static_cast<std::size_t>(got));
         size += got;
     }
     out.size = size;
     out.crc = crc.value();
     return true;
+}
+
+// Size and checksum of a file; false (errno set) when it cannot be read.
+bool Measure(const std::filesystem::path& file, ManifestEntry& out) {
+    Fd in{::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    return in.fd >= 0 && ReadMeasured(in.fd, out, [](const char*, std::size_t, off_t) { return true; });
 }
 
 // Copies from into a new file to (mode 0600, never through a link), synced; measures
@@ -60,32 +67,16 @@ std::string CopyFile(const std::filesystem::path& from, const std::filesystem::p
     if (in.fd < 0) return IoFailure(from, errno);
     Fd out{Io().open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
     if (out.fd < 0) return IoFailure(to, errno);
-    std::vector<char> buf(kChunk);
-    Crc32 crc;
-    std::int64_t size = 0;
-    for (;;) {
-        const ssize_t got = Io().pread(in.fd, buf.data(), buf.size(), static_cast<off_t>(size));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return IoFailure(from, errno);
-        if (got == 0) break;
-        if (!PwriteFull(out.fd, buf.data(), static_cast<std::size_t>(got), static_cast<off_t>(size)))
-            return IoFailure(to, errno);
-        crc.add(buf.data(), static_cast<std::size_t>(got));
-        size += got;
-    }
+    bool writeFailed = false;
+    const bool copied = ReadMeasured(in.fd, read, [&](const char* bytes, std::size_t n, off_t at) {
+        writeFailed = !PwriteFull(out.fd, bytes, n, at);
+        return !writeFailed;
+    });
+    if (!copied) return IoFailure(writeFailed ? to : from, errno);
     if (Io().fsync(out.fd) != 0) return IoFailure(to, errno);
     const int fd = out.fd;
     out.fd = -1;
     if (Io().close(fd) != 0) return IoFailure(to, errno);
-    read.size = size;
-    read.crc = crc.value();
-    return {};
-}
-
-std::string WriteSynced(const std::filesystem::path& file, const std::string& bytes) {
-    Fd out{Io().open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-    if (out.fd < 0) return IoFailure(file, errno);
-    if (!PwriteFull(out.fd, bytes.data(), bytes.size(), 0) || Io().fsync(out.fd) != 0) return IoFailure(file, errno);
     return {};
 }
 
@@ -117,7 +108,7 @@ std::string FillBackup(const std::filesystem::path& dataDir, const std::filesyst
         if (!why.empty()) return why;
         m.files.push_back(std::move(entry));
     }
-    std::string why = WriteSynced(temp / kManifestFile, FormatManifest(m));
+    std::string why = WriteSyncedFile(temp / kManifestFile, FormatManifest(m), true);
     if (why.empty() && !SyncFolder(temp)) why = IoFailure(temp, errno);
     return why;
 }

@@ -25,6 +25,16 @@ inline void PutI16(char* p, std::int16_t v) {
     p[0] = static_cast<char>(u & 0xFF);
     p[1] = static_cast<char>(u >> 8);
 }
+inline std::uint64_t GetU64(const char* p) {
+    std::uint64_t v = 0;
+    for (int k = 7; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(p[k]);
+    return v;
+}
+inline void PutU64(char* p, std::uint64_t v) {
+    for (int k = 0; k < 8; ++k) p[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+inline std::uint64_t GetU64(const unsigned char* p) { return GetU64(reinterpret_cast<const char*>(p)); }
+inline void PutU64(unsigned char* p, std::uint64_t v) { PutU64(reinterpret_cast<char*>(p), v); }
 inline std::uint16_t GetU16(const char* p) { return static_cast<std::uint16_t>(GetI16(p)); }
 inline void PutU16(char* p, std::uint16_t v) { PutI16(p, static_cast<std::int16_t>(v)); }
 

@@ -52,6 +52,16 @@ bool PreadFull(int fd, char* buf, std::size_t len, off_t offset) {
     return true;
 }
 
+std::string WriteSyncedFile(const std::filesystem::path& file, std::string_view bytes, bool exclusive) {
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+    const int fd = Io().open(file.c_str(), flags, 0600);
+    if (fd < 0) return IoFailure(file, errno);
+    const bool ok = PwriteFull(fd, bytes.data(), bytes.size(), 0) && Io().fsync(fd) == 0;
+    const int err = errno;
+    if (Io().close(fd) != 0 && ok) return IoFailure(file, errno);
+    return ok ? std::string() : IoFailure(file, err);
+}
+
 bool PwriteFull(int fd, const char* buf, std::size_t len, off_t offset) {
     while (len > 0) {
         const ssize_t put = Io().pwrite(fd, buf, len, offset);

@@ -31,6 +31,10 @@ FileIo* SetIo(FileIo* io);
 // Whole reads and writes; false with errno set (EIO for an unexpected end of file).
 bool PreadFull(int fd, char* buf, std::size_t len, off_t offset);
 bool PwriteFull(int fd, const char* buf, std::size_t len, off_t offset);
+// Writes bytes as the whole of a new file (mode 0600, never through a link) and syncs it;
+// with exclusive, a file already there is an error, else it is emptied first. Empty on
+// success, else the reason as IoFailure gives it.
+std::string WriteSyncedFile(const std::filesystem::path& file, std::string_view bytes, bool exclusive);
 // Syncs a folder so that a new, renamed or removed name in it survives a power cut.
 bool SyncFolder(const std::filesystem::path& folder);
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 
+#include "core/storage/Bytes.h"
 #include "core/storage/FileIo.h"
 #include "core/storage/RecordFile.h"
 #include "core/storage/SecretKey.h"
@@ -138,18 +139,16 @@ void Folder::Unlock() {
 }
 
 std::uint64_t Folder::ReadCounter() {
-    unsigned char b[8] = {};
+    char b[8] = {};
     if (lockFd_ < 0 || Io().pread(lockFd_, b, 8, 0) != 8) return 0;
-    std::uint64_t v = 0;
-    for (int k = 7; k >= 0; --k) v = (v << 8) | b[k];
-    return v;
+    return GetU64(b);
 }
 
 void Folder::BumpCounter() {
     if (lockFd_ < 0 || !lockWritable_) return;
     counter_ = ReadCounter() + 1;
-    unsigned char b[8];
-    for (int k = 0; k < 8; ++k) b[k] = static_cast<unsigned char>((counter_ >> (8 * k)) & 0xFF);
+    char b[8];
+    PutU64(b, counter_);
     // Only a hint for other processes (they also compare the files themselves): a failure
     // here does not undo the transaction.
     (void)Io().pwrite(lockFd_, b, 8, 0);

@@ -10,6 +10,7 @@
 #include <random>
 #include <unordered_map>
 
+#include "core/storage/Bytes.h"
 #include "core/storage/FileIo.h"
 
 namespace velmora {
@@ -20,15 +21,6 @@ constexpr char kEntryTag[4] = {'V', 'M', 'E', '1'};
 constexpr std::size_t kHeaderBytes = 32, kEntryHead = 32;
 enum EntryType : std::uint8_t { kFileEntry = 1, kDataEntry = 2, kWholeEntry = 3 };
 constexpr std::size_t kChunk = 1 << 16;  // a multiple of 8, so the check runs over chunks alike
-
-void PutU64(char* p, std::uint64_t v) {
-    for (int k = 0; k < 8; ++k) p[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
-}
-std::uint64_t GetU64(const char* p) {
-    std::uint64_t v = 0;
-    for (int k = 7; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(p[k]);
-    return v;
-}
 
 // A check against torn and stale bytes (not against tampering): 64-bit words mixed with
 // a multiply and shift, seeded with the transaction's nonce.

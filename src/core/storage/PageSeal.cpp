@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/storage/Bytes.h"
 #include "core/storage/FileIo.h"
 
 namespace velmora {
@@ -22,15 +23,6 @@ constexpr std::size_t kTag = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 constexpr std::size_t kOverheadBytes = kNonce + kTag;
 // The length is sealed as if it were the page of this number, which no file reaches.
 constexpr std::uint64_t kLengthIndex = ~std::uint64_t{0};
-
-void PutU64(unsigned char* p, std::uint64_t v) {
-    for (int k = 0; k < 8; ++k) p[k] = static_cast<unsigned char>((v >> (8 * k)) & 0xFF);
-}
-std::uint64_t GetU64(const unsigned char* p) {
-    std::uint64_t v = 0;
-    for (int k = 7; k >= 0; --k) v = (v << 8) | p[k];
-    return v;
-}
 
 }  // namespace
 

@@ -70,16 +70,6 @@ std::string Unlock(Folder& folder, UnlockFn&& unlock) {
     return {};
 }
 
-// A new file beside the data, synced; the journal already knows to remove it on rollback.
-std::string WriteSynced(const std::filesystem::path& file, std::string_view bytes) {
-    const int fd = Io().open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return IoFailure(file, errno);
-    const bool ok = PwriteFull(fd, bytes.data(), bytes.size(), 0) && Io().fsync(fd) == 0;
-    const int err = errno;
-    if (Io().close(fd) != 0 && ok) return IoFailure(file, errno);
-    return ok ? std::string() : IoFailure(file, err);
-}
-
 // One step of the change from one form of the files to the other: for every name, the
 // new bytes, written beside the file, read back and checked, then renamed over it
 // inside the folder's transaction.
@@ -101,7 +91,7 @@ std::string SwapFiles(Folder& folder, const std::vector<Swap>& swaps, const std:
     if (!journal.Flush()) return journal.error();
     for (const Swap& s : swaps) {
         const std::filesystem::path file = dir / temp(s.name);
-        if (std::string why = WriteSynced(file, s.bytes); !why.empty()) return why;
+        if (std::string why = WriteSyncedFile(file, s.bytes, false); !why.empty()) return why;
         std::string back;
         if (!ReadWholeFile(file, back)) return "cannot read " + file.string() + " back";
         if (!verify(s, back)) return file.string() + ": what was written does not read back the same";
@@ -117,7 +107,7 @@ std::string SwapFiles(Folder& folder, const std::vector<Swap>& swaps, const std:
         if (Io().unlink((dir / name).c_str()) != 0) return IoFailure(dir / name, errno);
     if (newHeader) {
         const std::filesystem::path file = dir / (std::string(".") + kVaultFile + kTempSuffix);
-        if (std::string why = WriteSynced(file, *newHeader); !why.empty()) return why;
+        if (std::string why = WriteSyncedFile(file, *newHeader, false); !why.empty()) return why;
         if (Io().rename(file.c_str(), (dir / kVaultFile).c_str()) != 0) return IoFailure(dir / kVaultFile, errno);
     }
     if (removeHeader && Io().unlink((dir / kVaultFile).c_str()) != 0) return IoFailure(dir / kVaultFile, errno);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/storage/Bytes.h"
+
 namespace velmora {
 namespace {
 
@@ -20,15 +22,6 @@ constexpr std::size_t kNonce = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kWrapped = SecretKey::kBytes + crypto_aead_xchacha20poly1305_ietf_ABYTES;
 // A header asking for more would let a planted file exhaust the memory.
 constexpr std::size_t kMaxMem = std::size_t{1} << 31;
-
-void PutU64(unsigned char* p, std::uint64_t v) {
-    for (int k = 0; k < 8; ++k) p[k] = static_cast<unsigned char>((v >> (8 * k)) & 0xFF);
-}
-std::uint64_t GetU64(const unsigned char* p) {
-    std::uint64_t v = 0;
-    for (int k = 7; k >= 0; --k) v = (v << 8) | p[k];
-    return v;
-}
 
 std::string AssociatedData(const unsigned char* h, std::size_t slot) {
     std::string ad(reinterpret_cast<const char*>(h), 24);
