@@ -9,8 +9,9 @@
 #include "core/calendar/Marks.h"
 #include "core/crypto/clsR.h"
 #include "core/storage/DayStore.h"
-#include "core/storage/KeyStore.h"
-#include "core/storage/Vault.h"
+#include "core/keys/KeyStore.h"
+#include "core/vault/PasswordChange.h"
+#include "core/vault/Vault.h"
 #include "support/MonthSwitchData.h"
 #include "support/SequentialRead.h"
 

@@ -7,7 +7,7 @@
 #include "core/calendar/Marks.h"
 #include "core/crypto/clsR.h"
 #include "core/storage/DayStore.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 
 namespace velmora::bench {
 namespace {

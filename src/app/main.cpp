@@ -4,7 +4,7 @@
 #include <QDir>
 #include <optional>
 
-#include "core/shell/DataFolder.h"
+#include "core/settings/DataFolder.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/SingleInstance.h"
 #include "gui/ui/Resources.h"

@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-#include "core/shell/DataFolder.h"
+#include "core/settings/DataFolder.h"
 #include "core/storage/CodePage.h"
-#include "core/storage/KeyStore.h"
-#include "core/storage/Vault.h"
+#include "core/keys/KeyStore.h"
+#include "core/vault/Vault.h"
 
 namespace velmora::cli {
 

@@ -9,8 +9,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "core/shell/Settings.h"
-#include "core/storage/KeyStore.h"
+#include "core/settings/Settings.h"
+#include "core/keys/KeyStore.h"
 #include "core/storage/DayNumber.h"
 #include "core/storage/Storage.h"
 #include "PasswordInput.h"

@@ -7,7 +7,7 @@
 #include "core/events/Alarm.h"
 #include "core/events/EventChecks.h"
 #include "core/events/Events.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 
 namespace velmora::cli {
 

@@ -3,7 +3,8 @@
 #include "core/crypto/clsR.h"
 #include "core/album/Album.h"
 #include "core/storage/DayStore.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
+#include "core/vault/PasswordChange.h"
 
 namespace velmora::cli {
 

@@ -3,9 +3,9 @@
 
 #include "CliContext.h"
 #include "core/backup/Backups.h"
-#include "core/shell/DataFolder.h"
+#include "core/settings/DataFolder.h"
 #include "core/storage/Folder.h"
-#include "core/storage/Vault.h"
+#include "core/vault/Vault.h"
 
 namespace velmora::cli {
 

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/shell/AtomicFile.h"
-#include "core/shell/ExportFile.h"
+#include "core/storage/AtomicFile.h"
+#include "core/storage/ExportFile.h"
 #include "report/CycleChart.h"
 #include "report/ReportText.h"
 

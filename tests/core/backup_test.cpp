@@ -12,7 +12,7 @@
 #include "core/backup/Backups.h"
 #include "core/backup/DailyBackup.h"
 #include "core/crypto/clsR.h"
-#include "core/shell/IniFile.h"
+#include "core/settings/IniFile.h"
 #include "core/storage/DayStore.h"
 #include "support/CliRunner.h"
 #include "support/FaultyIo.h"

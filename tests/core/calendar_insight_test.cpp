@@ -9,7 +9,7 @@
 #include "core/calendar/MonthInsight.h"
 #include "core/export/CalendarIcs.h"
 #include "core/export/CycleCsv.h"
-#include "core/shell/IniFile.h"
+#include "core/settings/IniFile.h"
 #include "support/TempDir.h"
 
 namespace {

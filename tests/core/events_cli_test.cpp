@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/events/Events.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 

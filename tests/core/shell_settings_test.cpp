@@ -6,11 +6,11 @@
 #include <sstream>
 #include <vector>
 
-#include "core/shell/Autostart.h"
-#include "core/shell/DataFolder.h"
-#include "core/shell/IniFile.h"
-#include "core/shell/PrivateSettings.h"
-#include "core/shell/Settings.h"
+#include "core/settings/Autostart.h"
+#include "core/settings/DataFolder.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/PrivateSettings.h"
+#include "core/settings/Settings.h"
 #include "core/storage/CodePage.h"
 #include "support/TempDir.h"
 

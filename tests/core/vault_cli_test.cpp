@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/crypto/clsR.h"
-#include "core/shell/AtomicFile.h"
+#include "core/storage/AtomicFile.h"
 #include "core/storage/DayStore.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 

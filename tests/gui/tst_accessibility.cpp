@@ -17,9 +17,9 @@
 #include "gui/events/AlarmSound.h"
 #include "gui/events/ReminderWindow.h"
 #include "gui/search/SaveChoiceDialog.h"
-#include "gui/shell/LoginWindow.h"
+#include "gui/settings/LoginWindow.h"
 #include "gui/shell/MainWindow.h"
-#include "gui/shell/PasswordPrompt.h"
+#include "gui/settings/PasswordPrompt.h"
 #include "gui/ui/CommonDlg.h"
 #include "support/GuiFixture.h"
 

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "gui/shell/AppState.h"
+#include "gui/frame/AppState.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/FontTools.h"
 #include "gui/ui/MessageBox.h"

@@ -17,7 +17,7 @@
 
 #include "core/crypto/clsR.h"
 #include "gui/diary/DiaryPanel.h"
-#include "gui/shell/DiaryTab.h"
+#include "gui/diary/DiaryTab.h"
 #include "core/storage/DayStore.h"
 #include "support/GuiFixture.h"
 #include "gui/ui/CommonDlg.h"

@@ -22,7 +22,7 @@
 #include "gui/events/AlarmSound.h"
 #include "gui/events/EventsPanel.h"
 #include "gui/events/ReminderWindow.h"
-#include "core/shell/IniFile.h"
+#include "core/settings/IniFile.h"
 #include "core/storage/DayStore.h"
 #include "support/GuiFixture.h"
 #include "gui/ui/CommonDlg.h"

@@ -14,15 +14,15 @@
 #include <QTest>
 
 #include "core/calendar/CycleAlerts.h"
-#include "core/shell/IniFile.h"
+#include "core/settings/IniFile.h"
 #include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
 #include "gui/events/AlarmSound.h"
 #include "gui/events/ReminderWindow.h"
-#include "gui/shell/CycleAlertNotifier.h"
-#include "gui/shell/CycleChartView.h"
-#include "gui/shell/CycleInsightPanel.h"
-#include "gui/shell/StatisticTab.h"
+#include "gui/statistic/CycleAlertNotifier.h"
+#include "gui/statistic/CycleChartView.h"
+#include "gui/statistic/CycleInsightPanel.h"
+#include "gui/statistic/StatisticTab.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;

@@ -13,11 +13,11 @@
 
 #include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
-#include "core/shell/IniFile.h"
-#include "gui/shell/LoginWindow.h"
-#include "gui/shell/PasswordPrompt.h"
+#include "core/settings/IniFile.h"
+#include "gui/settings/LoginWindow.h"
+#include "gui/settings/PasswordPrompt.h"
 #include "core/storage/DayStore.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 #include "support/GuiFixture.h"
 #include "gui/ui/MessageBox.h"
 

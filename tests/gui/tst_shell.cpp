@@ -6,9 +6,9 @@
 
 #include "core/calendar/MonthPainting.h"
 #include "core/calendar/StatsDisplay.h"
-#include "core/shell/Autostart.h"
+#include "core/settings/Autostart.h"
 #include "gui/shell/ClockStrip.h"
-#include "core/shell/Gradient.h"
+#include "core/window/Gradient.h"
 #include "gui/shell/SingleInstance.h"
 #include "support/GuiFixture.h"
 #include "gui/ui/Resources.h"

@@ -7,7 +7,7 @@
 
 #include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
-#include "core/shell/IniFile.h"
+#include "core/settings/IniFile.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/TrayIcon.h"
 #include "support/GuiFixture.h"

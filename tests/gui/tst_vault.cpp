@@ -8,13 +8,13 @@
 #include <QTest>
 
 #include "core/calendar/Pauses.h"
-#include "core/shell/AtomicFile.h"
+#include "core/storage/AtomicFile.h"
 #include "core/storage/DayStore.h"
-#include "core/storage/KeyStore.h"
-#include "core/storage/Vault.h"
+#include "core/keys/KeyStore.h"
+#include "core/vault/Vault.h"
 #include "gui/shell/FolderWatcher.h"
-#include "gui/shell/LoginWindow.h"
-#include "gui/shell/PasswordPrompt.h"
+#include "gui/settings/LoginWindow.h"
+#include "gui/settings/PasswordPrompt.h"
 #include "gui/ui/MessageBox.h"
 #include "support/DiaryHelpers.h"
 #include "support/GuiFixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A clock that tells the time it is given, for tests.
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 
 namespace velmora::test {
 

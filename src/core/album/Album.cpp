@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "core/crypto/clsR.h"
-#include "core/shell/AtomicFile.h"
+#include "core/storage/AtomicFile.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/TextChain.h"
 #include "core/storage/Bytes.h"
-#include "core/storage/Vault.h"
+#include "core/vault/Vault.h"
 #include "core/storage/Trim.h"
 
 namespace velmora {

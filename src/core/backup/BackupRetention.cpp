@@ -6,7 +6,7 @@
 
 #include "core/backup/BackupFiles.h"
 #include "core/backup/Backups.h"
-#include "core/shell/IniFile.h"
+#include "core/settings/IniFile.h"
 #include "core/storage/DayNumber.h"
 
 namespace velmora {

@@ -10,12 +10,12 @@
 #include <random>
 
 #include "core/backup/BackupFiles.h"
-#include "core/shell/AtomicFile.h"
+#include "core/storage/AtomicFile.h"
 #include "core/storage/FileIo.h"
 #include "core/storage/Folder.h"
 #include "core/storage/Storage.h"
-#include "core/storage/Vault.h"
-#include "core/storage/VaultHeader.h"
+#include "core/vault/Vault.h"
+#include "core/vault/VaultHeader.h"
 
 namespace velmora {
 namespace {

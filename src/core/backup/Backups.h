@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/backup/BackupManifest.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 
 #include "core/backup/BackupFiles.h"
 #include "core/backup/BackupRetention.h"
-#include "core/shell/Settings.h"
+#include "core/settings/Settings.h"
 #include "core/storage/Folder.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/backup/Backups.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 
 namespace velmora {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/shell/IniFile.h"
-#include "core/shell/PrivateSettings.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/PrivateSettings.h"
 
 namespace velmora {
 

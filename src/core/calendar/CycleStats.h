@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/calendar/Marks.h"
+#include "core/settings/DisplaySwitches.h"
 #include "core/storage/DayNumber.h"
 #include "core/storage/Storage.h"
 
@@ -25,14 +26,6 @@ bool ComputeCycleStats(Storage& storage, int n, CycleStats& stats);
 // Sets the forecast flags of marks for (month, year) seen from the selected date.
 // The stats' average may be replaced by 28 when it is 0, as the forecast stores it.
 void PrognosMenses(MonthMarks& marks, CycleStats& stats, int month, int year, const Date& selected);
-
-// The display switches of the month view.
-struct DisplaySwitches {
-    bool life = true;       // intercourse
-    bool menses = true;     // menstruation marks
-    bool prognos = true;    // menstruation forecast
-    bool ovulation = true;  // fertile and ovulation days
-};
 
 // Fills the status text of every day of the loaded month.
 void ComputeStatusTexts(MonthMarks& marks, int month, int year, const Date& today, const DisplaySwitches& sw);

@@ -6,7 +6,7 @@
 #include "core/calendar/CycleStats.h"
 #include "core/calendar/GridGeometry.h"
 #include "core/calendar/Marks.h"
-#include "core/shell/Gradient.h"
+#include "core/window/Gradient.h"
 
 namespace velmora {
 

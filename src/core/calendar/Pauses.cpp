@@ -4,8 +4,8 @@
 #include <limits>
 #include <sstream>
 
-#include "core/shell/IniFile.h"
-#include "core/shell/PrivateSettings.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/PrivateSettings.h"
 
 namespace velmora {
 

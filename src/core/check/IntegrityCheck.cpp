@@ -13,14 +13,14 @@
 #include "core/check/ChainCheck.h"
 #include "core/check/RecordChecks.h"
 #include "core/crypto/clsR.h"
-#include "core/shell/AtomicFile.h"
-#include "core/shell/IniFile.h"
-#include "core/shell/Settings.h"
+#include "core/storage/AtomicFile.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
 #include "core/storage/Bytes.h"
 #include "core/storage/FileIo.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 #include "core/storage/TextChain.h"
-#include "core/storage/Vault.h"
+#include "core/vault/Vault.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "core/shell/AtomicFile.h"
+#include "core/storage/AtomicFile.h"
 
 namespace velmora {
 

@@ -5,8 +5,8 @@
 #include "core/crypto/clsR.h"
 #include "core/diary/DiarySearch.h"
 #include "core/notebook/NoteStore.h"
-#include "core/shell/AtomicFile.h"
-#include "core/shell/ExportFile.h"
+#include "core/storage/AtomicFile.h"
+#include "core/storage/ExportFile.h"
 #include "core/storage/Trim.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/events/Events.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/events/EventRecord.h"
-#include "core/shell/AtomicFile.h"
+#include "core/storage/AtomicFile.h"
 
 namespace velmora {
 

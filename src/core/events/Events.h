@@ -12,7 +12,7 @@
 #include "core/events/EventRecord.h"
 #include "core/events/Recurrence.h"
 #include "core/storage/DayNumber.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 #include "core/storage/Storage.h"
 
 namespace velmora {

@@ -9,8 +9,8 @@
 #include "core/events/Alarm.h"
 #include "core/events/Events.h"
 #include "core/events/Recurrence.h"
-#include "core/shell/AtomicFile.h"
-#include "core/shell/ExportFile.h"
+#include "core/storage/AtomicFile.h"
+#include "core/storage/ExportFile.h"
 #include "core/storage/CodePage.h"
 
 namespace velmora {

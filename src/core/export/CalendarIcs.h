@@ -9,7 +9,7 @@
 
 #include "core/calendar/CycleInsight.h"
 #include "core/events/EventRecord.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 #include "core/storage/Storage.h"
 
 namespace velmora {

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "core/calendar/Marks.h"
-#include "core/shell/AtomicFile.h"
-#include "core/shell/ExportFile.h"
+#include "core/storage/AtomicFile.h"
+#include "core/storage/ExportFile.h"
 #include "core/storage/CodePage.h"
 
 namespace velmora {

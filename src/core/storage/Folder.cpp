@@ -15,7 +15,7 @@
 #include "core/storage/FileIo.h"
 #include "core/storage/RecordFile.h"
 #include "core/storage/SecretKey.h"
-#include "core/storage/Vault.h"
+#include "core/storage/SealedFolder.h"
 
 namespace velmora {
 namespace {
@@ -70,6 +70,7 @@ std::unique_ptr<FileBackend> Folder::MakeBackend(const std::filesystem::path& pa
     // The vault was turned off (perhaps by another process): its key is of no use now.
     vaultKey_.reset();
     vaultId_.clear();
+    vaultIdOf_ = nullptr;
     return MakePlainBackend(path, this);
 }
 
@@ -186,7 +187,7 @@ void Folder::NoticeChanges() {
     for (RecordFile* f : files_)
         if (f->CheckIdentity()) changed = true;
     if (changed) ++changesSeen_, ++generation_;
-    if (changed && vaultKey_ && VaultIdOf(dir_) != vaultId_) {
+    if (changed && vaultKey_ && vaultIdOf_ && vaultIdOf_(dir_) != vaultId_) {
         vaultKey_.reset();
         vaultId_.clear();
         CloseFiles();

@@ -74,13 +74,17 @@ public:
     // How the bytes of a data file of this folder are kept: sealed when the folder is a
     // vault, else plain.
     std::unique_ptr<FileBackend> MakeBackend(const std::filesystem::path& path);
-    // The master key of the folder's vault once unlocked, and the id of that vault's
-    // header; nullptr when locked or none. When another process makes the folder another
-    // vault (off and on again, a restored backup), the key is dropped at the next session,
-    // so that it never seals a page of a vault it does not belong to.
-    void SetVaultKey(std::shared_ptr<const SecretKey> key, std::string vaultId = {}) {
+    // The master key of the folder's vault once unlocked, the id of that vault's header,
+    // and how to read the id of the header on disk (the vault layer knows its format);
+    // nullptr when locked or none. When another process makes the folder another vault
+    // (off and on again, a restored backup), the key is dropped at the next session, so
+    // that it never seals a page of a vault it does not belong to.
+    using VaultIdReader = std::string (*)(const std::filesystem::path& dir);
+    void SetVaultKey(std::shared_ptr<const SecretKey> key, std::string vaultId = {},
+                     VaultIdReader idOf = nullptr) {
         vaultKey_ = std::move(key);
         vaultId_ = std::move(vaultId);
+        vaultIdOf_ = vaultKey_ ? idOf : nullptr;
     }
     const std::shared_ptr<const SecretKey>& vaultKey() const { return vaultKey_; }
     const std::string& vaultId() const { return vaultId_; }
@@ -124,6 +128,7 @@ private:
     std::vector<RecordFile*> files_;
     std::shared_ptr<const SecretKey> vaultKey_;
     std::string vaultId_;
+    VaultIdReader vaultIdOf_ = nullptr;
     BeforeWriteHook beforeWrite_;
     bool inHook_ = false;
 };

@@ -9,7 +9,7 @@
 #include "core/storage/FileIo.h"
 #include "core/storage/Folder.h"
 #include "core/storage/PageSeal.h"
-#include "core/storage/VaultHeader.h"
+#include "core/storage/SealedFolder.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 // in the data folder and only ever decrypted into memory.
 #include <QImage>
 
-#include "gui/shell/Panel.h"
+#include "gui/frame/Panel.h"
 
 class QGroupBox;
 class QLabel;

@@ -11,7 +11,7 @@
 #include "core/calendar/MonthNavigation.h"
 #include "gui/calendar/MonthView.h"
 #include "gui/calendar/PauseMenu.h"
-#include "gui/shell/Panel.h"
+#include "gui/frame/Panel.h"
 #include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {

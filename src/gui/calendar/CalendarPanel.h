@@ -3,8 +3,8 @@
 // cmdNext and the day menu mnuDay.
 #include <QWidget>
 
-#include "gui/shell/AppState.h"
-#include "gui/shell/MainFrame.h"
+#include "gui/frame/AppState.h"
+#include "gui/frame/MainFrame.h"
 
 class QAction;
 class QComboBox;

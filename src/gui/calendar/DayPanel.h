@@ -3,8 +3,8 @@
 // text (cmbLife), with the legend of the grid's marks.
 #include <QWidget>
 
-#include "gui/shell/AppState.h"
-#include "gui/shell/MainFrame.h"
+#include "gui/frame/AppState.h"
+#include "gui/frame/MainFrame.h"
 
 class QComboBox;
 class QLabel;

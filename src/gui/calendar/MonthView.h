@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "core/calendar/GridGeometry.h"
-#include "gui/shell/AppState.h"
+#include "gui/frame/AppState.h"
 
 namespace velmora::gui {
 

@@ -3,8 +3,8 @@
 // "Remove this pause", and what they do.
 #include <QObject>
 
-#include "gui/shell/AppState.h"
-#include "gui/shell/MainFrame.h"
+#include "gui/frame/AppState.h"
+#include "gui/frame/MainFrame.h"
 
 class QAction;
 class QMenu;

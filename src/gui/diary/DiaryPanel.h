@@ -4,7 +4,7 @@
 // imgFont, and the month list lstDiary of the list area.
 #include <QString>
 
-#include "gui/shell/Panel.h"
+#include "gui/frame/Panel.h"
 #include "core/storage/DayStore.h"
 
 class QFrame;

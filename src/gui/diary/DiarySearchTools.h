@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "core/diary/DiarySearch.h"
-#include "gui/shell/AppState.h"
-#include "gui/shell/MainFrame.h"
+#include "gui/frame/AppState.h"
+#include "gui/frame/MainFrame.h"
 
 class QLineEdit;
 class QToolButton;

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "core/events/Events.h"
-#include "gui/shell/AppState.h"
+#include "gui/frame/AppState.h"
 
 namespace velmora::gui {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/events/Events.h"
-#include "gui/shell/AppState.h"
+#include "gui/frame/AppState.h"
 
 namespace velmora::gui {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/events/Events.h"
-#include "gui/shell/Panel.h"
+#include "gui/frame/Panel.h"
 
 class QAction;
 class QGroupBox;

@@ -17,8 +17,8 @@
 
 #include "core/events/Alarm.h"
 #include "gui/events/AlarmSound.h"
-#include "core/shell/IniFile.h"
-#include "core/shell/Settings.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/Gradient.h"
 #include "gui/ui/Resources.h"

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "core/events/Events.h"
-#include "gui/shell/AppState.h"
+#include "gui/frame/AppState.h"
 
 class QCheckBox;
 class QComboBox;

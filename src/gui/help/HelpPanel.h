@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/Panel.h"
+#include "gui/frame/Panel.h"
 
 class QLabel;
 class QListWidget;

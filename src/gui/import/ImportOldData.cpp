@@ -8,7 +8,7 @@
 
 #include "core/backup/DailyBackup.h"
 #include "core/import/ImportV1.h"
-#include "gui/shell/Panel.h"
+#include "gui/frame/Panel.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/MessageBox.h"
 

@@ -4,8 +4,8 @@
 #include <QObject>
 #include <cstdint>
 
-#include "gui/shell/AppState.h"
-#include "gui/shell/MainFrame.h"
+#include "gui/frame/AppState.h"
+#include "gui/frame/MainFrame.h"
 
 namespace velmora::gui {
 

@@ -3,7 +3,7 @@
 // txtNote and the caption txtNoteCaption with its edit and save buttons.
 #include <QString>
 
-#include "gui/shell/Panel.h"
+#include "gui/frame/Panel.h"
 
 class QGroupBox;
 class QHBoxLayout;

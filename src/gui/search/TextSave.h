@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "gui/shell/AppState.h"
-#include "gui/shell/MainFrame.h"
+#include "gui/frame/AppState.h"
+#include "gui/frame/MainFrame.h"
 
 class QIcon;
 

@@ -2,7 +2,7 @@
 // picToday: the clock strip under the calendar.
 #include <QWidget>
 
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
 
 namespace velmora::gui {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "gui/shell/AppState.h"
-#include "gui/shell/MainFrame.h"
+#include "gui/frame/AppState.h"
+#include "gui/frame/MainFrame.h"
 #include "gui/shell/PanelFactory.h"
 
 class QLabel;

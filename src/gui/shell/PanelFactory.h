@@ -3,7 +3,7 @@
 // class itself.
 #include <functional>
 
-#include "gui/shell/Panel.h"
+#include "gui/frame/Panel.h"
 
 namespace velmora::gui {
 

@@ -1,8 +1,8 @@
 #include "gui/shell/VaultReopen.h"
 
-#include "core/storage/Vault.h"
-#include "gui/shell/MainFrame.h"
-#include "gui/shell/PasswordPrompt.h"
+#include "core/vault/Vault.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/settings/PasswordPrompt.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/MessageBox.h"
 

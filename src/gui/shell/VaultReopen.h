@@ -2,7 +2,7 @@
 // When another program turns the vault on, or makes the folder another vault (off and on
 // again, a restored backup), this window has no key for it: it opens the vault again with
 // the password it started with or, when that no longer opens it, asks for the password.
-#include "gui/shell/AppState.h"
+#include "gui/frame/AppState.h"
 
 class QWidget;
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "gui/shell/AppState.h"
+#include "gui/frame/AppState.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/Placement.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "core/shell/Gradient.h"
+#include "core/window/Gradient.h"
 
 namespace velmora::gui {
 

@@ -7,7 +7,8 @@
 
 #include "core/crypto/clsR.h"
 #include "core/storage/DayStore.h"
-#include "core/storage/KeyStore.h"
+#include "core/keys/KeyStore.h"
+#include "core/vault/PasswordChange.h"
 #include "support/GuiFixture.h"
 
 namespace velmora::testing {

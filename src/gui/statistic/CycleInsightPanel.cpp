@@ -1,0 +1,199 @@
+#include "gui/statistic/CycleInsightPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "core/calendar/CycleAlerts.h"
+#include "core/calendar/MonthSummary.h"
+#include "core/export/CalendarIcs.h"
+#include "core/export/CycleCsv.h"
+#include "gui/statistic/CycleAlertNotifier.h"
+#include "gui/statistic/CycleChartView.h"
+#include "gui/ui/FileDialog.h"
+#include "report/DoctorReport.h"
+#include "report/ReportText.h"
+
+namespace velmora::gui {
+
+namespace {
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& tip) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(tip);
+    return b;
+}
+QSpinBox* Days(QWidget* parent, const char* name) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(1, 14);
+    return s;
+}
+}  // namespace
+
+CycleInsightPanel::CycleInsightPanel(AppState& state, MainFrame& frame, QWidget* parent)
+    : GradientBox(QColor(255, 255, 255), QColor(236, 226, 250), QStringLiteral("h"), parent),
+      state_(state),
+      frame_(frame),
+      alerts_(new CycleAlertNotifier(state, frame, this)) {
+    setObjectName(QStringLiteral("picCycleInsight"));
+    lblCycleToday_ = new QLabel(this);
+    lblCycleToday_->setObjectName(QStringLiteral("lblCycleToday"));
+    QFont bold = lblCycleToday_->font();
+    bold.setBold(true);
+    lblCycleToday_->setFont(bold);
+    lblSpread_ = new QLabel(this);
+    lblSpread_->setObjectName(QStringLiteral("lblSpread"));
+    lblSpread_->setToolTip(QStringLiteral("How much your cycle length varies (one standard deviation)"));
+    lblSpread_->setFont(bold);
+    lblSpread_->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("\u00b199.9 days")) + 4);
+
+    cmdChart_ = Button(this, "cmdChart", QStringLiteral("C&hart\u2026"), QStringLiteral("Your cycles as a chart"));
+    cmdReport_ = Button(this, "cmdReport", QStringLiteral("&Report\u2026"),
+                        QStringLiteral("Save a summary for your doctor as PDF"));
+    cmdExportIcs_ = Button(this, "cmdExportIcs", QStringLiteral("i&Calendar\u2026"),
+                           QStringLiteral("Save events, menstruations and the forecast for other calendars"));
+    cmdExportCsv_ = Button(this, "cmdExportCsv", QStringLiteral("C&SV\u2026"),
+                           QStringLiteral("Save the marked days and the cycles as a table"));
+
+    chkLateAlert_ = new QCheckBox(QStringLiteral("Tell me when my period is late by"), this);
+    chkLateAlert_->setObjectName(QStringLiteral("chkLateAlert"));
+    spnLateDays_ = Days(this, "spnLateDays");
+    spnLateDays_->setAccessibleName(QStringLiteral("Days late before I am told"));
+    chkNearAlert_ = new QCheckBox(QStringLiteral("Tell me before my period, days:"), this);
+    chkNearAlert_->setObjectName(QStringLiteral("chkNearAlert"));
+    spnNearDays_ = Days(this, "spnNearDays");
+    spnNearDays_->setAccessibleName(QStringLiteral("Days before my period that I am told"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(lblCycleToday_, 0, 0, 1, 4);
+    auto* spreadRow = new QHBoxLayout;
+    spreadRow->addWidget(new QLabel(QStringLiteral("Spread of cycle length:"), this));
+    spreadRow->addWidget(lblSpread_);
+    spreadRow->addStretch(1);
+    grid->addLayout(spreadRow, 1, 0, 1, 4);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    for (QPushButton* b : {cmdChart_, cmdReport_, cmdExportIcs_, cmdExportCsv_}) buttons->addWidget(b);
+    grid->addLayout(buttons, 2, 0, 1, 4);
+    grid->addWidget(chkLateAlert_, 3, 0, 1, 2);
+    grid->addWidget(spnLateDays_, 3, 2);
+    grid->addWidget(new QLabel(QStringLiteral("days"), this), 3, 3);
+    grid->addWidget(chkNearAlert_, 4, 0, 1, 2);
+    grid->addWidget(spnNearDays_, 4, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    const AlertSettings a = AlertSettings::Load(state_.settingsFile());
+    chkLateAlert_->setChecked(a.late);
+    spnLateDays_->setValue(a.lateDays);
+    chkNearAlert_->setChecked(a.near);
+    spnNearDays_->setValue(a.nearDays);
+
+    connect(cmdChart_, &QPushButton::clicked, this, &CycleInsightPanel::cmdChart_Click);
+    connect(cmdReport_, &QPushButton::clicked, this, &CycleInsightPanel::cmdReport_Click);
+    connect(cmdExportIcs_, &QPushButton::clicked, this, &CycleInsightPanel::cmdExportIcs_Click);
+    connect(cmdExportCsv_, &QPushButton::clicked, this, &CycleInsightPanel::cmdExportCsv_Click);
+    connect(chkLateAlert_, &QCheckBox::clicked, this, &CycleInsightPanel::alertSettings_Changed);
+    connect(chkNearAlert_, &QCheckBox::clicked, this, &CycleInsightPanel::alertSettings_Changed);
+    connect(spnLateDays_, &QSpinBox::valueChanged, this, &CycleInsightPanel::alertSettings_Changed);
+    connect(spnNearDays_, &QSpinBox::valueChanged, this, &CycleInsightPanel::alertSettings_Changed);
+}
+
+void CycleInsightPanel::refresh(int cycles) {
+    cycles_ = cycles;
+    // A mark file that cannot be read keeps what was shown; the statistics report it.
+    if (!LoadCycleInsight(state_.storage, cycles, state_.pauses, state_.today(), insight_)) return;
+    lblCycleToday_->setText(report::TodayCycleLine(insight_));
+    lblSpread_->setText(report::SpreadText(insight_.history));
+    if (chart_) chart_->setHistory(insight_.history);
+}
+
+void CycleInsightPanel::alarmCheck() { alerts_->check(cycles_); }
+
+CycleChartView* CycleInsightPanel::chart() const { return chart_.data(); }
+
+void CycleInsightPanel::alertSettings_Changed() {
+    AlertSettings a = AlertSettings::Load(state_.settingsFile());
+    a.late = chkLateAlert_->isChecked();
+    a.lateDays = spnLateDays_->value();
+    a.near = chkNearAlert_->isChecked();
+    a.nearDays = spnNearDays_->value();
+    if (!a.Save(state_.settingsFile()))
+        frame_.reportWriteFailure(QString::fromStdString(state_.settingsFile().string()));
+}
+
+void CycleInsightPanel::cmdChart_Click() {
+    if (!chartWindow_) {
+        auto* w = new QWidget(frame_.window(), Qt::Window);
+        w->setObjectName(QStringLiteral("frmCycleChart"));
+        w->setWindowTitle(QStringLiteral("Cycle chart"));
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        auto* heading = new QLabel(QStringLiteral("Your counted cycles: length, bleeding days, average and spread"), w);
+        chart_ = new CycleChartView(w);
+        auto* layout = new QVBoxLayout(w);
+        layout->addWidget(heading);
+        layout->addWidget(chart_, 1);
+        w->resize(640, 380);
+        chartWindow_ = w;
+    }
+    chart_->setHistory(insight_.history);
+    chartWindow_->show();
+    chartWindow_->raise();
+    chartWindow_->activateWindow();
+}
+
+QString CycleInsightPanel::askSaveFile(const QString& title, const QString& name, const QString& filter) {
+    FileRequest r;
+    r.save = true;
+    r.title = title;
+    r.initialDir = QString::fromStdString(state_.dataDir.string());
+    r.defaultName = name;
+    r.filter = filter;
+    const bool paused = state_.alarmCheckPaused;
+    state_.alarmCheckPaused = true;
+    const QString file = FileDialog::ask(frame_.window(), r);
+    state_.alarmCheckPaused = paused;
+    return file;
+}
+
+void CycleInsightPanel::cmdReport_Click() {
+    const QString file = askSaveFile(QStringLiteral("Save report"), QStringLiteral("cycle-report.pdf"),
+                                     QStringLiteral("PDF documents (*.pdf)"));
+    if (file.isEmpty()) return;
+    report::ReportInput input;
+    input.insight = insight_;
+    if (!LoadMonthSummaries(state_.storage, insight_, 6, input.months)) {
+        frame_.reportWriteFailure(file, QStringLiteral("cannot read ") +
+                                            QString::fromStdString(state_.storage.file("diaryr.db").string()));
+        return;
+    }
+    const report::ReportResult r = report::WriteDoctorReport(file.toStdString(), input);
+    if (!r.error.empty()) frame_.reportWriteFailure(file, QString::fromStdString(r.error));
+}
+
+void CycleInsightPanel::cmdExportIcs_Click() {
+    const QString file = askSaveFile(QStringLiteral("Save iCalendar"), QStringLiteral("velmora.ics"),
+                                     QStringLiteral("iCalendar files (*.ics)"));
+    if (file.isEmpty()) return;
+    const std::string failure = ExportIcs(state_.storage, state_.dataKey, insight_, LocalToUtc(state_.clock()),
+                                          file.toStdString());
+    if (!failure.empty()) frame_.reportWriteFailure(file, QString::fromStdString(failure));
+}
+
+void CycleInsightPanel::cmdExportCsv_Click() {
+    const QString file = askSaveFile(QStringLiteral("Save CSV"), QStringLiteral("velmora-cycles.csv"),
+                                     QStringLiteral("CSV files (*.csv)"));
+    if (file.isEmpty()) return;
+    const std::string failure = ExportCsv(state_.storage, insight_.history.cycles, file.toStdString());
+    if (!failure.empty()) frame_.reportWriteFailure(file, QString::fromStdString(failure));
+}
+
+}  // namespace velmora::gui
