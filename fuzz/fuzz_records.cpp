@@ -73,9 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Put(dir / "notem.db", body);
     {
         Storage storage(dir);
-        (void)ChainRead(*storage.diarym(), DiarymLayout(), key, kind);
-        (void)ChainRead(*storage.diarym(), DiarymLayout(), key, kind, key & 0xFF);
-        (void)ChainRead(*storage.notem(), NotemLayout(), key, kind);
+        // A file that begins as a sealed one is never opened as records: the accessors
+        // give nullptr then, as they do for any file that cannot be opened.
+        RecordFile* diarym = storage.diarym();
+        RecordFile* notem = storage.notem();
+        if (diarym) (void)ChainRead(*diarym, DiarymLayout(), key, kind);
+        if (diarym) (void)ChainRead(*diarym, DiarymLayout(), key, kind, key & 0xFF);
+        if (notem) (void)ChainRead(*notem, NotemLayout(), key, kind);
         DiaryDays days;
         days.LoadDiaryDays(storage);
         MonthMarks marks;
@@ -84,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ComputeCycleStats(storage, 1 + (key & 31), stats);
         PrognosMenses(marks, stats, 1 + (key & 0x7FFF) % 12, 1959 + (key >> 16 & 0xFF), Date{2000, 1, 1});
         const std::string text = body.substr(0, std::min<std::size_t>(body.size(), 700));
-        CheckWriteKeepsOtherKeys(*storage.diarym(), DiarymLayout(), key, kind, text);
-        CheckWriteKeepsOtherKeys(*storage.notem(), NotemLayout(), key, kind, text);
+        if (diarym) CheckWriteKeepsOtherKeys(*diarym, DiarymLayout(), key, kind, text);
+        if (notem) CheckWriteKeepsOtherKeys(*notem, NotemLayout(), key, kind, text);
     }
     (void)UnscrambleText(body, kind);
     const std::string s = ScrambleText(body.substr(0, 64), kind);

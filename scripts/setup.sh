@@ -18,6 +18,7 @@ PACKAGES=(
   libical-dev python3-icalendar poppler-utils
   libsodium-dev
   desktop-file-utils appstream dpkg-dev groff-base
+  clang libclang-rt-14-dev python3
 )
 
 # One query for all of them.

@@ -9,3 +9,6 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR
 cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --timeout 300 "$@"
+# A full run also builds the fuzz targets and runs each briefly, so that the harnesses
+# cannot rot (a run of chosen tests, with arguments, leaves them out).
+if [ $# -eq 0 ]; then "$here/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-30}"; fi
