@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/shell/AtomicFile.h"
+#include "core/publish/PublishState.h"
 #include "core/shell/PrivateSettings.h"
 #include "core/shell/Settings.h"
 #include "core/storage/FileIo.h"
@@ -150,7 +151,7 @@ bool VaultNeedsUnlock(Folder& folder) {
 bool IsVaultFileName(std::string_view name) {
     for (const char* r : kRecordFiles)
         if (name == r) return true;
-    return name == "evendesc.txt" || name == kPrivateSettingsFile || IsAlbumName(name);
+    return name == "evendesc.txt" || name == kPrivateSettingsFile || name == kPublishStateFile || IsAlbumName(name);
 }
 
 std::vector<std::string> VaultFileNames(const std::filesystem::path& dir) {
