@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/check/IntegrityCheck.h"
 #include "core/publish/PublishPlan.h"
 #include "core/publish/PublishSettings.h"
 #include "core/shell/AtomicFile.h"
@@ -206,6 +207,14 @@ TEST(PublishState, SavedThroughTheFolderAndSealedInAVault) {
     EXPECT_EQ(TurnVaultOff(s), "");
     ASSERT_TRUE(ReadWholeFile(dir / kPublishStateFile, bytes));
     EXPECT_EQ(bytes, state.Format());
+
+    // check names a damaged state, which would stop the next publish.
+    std::ofstream(dir / kPublishStateFile, std::ios::binary | std::ios::trunc) << "velmora-publish 1\nitem\tx\n";
+    bool named = false;
+    const IntegrityReport report = CheckDataFolder(s, IntegrityOptions{});
+    for (const IntegrityProblem& p : report.problems())
+        named = named || (p.file == kPublishStateFile && p.problem == "line 2: an item needs a UID, an ETag and a hash");
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "gui/shell/PasswordPrompt.h"
 #include "core/storage/Vault.h"
 #include "core/shell/Settings.h"
+#include "gui/settings/PublishRunner.h"
 #include "gui/shell/SettingsPanel.h"
 #include "gui/shell/StatisticPanel.h"
 #include "core/storage/WriteAccess.h"
@@ -286,6 +287,8 @@ void MainWindow::PaintMonth(int month, int year) {
 
     QWidget* current = SSTab1_->currentWidget();
     for (Panel* p : panels_) p->selectedDayPainted(p == current);
+    // Every change ends in a paint: the automatic publish counts its quiet while from here.
+    if (statisticTab_ && statisticTab_->settings()) statisticTab_->settings()->publisher()->dataChanged();
 }
 
 void MainWindow::refreshFromDisk() {
