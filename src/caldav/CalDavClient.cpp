@@ -55,7 +55,8 @@ CalDavClient::CalDavClient(QString user, QString password, QString trustedFinger
     // Sent with every request: the server asks once per connection otherwise, and a
     // wrong password must come back as a 401, not as a prompt.
     authorization_ = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
-    manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The password goes with every request: never to another server or scheme.
+    manager_.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 QUrl CalDavClient::Member(const QUrl& collection, const std::string& name) {

@@ -94,8 +94,9 @@ void RegisterPublishCommand(CLI::App& app, CliContext& ctx, char** argv) {
     cmd->add_option("--url", o->url, "the calendar's URL (https://, or http:// on this computer); remembered");
     cmd->add_option("--user", o->user, "the user name on the server; remembered");
     cmd->add_option("--server-password-file", o->passwordFile,
-                    "read the server's password from the first line of FILE, - for standard input (after the "
-                    "data password when both come from it); default: the secret store");
+                    "read the calendar server's password from the first line of FILE, - for standard input (not "
+                    "the global --password-file, which is the data folder's; after it when both read standard "
+                    "input); default: the secret store, else a prompt");
     cmd->add_option("--trust-certificate", o->trust,
                     "trust the server's certificate with this SHA-256 fingerprint (a self-signed server); remembered");
     cmd->add_flag("--force", o->force, "replace or delete items that were changed on the server");

@@ -40,16 +40,17 @@ def free_port():
 class Radicale:
     """A Radicale process whose log lines are collected (to count the requests it got)."""
 
-    def __init__(self, command, root):
+    def __init__(self, command, root, tls=None):
         self.root = root
         self.port = free_port()
         with open(os.path.join(root, "users"), "w") as f:
             f.write(f"{USER}:{PASSWORD}\n")
         config = os.path.join(root, "config")
         with open(config, "w") as f:
+            ssl = f"ssl = True\ncertificate = {tls[0]}\nkey = {tls[1]}\n" if tls else ""
             f.write(f"""[server]
 hosts = 127.0.0.1:{self.port}
-[auth]
+{ssl}[auth]
 type = htpasswd
 htpasswd_filename = {root}/users
 htpasswd_encryption = plain
@@ -62,6 +63,7 @@ filesystem_folder = {root}/collections
 level = info
 mask_passwords = True
 """)
+
         self.proc = subprocess.Popen(command + ["--config", config], stdout=subprocess.DEVNULL,
                                      stderr=subprocess.PIPE, text=True)
         self.lines = []
@@ -80,9 +82,11 @@ mask_passwords = True
         self.reader.start()
         # Waits for its own word that it listens, never for a fixed time.
         ready.wait(60)
+        if not any("Listening on" in l or "ready" in l for l in self.lines):
+            self.proc.wait(30)
         if self.proc.poll() is not None:
             raise RuntimeError("radicale did not start:\n" + "".join(self.lines))
-        self.base = f"http://127.0.0.1:{self.port}"
+        self.base = f"{'https' if tls else 'http'}://127.0.0.1:{self.port}"
 
     def requests(self, method):
         with self.lock:
@@ -96,13 +100,13 @@ mask_passwords = True
             self.proc.stderr.close()
 
 
-def http(method, url, body=None, headers=None, password=PASSWORD):
+def http(method, url, body=None, headers=None, password=PASSWORD, context=None):
     req = urllib.request.Request(url, data=body.encode() if isinstance(body, str) else body, method=method)
     req.add_header("Authorization", "Basic " + base64.b64encode(f"{USER}:{password}".encode()).decode())
     for k, v in (headers or {}).items():
         req.add_header(k, v)
     try:
-        with urllib.request.urlopen(req, timeout=30) as r:
+        with urllib.request.urlopen(req, timeout=30, context=context) as r:
             return r.status, r.read().decode(), dict(r.headers)
     except urllib.error.HTTPError as e:
         return e.code, e.read().decode(), dict(e.headers)
@@ -275,6 +279,55 @@ class PublishToRadicale(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn("cannot reach the server 127.0.0.1", r.stderr)
         self.assertEqual(self.state_bytes(), state)
+
+
+class SelfSignedServer(unittest.TestCase):
+    """A server whose certificate no authority signed is refused until the user trusts
+    that very certificate by its fingerprint."""
+
+    def test_trust_by_fingerprint(self):
+        import json
+        import ssl
+        with tempfile.TemporaryDirectory() as root:
+            cert, key = os.path.join(root, "cert.pem"), os.path.join(root, "key.pem")
+            subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                            "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
+                            "-addext", "subjectAltName=IP:127.0.0.1"], check=True, capture_output=True)
+            out = subprocess.run(["openssl", "x509", "-in", cert, "-noout", "-fingerprint", "-sha256"],
+                                 check=True, capture_output=True, text=True).stdout
+            fingerprint = out.strip().split("=", 1)[1].lower()
+            os.mkdir(os.path.join(root, "server"))
+            server = Radicale(RADICALE, os.path.join(root, "server"), tls=(cert, key))
+            try:
+                unverified = ssl._create_unverified_context()
+                http("PROPFIND", f"{server.base}/{USER}/", headers={"Depth": "0"}, context=unverified)
+                calendar = f"{server.base}/{USER}/cycle/"
+                self.assertEqual(http("MKCALENDAR", calendar, context=unverified)[0], 201)
+                data = os.path.join(root, "data")
+                pw = os.path.join(root, "pw")
+                with open(pw, "w") as f:
+                    f.write(PASSWORD + "\n")
+                subprocess.run([CLI, "--data-dir", data, "mark", "2026-11-02", "first"], check=True,
+                               capture_output=True)
+
+                def publish(*extra):
+                    return subprocess.run([CLI, "--data-dir", data, "--today", "2026-11-26", "publish", "--url",
+                                           calendar, "--user", USER, "--server-password-file", pw, *extra],
+                                          capture_output=True, text=True)
+
+                for extra in ([], ["--trust-certificate", "00:" * 31 + "00"]):
+                    r = publish(*extra)
+                    self.assertEqual(r.returncode, 1, r.stdout)
+                    self.assertIn("is not trusted (SHA-256 fingerprint " + fingerprint + ")", r.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(data, "publish.state")))
+                r = publish("--trust-certificate", fingerprint.upper())
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertGreater(json.loads(r.stdout)["created"], 0)
+                # Kept for that server: the next publish needs no option.
+                r = publish()
+                self.assertEqual(r.returncode, 0, r.stderr)
+            finally:
+                server.stop()
 
 
 if __name__ == "__main__":
