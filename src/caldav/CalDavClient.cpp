@@ -15,7 +15,7 @@ constexpr int kTimeoutMs = 30000;
 
 const QByteArray kListBody =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/></d:prop></d:propfind>\n";
+    "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:resourcetype/></d:prop></d:propfind>\n";
 
 // The last segment of an href, decoded; empty for a collection ("…/").
 QString MemberName(const QString& href) {
@@ -24,31 +24,45 @@ QString MemberName(const QString& href) {
     return path.section(QLatin1Char('/'), -1);
 }
 
-// href -> getetag of a 207 Multi-Status body (only propstats with a 200 status).
-std::map<QString, QString> ParseMultiStatus(const QByteArray& xml) {
-    std::map<QString, QString> out;
+}  // namespace
+
+std::vector<DavResponse> ParseMultiStatus(const QByteArray& xml) {
+    std::vector<DavResponse> out;
     QXmlStreamReader r(xml);
-    QString href, etag;
+    QStringList stack;
+    QString text;
+    const QLatin1String dav("DAV:"), caldav("urn:ietf:params:xml:ns:caldav");
     while (!r.atEnd()) {
         r.readNext();
-        if (r.namespaceUri() != QLatin1String("DAV:")) continue;
         if (r.isStartElement()) {
-            if (r.name() == QLatin1String("response")) {
-                href.clear();
-                etag.clear();
-            } else if (r.name() == QLatin1String("href")) {
-                href = r.readElementText().trimmed();
-            } else if (r.name() == QLatin1String("getetag")) {
-                etag = r.readElementText().trimmed();
+            const bool known = r.namespaceUri() == dav || r.namespaceUri() == caldav;
+            stack.append(known ? r.name().toString() : QString());
+            text.clear();
+            if (stack.last() == QLatin1String("response")) out.emplace_back();
+        } else if (r.isCharacters()) {
+            text += r.text();
+        } else if (r.isEndElement() && !stack.isEmpty()) {
+            const QString name = stack.takeLast();
+            const QString parent = stack.isEmpty() ? QString() : stack.last();
+            if (out.empty()) continue;
+            DavResponse& d = out.back();
+            const QString value = text.trimmed();
+            if (name == QLatin1String("href")) {
+                if (parent == QLatin1String("response")) d.href = value;
+                else if (parent == QLatin1String("current-user-principal")) d.principal = value;
+                else if (parent == QLatin1String("calendar-home-set")) d.home = value;
+            } else if (name == QLatin1String("getetag")) {
+                d.etag = value;
+            } else if (name == QLatin1String("displayname")) {
+                d.displayName = value;
+            } else if (name == QLatin1String("calendar") && parent == QLatin1String("resourcetype")) {
+                d.calendar = true;
             }
-        } else if (r.isEndElement() && r.name() == QLatin1String("response")) {
-            if (!href.isEmpty() && !etag.isEmpty()) out[href] = etag;
+            text.clear();
         }
     }
     return out;
 }
-
-}  // namespace
 
 CalDavClient::CalDavClient(QString user, QString password, QString trustedFingerprint)
     : trusted_(std::move(trustedFingerprint).toLower()) {
@@ -98,15 +112,31 @@ HttpReply CalDavClient::Send(const QByteArray& method, const QUrl& url,
     return out;
 }
 
-HttpReply CalDavClient::ListEtags(const QUrl& collection, std::map<std::string, std::string>& etags) {
+HttpReply CalDavClient::ListEtags(const QUrl& collection, std::map<std::string, std::string>& etags,
+                                  bool& isCalendar) {
     HttpReply reply = Send("PROPFIND", collection,
                            {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}, kListBody);
     if (reply.status != 207) return reply;
     etags.clear();
-    for (const auto& [href, etag] : ParseMultiStatus(reply.body)) {
-        const QString name = MemberName(href);
-        if (!name.isEmpty()) etags[name.toStdString()] = etag.toStdString();
+    isCalendar = false;
+    const QString self = collection.path(QUrl::FullyDecoded);
+    for (const DavResponse& d : ParseMultiStatus(reply.body)) {
+        const QString name = MemberName(d.href);
+        if (!name.isEmpty() && !d.etag.isEmpty()) etags[name.toStdString()] = d.etag.toStdString();
+        if (name.isEmpty() && collection.resolved(QUrl(d.href)).path(QUrl::FullyDecoded) == self)
+            isCalendar = d.calendar;
     }
+    return reply;
+}
+
+HttpReply CalDavClient::Propfind(const QUrl& url, const QByteArray& depth, const QByteArray& props,
+                                 std::vector<DavResponse>& out) {
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                            "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop>" +
+                            props + "</d:prop></d:propfind>\n";
+    HttpReply reply =
+        Send("PROPFIND", url, {{"Depth", depth}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
+    out = reply.status == 207 ? ParseMultiStatus(reply.body) : std::vector<DavResponse>{};
     return reply;
 }
 
@@ -115,7 +145,7 @@ HttpReply CalDavClient::Etag(const QUrl& resource, QByteArray& etag) {
                            {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}, kListBody);
     if (reply.status != 207) return reply;
     const auto found = ParseMultiStatus(reply.body);
-    etag = found.empty() ? QByteArray() : found.begin()->second.toUtf8();
+    etag = found.empty() ? QByteArray() : found.front().etag.toUtf8();
     return reply;
 }
 

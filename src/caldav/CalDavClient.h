@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace velmora::caldav {
 
@@ -22,14 +23,29 @@ struct HttpReply {
     QString untrustedCertificate; // the fingerprint of a certificate that was refused
 };
 
+// One <response> of a WebDAV Multi-Status answer, with the properties this client asks for.
+struct DavResponse {
+    QString href;
+    QString etag;
+    QString displayName;
+    QString principal;  // current-user-principal
+    QString home;       // calendar-home-set
+    bool calendar = false;  // its resourcetype holds a CalDAV calendar
+};
+std::vector<DavResponse> ParseMultiStatus(const QByteArray& xml);
+
 class CalDavClient {
 public:
     CalDavClient(QString user, QString password, QString trustedFingerprint = {});
 
     HttpReply Send(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
                    const QByteArray& body = {});
-    // PROPFIND of the collection's members: the ETag of each resource, by name.
-    HttpReply ListEtags(const QUrl& collection, std::map<std::string, std::string>& etags);
+    // PROPFIND of the collection's members: the ETag of each resource, by name, and
+    // whether the collection itself is a calendar.
+    HttpReply ListEtags(const QUrl& collection, std::map<std::string, std::string>& etags, bool& isCalendar);
+    // A PROPFIND of the given properties (XML inside <d:prop>, prefixes d: and c:).
+    HttpReply Propfind(const QUrl& url, const QByteArray& depth, const QByteArray& props,
+                       std::vector<DavResponse>& out);
     // The ETag of one resource (for a server that does not send it with the PUT).
     HttpReply Etag(const QUrl& resource, QByteArray& etag);
 

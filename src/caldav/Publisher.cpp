@@ -1,5 +1,7 @@
 #include "caldav/Publisher.h"
 
+#include "caldav/CalendarDiscovery.h"
+
 namespace velmora::caldav {
 
 QString ProblemText(const HttpReply& reply, const QByteArray& method, const QUrl& url) {
@@ -37,12 +39,13 @@ PublishOutcome Publish(CalDavClient& client, const QUrl& collection, const std::
         out.state.url = url;
     }
     std::map<std::string, std::string> etags;
-    const HttpReply listed = client.ListEtags(collection, etags);
-    if (listed.status != 207) {
-        out.error = listed.status == 200 || (listed.status >= 200 && listed.status < 300)
-                        ? QStringLiteral("%1 is not a calendar (the server does not list its members)")
-                              .arg(collection.toDisplayString())
-                        : ProblemText(listed, "PROPFIND", collection);
+    bool isCalendar = false;
+    const HttpReply listed = client.ListEtags(collection, etags, isCalendar);
+    if (listed.status != 207 || !isCalendar) {
+        // Items are never put into a collection that is not a calendar (a principal, a
+        // server's root): the calendars found there are named instead.
+        out.error = listed.status >= 200 && listed.status < 300 ? NotACalendarText(client, collection)
+                                                                 : ProblemText(listed, "PROPFIND", collection);
         out.untrustedCertificate = listed.untrustedCertificate;
         out.state = state;
         return out;
