@@ -193,6 +193,9 @@ class PublishToRadicale(unittest.TestCase):
         refusals = [
             (["--url", "http://192.0.2.1/cal/", "--user", USER], "use https://"),
             (["--url", self.server.base + f"/{USER}/missing/", "--user", USER], "there is no calendar"),
+            # Another user's calendar: the server refuses.
+            (["--url", self.server.base + "/bob/cycle/", "--user", USER],
+             f"the server refused PROPFIND on {self.server.base}/bob/cycle/ (HTTP 403)"),
             # The server's address is no calendar: the user's calendars there are named.
             (["--url", self.server.base + "/", "--user", USER],
              f"{self.server.base}/ is not a calendar; your calendars there: {self.calendar}"),

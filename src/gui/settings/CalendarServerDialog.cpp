@@ -125,7 +125,9 @@ bool CalendarServerDialog::save() {
     const QString word = txtTitleWord_->text().trimmed();
     s.word = word.isEmpty() ? std::string("\u25CF") : word.toStdString();
     s.automatic = chkAutoPublish_->isChecked();
-    if (!s.Save(state_.settingsFile())) {
+    const bool saved = s.Save(state_.settingsFile());
+    runner_.settingsChanged();
+    if (!saved) {
         lblPublishResult_->setText(
             QStringLiteral("cannot write %1").arg(QString::fromStdString(state_.settingsFile().string())));
         return false;

@@ -70,8 +70,11 @@ PublishRunner::~PublishRunner() {
 
 void PublishRunner::dataChanged() {
     if (!state_.loaded) return;
-    const PublishSettings s = PublishSettings::Load(state_.settingsFile());
-    if (s.automatic && !s.url.empty()) debounce_.start();
+    if (!automatic_) {
+        const PublishSettings s = PublishSettings::Load(state_.settingsFile());
+        automatic_ = s.automatic && !s.url.empty();
+    }
+    if (*automatic_) debounce_.start();
 }
 
 void PublishRunner::publishDue() {

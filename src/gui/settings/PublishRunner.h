@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
+#include <optional>
 
 #include "caldav/Publisher.h"
 #include "gui/shell/AppState.h"
@@ -33,6 +34,8 @@ public:
     void publishNow(const QString& password = {}, bool force = false);
     // The data changed: with the automatic publish on, one follows after a quiet while.
     void dataChanged();
+    // The settings were saved: whether to publish automatically is read again.
+    void settingsChanged() { automatic_.reset(); }
     bool busy() const { return worker_ != nullptr; }
     QTimer& debounce() { return debounce_; }
     // The server's password of this run only (not kept): for a desktop without a secret store.
@@ -58,6 +61,7 @@ private:
     QThread* worker_ = nullptr;
     bool again_ = false;
     QString sessionPassword_;
+    std::optional<bool> automatic_;  // read once: every paint asks
 };
 
 }  // namespace velmora::gui
