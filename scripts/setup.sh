@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-dejavu-core
   libical-dev python3-icalendar poppler-utils
   libsodium-dev
+  qtkeychain-qt6-dev radicale openssl
   desktop-file-utils appstream dpkg-dev groff-base
   clang libclang-rt-14-dev python3
 )

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     RegisterReportCommand(app, ctx, argc, argv);
     RegisterCheckCommands(app, ctx);
     RegisterBackupCommands(app, ctx);
+    RegisterPublishCommand(app, ctx, argv);
 
     try {
         app.parse(argc, argv);

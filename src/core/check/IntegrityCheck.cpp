@@ -16,6 +16,7 @@
 #include "core/storage/AtomicFile.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
+#include "core/publish/PublishState.h"
 #include "core/storage/Bytes.h"
 #include "core/storage/FileIo.h"
 #include "core/keys/KeyStore.h"
@@ -122,6 +123,19 @@ void CheckSettingsFile(Storage& storage, IntegrityReport& report) {
         const int n = digits ? std::stoi(cycles) : 0;
         if (n < 2 || n > 24) report.Add(name, 0, "the count of cycles \"" + cycles + "\" is not 2 to 24");
     }
+}
+
+// What was published: a state that cannot be read would stop the next publish.
+void CheckPublishState(Storage& storage, IntegrityReport& report) {
+    const std::string name = kPublishStateFile;
+    if (!StatFile(storage.file(name), name, report)) return;
+    std::string text, error;
+    PublishState state;
+    if (!ReadDataFile(storage.file(name), text, error)) {
+        report.Add(name, 0, error);
+        return;
+    }
+    if (!PublishState::Parse(text, state, error)) report.Add(name, 0, error);
 }
 
 bool LooksLikePicture(const std::string& b) {
@@ -240,6 +254,7 @@ IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& option
     StoredKeyCopies copies;
     CheckKeyCopies(storage, options, keys, copies, report);
     CheckSettingsFile(storage, report);
+    CheckPublishState(storage, report);
     if (!options.quick) CheckAlbumFiles(storage, copies.dataKey, report);
     report.Finish();
     return report;

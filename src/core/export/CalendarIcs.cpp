@@ -98,13 +98,14 @@ std::string Compact(DayNumber day) {
     return iso;
 }
 
+// The record number never changes and is never reused: a second import of the same
+// event updates it instead of adding a copy.
+std::string EventUid(const IcsEvent& ev) { return "event-" + std::to_string(ev.record) + "@velmora"; }
+
 icalcomponent* EventComponent(const IcsEvent& ev, const icaltimetype& stamp) {
     const EventRecord& r = ev.rec;
     icalcomponent* e = icalcomponent_new_vevent();
-    // The record number never changes and is never reused: a second import of the
-    // same event updates it instead of adding a copy.
-    const std::string uid = "event-" + std::to_string(ev.record) + "@velmora";
-    icalcomponent_add_property(e, icalproperty_new_uid(uid.c_str()));
+    icalcomponent_add_property(e, icalproperty_new_uid(EventUid(ev).c_str()));
     icalcomponent_add_property(e, icalproperty_new_dtstamp(stamp));
     icalcomponent_add_property(e, icalproperty_new_summary(ev.summary.c_str()));
     const std::optional<int> time = r.timeFlag ? ParseTimeOfDay(TrimView(r.time)) : std::nullopt;
@@ -159,41 +160,78 @@ std::string RecurrenceRuleText(const EventRecord& rec) {
     return "FREQ=" + freq + count + interval + by;
 }
 
-std::string CalendarIcs(const std::vector<IcsEvent>& events, const CycleInsight& insight, const DateTime& stampUtc) {
-    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> cal(icalcomponent_new_vcalendar(), icalcomponent_free);
+namespace {
+
+using Component = std::unique_ptr<icalcomponent, void (*)(icalcomponent*)>;
+
+Component NewCalendar() {
+    Component cal(icalcomponent_new_vcalendar(), icalcomponent_free);
     icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Velmora//Velmora 2.0.1//EN"));
     icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
+    return cal;
+}
+
+std::string Text(icalcomponent* cal) {
+    char* text = icalcomponent_as_ical_string_r(cal);
+    std::string out = text ? text : "";
+    icalmemory_free_buffer(text);
+    return out;
+}
+
+// The one place that decides the items of a calendar, for the export and for publishing:
+// add(uid, component) takes each VEVENT.
+template <class Add>
+void BuildItems(const std::vector<IcsEvent>& events, const CycleInsight& insight, const DateTime& stampUtc,
+                const CalendarContent& content, Add&& add) {
     const icaltimetype stamp = IcalUtc(stampUtc);
+    if (content.events)
+        for (const IcsEvent& ev : events) add(EventUid(ev), EventComponent(ev, stamp));
 
-    for (const IcsEvent& ev : events) icalcomponent_add_component(cal.get(), EventComponent(ev, stamp));
-
-    for (const BleedingRun& run : BleedingRuns(insight.marks)) {
-        icalcomponent_add_component(
-            cal.get(), AllDayEvent("menstruation-" + Compact(run.first) + "@velmora", "Menstruation", run.first,
-                                   run.last, stamp));
+    if (content.menstruation) {
+        for (const BleedingRun& run : BleedingRuns(insight.marks)) {
+            const std::string uid = "menstruation-" + Compact(run.first) + "@velmora";
+            add(uid, AllDayEvent(uid, content.titles.menstruation, run.first, run.last, stamp));
+        }
     }
 
+    if (!content.forecast) return;
     // Forecasts are named by their place after today's cycle, so a later export moves
     // them instead of adding new ones.
     const auto forecast = ForecastCycles(insight.current, insight.history.stats, kIcsForecastCycles);
     for (std::size_t k = 0; k < forecast.size(); ++k) {
         const ForecastCycle& f = forecast[k];
-        const std::string n = std::to_string(k + 1);
-        icalcomponent_add_component(cal.get(), AllDayEvent("forecast-" + n + "-menstruation@velmora",
-                                                           "Expected menstruation", f.start, f.bleedingLast, stamp));
+        const std::string n = "forecast-" + std::to_string(k + 1);
+        add(n + "-menstruation@velmora",
+            AllDayEvent(n + "-menstruation@velmora", content.titles.expected, f.start, f.bleedingLast, stamp));
         if (f.fertile) {
-            icalcomponent_add_component(cal.get(), AllDayEvent("forecast-" + n + "-fertile@velmora", "Fertile days",
-                                                               f.fertile->first, f.fertile->last, stamp));
-            icalcomponent_add_component(cal.get(), AllDayEvent("forecast-" + n + "-ovulation@velmora", "Ovulation",
-                                                               f.fertile->ovulation, f.fertile->ovulation, stamp));
+            add(n + "-fertile@velmora", AllDayEvent(n + "-fertile@velmora", content.titles.fertile, f.fertile->first,
+                                                    f.fertile->last, stamp));
+            add(n + "-ovulation@velmora", AllDayEvent(n + "-ovulation@velmora", content.titles.ovulation,
+                                                      f.fertile->ovulation, f.fertile->ovulation, stamp));
         }
     }
+}
 
-    char* text = icalcomponent_as_ical_string_r(cal.get());
-    std::string out = text ? text : "";
-    icalmemory_free_buffer(text);
-    return out;
+}  // namespace
+
+std::string CalendarIcs(const std::vector<IcsEvent>& events, const CycleInsight& insight, const DateTime& stampUtc,
+                        const CalendarContent& content) {
+    Component cal = NewCalendar();
+    BuildItems(events, insight, stampUtc, content,
+               [&](const std::string&, icalcomponent* e) { icalcomponent_add_component(cal.get(), e); });
+    return Text(cal.get());
+}
+
+std::vector<CalendarItem> CalendarItems(const std::vector<IcsEvent>& events, const CycleInsight& insight,
+                                        const DateTime& stampUtc, const CalendarContent& content) {
+    std::vector<CalendarItem> items;
+    BuildItems(events, insight, stampUtc, content, [&](const std::string& uid, icalcomponent* e) {
+        Component cal = NewCalendar();
+        icalcomponent_add_component(cal.get(), e);
+        items.push_back({uid, Text(cal.get())});
+    });
+    return items;
 }
 
 bool ReadIcsEvents(Storage& storage, const std::string& dataKey, std::vector<IcsEvent>& events) {

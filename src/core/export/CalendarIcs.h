@@ -29,8 +29,34 @@ std::string RecurrenceRuleText(const EventRecord& rec);
 // The number of cycles the forecast exports.
 inline constexpr int kIcsForecastCycles = 3;
 
+// The titles of the cycle items.
+struct CycleTitles {
+    std::string menstruation = "Menstruation";
+    std::string expected = "Expected menstruation";
+    std::string fertile = "Fertile days";
+    std::string ovulation = "Ovulation";
+};
+
+// What goes into a calendar: each kind can be left out, and the cycle items renamed.
+struct CalendarContent {
+    bool events = true;
+    bool menstruation = true;
+    bool forecast = true;
+    CycleTitles titles;
+};
+
+// One item of the calendar on its own: its UID and a whole VCALENDAR holding just it.
+struct CalendarItem {
+    std::string uid;
+    std::string ics;
+};
+
 // The whole calendar. stampUtc is DTSTAMP (the moment of the export, in UTC).
-std::string CalendarIcs(const std::vector<IcsEvent>& events, const CycleInsight& insight, const DateTime& stampUtc);
+std::string CalendarIcs(const std::vector<IcsEvent>& events, const CycleInsight& insight, const DateTime& stampUtc,
+                        const CalendarContent& content = {});
+// The same items, each in a calendar of its own (a CalDAV server keeps one per resource).
+std::vector<CalendarItem> CalendarItems(const std::vector<IcsEvent>& events, const CycleInsight& insight,
+                                        const DateTime& stampUtc, const CalendarContent& content);
 
 // The live events of eventsr.db; false when it cannot be read.
 bool ReadIcsEvents(Storage& storage, const std::string& dataKey, std::vector<IcsEvent>& events);

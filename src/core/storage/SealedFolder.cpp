@@ -11,6 +11,8 @@ constexpr const char* kRecordFiles[] = {"diarym.db", "diaryr.db", "eventsr.db", 
 // The settings layer's private.ini (kPrivateSettingsFile), named here so that the record
 // engine does not reach up to the settings.
 constexpr const char* kPrivateSettings = "private.ini";
+// The state of what was published to a calendar server (core/publish's kPublishStateFile).
+constexpr const char* kPublishState = "publish.state";
 
 bool IsAlbumName(std::string_view name) {
     // "im" + ddmmyy + ".vwc"
@@ -28,7 +30,7 @@ bool HasVault(const std::filesystem::path& dir) {
 bool IsVaultFileName(std::string_view name) {
     for (const char* r : kRecordFiles)
         if (name == r) return true;
-    return name == "evendesc.txt" || name == kPrivateSettings || IsAlbumName(name);
+    return name == "evendesc.txt" || name == kPrivateSettings || name == kPublishState || IsAlbumName(name);
 }
 
 std::vector<std::string> VaultFileNames(const std::filesystem::path& dir) {

@@ -12,6 +12,8 @@
 #include "core/settings/IniFile.h"
 #include "gui/settings/LoginWindow.h"
 #include "gui/settings/VaultSwitch.h"
+#include "gui/settings/CalendarServerDialog.h"
+#include "gui/settings/PublishRunner.h"
 #include "gui/ui/FontTools.h"
 #include "gui/ui/MessageBox.h"
 
@@ -49,6 +51,8 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     cmdRestore_ = Button(this, "cmdRestore", QStringLiteral("&Restore a backup"),
                          QStringLiteral("Put back the data as a backup holds it"));
     cmdExit_ = Button(this, "cmdExit", QStringLiteral("E&xit"), QStringLiteral("Exit from Calendar"));
+    cmdCalendarServer_ = Button(this, "cmdCalendarServer", QStringLiteral("Calendar &server\u2026"),
+                                QStringLiteral("Publish events and the forecast to your own calendar server"));
     connect(cmdDiaryFont_, &QPushButton::clicked, this, &SettingsPanel::cmdDiaryFont_Click);
     connect(cmdNoteFont_, &QPushButton::clicked, this, &SettingsPanel::cmdNoteFont_Click);
     lblDiaryFont_ = new QLabel(QStringLiteral("Diary"), this);
@@ -78,7 +82,8 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     grid->addWidget(Command5_, 3, 1);
     grid->addWidget(cmdExport_, 4, 1);
     grid->addWidget(cmdRestore_, 5, 1);
-    grid->addWidget(cmdExit_, 6, 1);
+    grid->addWidget(cmdCalendarServer_, 6, 1);
+    grid->addWidget(cmdExit_, 7, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnMinimumWidth(2, 40);
     grid->setRowStretch(grid->rowCount(), 1);
@@ -94,6 +99,15 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     connect(cmdExport_, &QPushButton::clicked, import, &ImportOldData::cmdExport_Click);
     restore_ = new BackupRestore(state_, frame_, this);
     connect(cmdRestore_, &QPushButton::clicked, restore_, &BackupRestore::cmdRestore_Click);
+    publisher_ = new PublishRunner(state_, this);
+    connect(cmdCalendarServer_, &QPushButton::clicked, this, &SettingsPanel::cmdCalendarServer_Click);
+}
+
+void SettingsPanel::cmdCalendarServer_Click() {
+    if (!server_) server_ = new CalendarServerDialog(state_, *publisher_, window());
+    server_->show();
+    server_->raise();
+    server_->activateWindow();
 }
 
 void SettingsPanel::showStart(int start) { chkStart_->setChecked(start == 1); }

@@ -32,6 +32,7 @@ public:
     QPushButton* noteFontButton() const { return cmdNoteFont_; }
     QPushButton* importButton() const { return cmdExport_; }
     class BackupRestore* backupRestore() const { return restore_; }
+    class PublishRunner* publisher() const { return publisher_; }
     QLabel* diaryFontLabel() const { return lblDiaryFont_; }
     QLabel* noteFontLabel() const { return lblNoteFont_; }
 
@@ -45,6 +46,7 @@ public slots:
     void cmdNoteFont_Click();
     void Command5_Click();
     void cmdExit_Click();
+    void cmdCalendarServer_Click();
 
 private:
     void switchesChanged();
@@ -52,10 +54,12 @@ private:
     AppState& state_;
     MainFrame& frame_;
     QCheckBox *chkLife_, *chkMenses_, *chkPrognos_, *chkOvulation_, *chkStart_;
-    QPushButton *cmdDiaryFont_, *cmdNoteFont_, *Command5_, *cmdExport_, *cmdRestore_, *cmdExit_;
+    QPushButton *cmdDiaryFont_, *cmdNoteFont_, *Command5_, *cmdExport_, *cmdRestore_, *cmdExit_, *cmdCalendarServer_;
     QLabel *lblDiaryFont_, *lblNoteFont_;
     QPointer<LoginWindow> login_;
     class BackupRestore* restore_ = nullptr;
+    class PublishRunner* publisher_ = nullptr;
+    QPointer<QWidget> server_;
 };
 
 }  // namespace velmora::gui

@@ -28,6 +28,7 @@
 #include "core/settings/Settings.h"
 #include "gui/settings/SettingsPanel.h"
 #include "gui/statistic/StatisticPanel.h"
+#include "gui/settings/PublishRunner.h"
 #include "core/storage/WriteAccess.h"
 #include "gui/shell/StartupCheck.h"
 #include "gui/shell/VaultReopen.h"
@@ -286,6 +287,8 @@ void MainWindow::PaintMonth(int month, int year) {
 
     QWidget* current = SSTab1_->currentWidget();
     for (Panel* p : panels_) p->selectedDayPainted(p == current);
+    // Every change ends in a paint: the automatic publish counts its quiet while from here.
+    if (statisticTab_ && statisticTab_->settings()) statisticTab_->settings()->publisher()->dataChanged();
 }
 
 void MainWindow::refreshFromDisk() {

@@ -1,0 +1,35 @@
+#pragma once
+// One publishing run: lists what the server holds, sends what changed and records in
+// the state what the server accepted. The local data is never written; the state file
+// is written by the caller, and only when something was sent.
+#include <QString>
+#include <QUrl>
+#include <string>
+#include <vector>
+
+#include "caldav/CalDavClient.h"
+#include "core/publish/PublishPlan.h"
+
+namespace velmora::caldav {
+
+struct PublishConflict {
+    std::string uid;
+    std::string reason;
+};
+
+struct PublishOutcome {
+    PublishCounts counts;
+    std::vector<PublishConflict> conflicts;
+    PublishState state;         // the state to keep: the old one with what succeeded
+    bool stateChanged = false;  // anything to write
+    QString error;              // empty: every step was done (conflicts are no error)
+    QString untrustedCertificate;  // with error: the fingerprint the user may choose to trust
+};
+
+PublishOutcome Publish(CalDavClient& client, const QUrl& collection, const std::vector<PublishItem>& items,
+                       const PublishState& state, bool force);
+
+// The message a user understands for an answer that is not success.
+QString ProblemText(const HttpReply& reply, const QByteArray& method, const QUrl& url);
+
+}  // namespace velmora::caldav
