@@ -15,6 +15,7 @@
 #include "core/shell/ExportFile.h"
 #include "report/CycleChart.h"
 #include "report/ReportText.h"
+#include "report/TemperaturePage.h"
 
 namespace velmora::report {
 
@@ -242,7 +243,7 @@ int PaintDoctorReport(QPagedPaintDevice& device, const ReportInput& in) {
     // Points whatever the device's resolution.
     p.scale(device.width() / kPageWidth, device.height() / kPageHeight);
     gFontScale = 72.0 / device.logicalDpiY();
-    const int pages = in.months.empty() ? 1 : 2;
+    const int pages = (in.months.empty() ? 1 : 2) + (in.temperature.empty() ? 0 : 1);
     const Date& today = in.insight.today;
 
     double y = kMargin;
@@ -289,6 +290,11 @@ int PaintDoctorReport(QPagedPaintDevice& device, const ReportInput& in) {
         }
         Legend(p, y + rows * (hCell + gap) + 4);
         Footer(p, 2, pages, today);
+    }
+    if (!in.temperature.empty()) {
+        device.newPage();
+        PaintTemperaturePage(p, in.temperature, gFontScale);
+        Footer(p, pages, pages, today);
     }
     p.end();
     return pages;

@@ -9,6 +9,7 @@
 
 #include "core/calendar/CycleInsight.h"
 #include "core/calendar/MonthSummary.h"
+#include "core/signs/CycleSigns.h"
 
 class QPagedPaintDevice;
 
@@ -17,6 +18,7 @@ namespace velmora::report {
 struct ReportInput {
     CycleInsight insight;
     std::vector<MonthSummary> months;  // oldest first
+    std::vector<CycleSigns> temperature;  // cycles with temperatures, oldest first; a page when any
 };
 
 // Paints the report onto device (a PDF writer or a printer); returns the pages
