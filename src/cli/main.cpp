@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     RegisterReportCommand(app, ctx, argc, argv);
     RegisterCheckCommands(app, ctx);
     RegisterBackupCommands(app, ctx);
+    RegisterSignsCommands(app, ctx);
 
     try {
         app.parse(argc, argv);

@@ -150,7 +150,7 @@ bool VaultNeedsUnlock(Folder& folder) {
 bool IsVaultFileName(std::string_view name) {
     for (const char* r : kRecordFiles)
         if (name == r) return true;
-    return name == "evendesc.txt" || name == kPrivateSettingsFile || IsAlbumName(name);
+    return name == "evendesc.txt" || name == kPrivateSettingsFile || name == "bodysigns.db" || IsAlbumName(name);
 }
 
 std::vector<std::string> VaultFileNames(const std::filesystem::path& dir) {

@@ -29,7 +29,7 @@ std::string VaultIdOf(const std::filesystem::path& dir);
 bool VaultNeedsUnlock(Folder& folder);
 
 // Whether a file of that name in a data folder is sealed when the folder is a vault:
-// the four record files, the event descriptions and the album pictures.
+// the four record files, the event descriptions, the body signs and the album pictures.
 bool IsVaultFileName(std::string_view name);
 // The names of the files of dir that the vault seals (or, in a vault, has sealed): the
 // four record files always, the others when they exist. A copy of a vault folder (a
