@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "CliContext.h"
+#include "InsightCli.h"
 
 int main(int argc, char** argv) {
     using namespace velmora::cli;
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     RegisterExportImportCommands(app, ctx);
     RegisterEventCommands(app, ctx);
     RegisterInsightCommands(app, ctx);
+    RegisterReadingCommand(app, ctx);
     RegisterVaultCommands(app, ctx);
     RegisterReportCommand(app, ctx, argc, argv);
     RegisterCheckCommands(app, ctx);
