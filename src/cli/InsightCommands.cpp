@@ -69,8 +69,7 @@ void RegisterInsightCommands(CLI::App& app, CliContext& ctx) {
             CycleInsight in = LoadInsight(ctx, 0);
             SignsForecast signs;
             std::string error;
-            if (!LoadSignsForecast(ctx.storage(), in, signs, &error)) throw CliError(error);
-            if (signs.learned) ApplyLearnedForecast(in.current, *signs.learned, DateToDayNumber(in.today));
+            if (!ApplySignsForecast(ctx.storage(), in, signs, &error)) throw CliError(error);
             const CurrentCycle& c = in.current;
             const auto fertile = c.fertile;
             const auto& learned = signs.learned;

@@ -24,7 +24,10 @@ void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv
         if (!LoadMonthSummaries(s, input.insight, *months, input.months))
             throw ReadError(s, "diaryr.db");
         std::string error;
-        if (!LoadTemperatureCycles(s, input.insight, input.temperature, &error)) throw CliError(error);
+        SignsForecast signs;
+        if (!ApplySignsForecast(s, input.insight, signs, &error) ||
+            !LoadTemperatureCycles(s, input.insight, input.temperature, &error))
+            throw CliError(error);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Standard error is for velmora-cli's own message: Qt's notes about the
         // environment (no runtime folder, no session) are not failures of the report.

@@ -67,8 +67,11 @@ TEST(LearnedForecast, StartsFromTheShiftWithTheOwnLutealLength) {
     const int u = std::max(1, stats.duration);
     for (int d = 12; d <= 30; ++d) EXPECT_EQ(month[d].future, d >= 24 && d < 24 + u) << d;
     ComputeStatusTexts(month, 4, 2026, Date{2026, 4, 14}, DisplaySwitches{});
-    AppendForecastSource(month, learned, 4, 2026);
-    EXPECT_NE(month[24].status.find("Forecast from the temperature shift on 11 Apr"), std::string::npos);
+    AppendForecastSource(month, learned, stats, 4, 2026);
+    EXPECT_NE(month[24].status.find(" Forecast from the temperature shift on 11 Apr  Likely first day 23-Apr-2026 to "
+                                    "24-Apr-2026 "),
+              std::string::npos)
+        << month[24].status;
 }
 
 TEST(LearnedForecast, UsualLutealLengthAndClampedOutliers) {

@@ -117,10 +117,21 @@ void ApplyLearnedForecast(MonthMarks& marks, const LearnedForecast& learned, con
     }
 }
 
-void AppendForecastSource(MonthMarks& marks, const std::optional<LearnedForecast>& learned, int month, int year) {
+void AppendForecastSource(MonthMarks& marks, const std::optional<LearnedForecast>& learned, const CycleStats& stats,
+                          int month, int year) {
     const std::string text = " Forecast " + ForecastSourceText(learned) + " ";
-    for (int d = 1; d <= DaysInMonth(month, year); ++d)
-        if (marks[d].future) marks[d].status += text;
+    const DayNumber first = DateToDayNumber(Date{year, month, 1});
+    const bool ranged = learned && learned->shiftDay;
+    const std::string range = ranged ? " Likely first day " + FormatDMonY(DayNumberToDate(learned->earliest)) + " to " +
+                                           FormatDMonY(DayNumberToDate(learned->latest)) + " "
+                                     : std::string();
+    for (int d = 1; d <= DaysInMonth(month, year); ++d) {
+        if (!marks[d].future) continue;
+        marks[d].status += text;
+        const DayNumber day = first + d - 1;
+        if (ranged && day >= learned->nextStart && day < learned->nextStart + std::max(1, stats.duration))
+            marks[d].status += range;
+    }
 }
 
 }  // namespace velmora

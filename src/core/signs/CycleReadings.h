@@ -60,7 +60,10 @@ std::string ForecastSourceText(const std::optional<LearnedForecast>& learned);
 // learned start on are flagged as the calendar flags its own.
 void ApplyLearnedForecast(MonthMarks& marks, const LearnedForecast& learned, const CycleStats& stats, int month,
                           int year, const Date& selected);
-// Appends " Forecast from ... " to the status of forecast menstruation days.
-void AppendForecastSource(MonthMarks& marks, const std::optional<LearnedForecast>& learned, int month, int year);
+// Appends " Forecast from ... " to the status of forecast menstruation days, and on the
+// days of the learned period " Likely first day 25-Jun-2026 to 29-Jun-2026 " (the range
+// the average cycle's spread gives is left to the calendar's own forecast).
+void AppendForecastSource(MonthMarks& marks, const std::optional<LearnedForecast>& learned, const CycleStats& stats,
+                          int month, int year);
 
 }  // namespace velmora

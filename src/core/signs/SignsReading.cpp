@@ -58,4 +58,10 @@ bool LoadSignsForecast(Storage& storage, const CycleInsight& insight, SignsForec
     return true;
 }
 
+bool ApplySignsForecast(Storage& storage, CycleInsight& insight, SignsForecast& out, std::string* error) {
+    if (!LoadSignsForecast(storage, insight, out, error)) return false;
+    if (out.learned) ApplyLearnedForecast(insight.current, *out.learned, DateToDayNumber(insight.today));
+    return true;
+}
+
 }  // namespace velmora

@@ -28,5 +28,7 @@ struct SignsForecast {
 };
 // The forecast of insight's current cycle from the signs; false when they cannot be read.
 bool LoadSignsForecast(Storage& storage, const CycleInsight& insight, SignsForecast& out, std::string* error = nullptr);
+// The same, and insight's next start moved to the learned one when there is one.
+bool ApplySignsForecast(Storage& storage, CycleInsight& insight, SignsForecast& out, std::string* error = nullptr);
 
 }  // namespace velmora
