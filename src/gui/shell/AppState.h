@@ -11,6 +11,7 @@
 #include "core/calendar/Marks.h"
 #include "core/calendar/MonthInsight.h"
 #include "core/calendar/Pauses.h"
+#include "core/signs/CycleReadings.h"
 #include "core/storage/KeyStore.h"
 #include "core/storage/Storage.h"
 
@@ -46,6 +47,10 @@ struct AppState {
     double cycleSpread = 0;  // standard deviation of the counted cycle lengths
     PauseList pauses;        // from Calendar.ini, [Pauses]
     PausedDays pausedDays{};  // of the shown month
+    // The next period from today's confirmed temperature shift; which rule gave the
+    // forecast is told only to those who record temperatures.
+    std::optional<LearnedForecast> learnedForecast;
+    bool recordsTemperature = false;
     std::array<DayFont, 33> dayFonts;  // filled by the events panel while painting
 
     bool loaded = false;

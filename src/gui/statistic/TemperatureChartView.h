@@ -14,7 +14,7 @@ class TemperatureChartView : public QWidget {
 public:
     explicit TemperatureChartView(QWidget* parent = nullptr);
 
-    // The cycles oldest first; the newest is shown.
+    // The cycles oldest first; the one shown before stays, else the newest is shown.
     void setCycles(std::vector<CycleSigns> cycles);
     const std::vector<CycleSigns>& cycles() const { return cycles_; }
     int shown() const { return shown_; }
