@@ -56,7 +56,7 @@ CycleInsightPanel::CycleInsightPanel(AppState& state, MainFrame& frame, QWidget*
     lblSpread_->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("\u00b199.9 days")) + 4);
 
     cmdChart_ = Button(this, "cmdChart", QStringLiteral("C&hart\u2026"), QStringLiteral("Your cycles as a chart"));
-    cmdTemperature_ = Button(this, "cmdTemperature", QStringLiteral("&Temperature\u2026"),
+    cmdTemperature_ = Button(this, "cmdTemperature", QStringLiteral("C&urve\u2026"),
                              QStringLiteral("Your temperature curve and mucus, cycle by cycle, with their reading"));
     cmdReport_ = Button(this, "cmdReport", QStringLiteral("&Report\u2026"),
                         QStringLiteral("Save a summary for your doctor as PDF"));

@@ -16,11 +16,13 @@ TemperatureChartView::TemperatureChartView(QWidget* parent) : QWidget(parent) {
 
 void TemperatureChartView::setCycles(std::vector<CycleSigns> cycles) {
     // The cycle being looked at stays in view when the data is read again.
-    const std::optional<DayNumber> was = shownCycle() ? std::optional(shownCycle()->span.start) : std::nullopt;
+    const CycleSigns* before = shownCycle();
+    const bool keep = before != nullptr;
+    const DayNumber was = keep ? before->span.start : 0;
     cycles_ = std::move(cycles);
     shown_ = static_cast<int>(cycles_.size()) - 1;
-    for (int i = 0; was && i < static_cast<int>(cycles_.size()); ++i)
-        if (cycles_[static_cast<std::size_t>(i)].span.start == *was) shown_ = i;
+    for (int i = 0; keep && i < static_cast<int>(cycles_.size()); ++i)
+        if (cycles_[static_cast<std::size_t>(i)].span.start == was) shown_ = i;
     update();
     emit shownChanged(shown_);
 }
