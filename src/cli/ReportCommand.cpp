@@ -22,6 +22,9 @@ void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv
         Storage& s = ctx.storage();
         if (!LoadMonthSummaries(s, input.insight, *months, input.months))
             throw ReadError(s, "diaryr.db");
+        std::string why;
+        if (!LoadSignCycles(s, input.insight.history.cycles, input.signCycles, input.symptomNames, &why))
+            throw CliError("cannot read " + why);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Standard error is for velmora-cli's own message: Qt's notes about the
         // environment (no runtime folder, no session) are not failures of the report.

@@ -9,6 +9,7 @@
 
 #include "core/calendar/CycleInsight.h"
 #include "core/calendar/MonthSummary.h"
+#include "core/signs/SymptomPhases.h"
 
 class QPagedPaintDevice;
 
@@ -17,6 +18,9 @@ namespace velmora::report {
 struct ReportInput {
     CycleInsight insight;
     std::vector<MonthSummary> months;  // oldest first
+    // The counted cycles that hold body signs (a page of its own when there are any).
+    std::vector<SignCycle> signCycles;
+    SymptomNames symptomNames;
 };
 
 // Paints the report onto device (a PDF writer or a printer); returns the pages

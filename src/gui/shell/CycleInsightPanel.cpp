@@ -175,6 +175,11 @@ void CycleInsightPanel::cmdReport_Click() {
                                             QString::fromStdString(state_.storage.file("diaryr.db").string()));
         return;
     }
+    std::string why;
+    if (!LoadSignCycles(state_.storage, insight_.history.cycles, input.signCycles, input.symptomNames, &why)) {
+        frame_.reportWriteFailure(file, QStringLiteral("cannot read ") + QString::fromStdString(why));
+        return;
+    }
     const report::ReportResult r = report::WriteDoctorReport(file.toStdString(), input);
     if (!r.error.empty()) frame_.reportWriteFailure(file, QString::fromStdString(r.error));
 }
