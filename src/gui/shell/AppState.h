@@ -11,6 +11,8 @@
 #include "core/calendar/Marks.h"
 #include "core/calendar/MonthInsight.h"
 #include "core/calendar/Pauses.h"
+#include "core/signs/BodySigns.h"
+#include "core/signs/SymptomNames.h"
 #include "core/storage/KeyStore.h"
 #include "core/storage/Storage.h"
 
@@ -47,6 +49,8 @@ struct AppState {
     PauseList pauses;        // from Calendar.ini, [Pauses]
     PausedDays pausedDays{};  // of the shown month
     std::array<DayFont, 33> dayFonts;  // filled by the events panel while painting
+    std::array<DaySigns, 33> monthSigns{};  // the shown month's body signs, by day
+    SymptomNames symptomNames;
 
     bool loaded = false;
     bool exitRequested = false;

@@ -39,6 +39,8 @@ public slots:
     void alertSettings_Changed();
 
 private:
+    // The chart window's lines on when each pain and symptom tends to come.
+    void showSignPatterns();
     QString askSaveFile(const QString& title, const QString& name, const QString& filter);
 
     AppState& state_;
@@ -51,6 +53,7 @@ private:
     QSpinBox *spnLateDays_, *spnNearDays_;
     QPointer<QWidget> chartWindow_;
     QPointer<CycleChartView> chart_;
+    QPointer<QLabel> lblSignPatterns_;
     CycleAlertNotifier* alerts_;
 };
 
