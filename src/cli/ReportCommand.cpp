@@ -23,6 +23,9 @@ void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv
         Storage& s = ctx.storage();
         if (!LoadMonthSummaries(s, input.insight, *months, input.months))
             throw ReadError(s, "diaryr.db");
+        std::string why;
+        if (!LoadSignCycles(s, input.insight.history.cycles, input.signCycles, input.symptomNames, &why))
+            throw CliError("cannot read " + why);
         std::string error;
         SignsForecast signs;
         if (!ApplySignsForecast(s, input.insight, signs, &error) ||

@@ -10,6 +10,7 @@
 #include "core/calendar/CycleInsight.h"
 #include "core/calendar/MonthSummary.h"
 #include "core/signs/CycleSigns.h"
+#include "core/signs/SymptomPhases.h"
 
 class QPagedPaintDevice;
 
@@ -18,6 +19,9 @@ namespace velmora::report {
 struct ReportInput {
     CycleInsight insight;
     std::vector<MonthSummary> months;  // oldest first
+    // The counted cycles that hold body signs (a page of its own when there are any).
+    std::vector<SignCycle> signCycles;
+    SymptomNames symptomNames;
     std::vector<CycleSigns> temperature;  // cycles with temperatures, oldest first; a page when any
 };
 

@@ -75,7 +75,8 @@ TEST(InsightCli, TheIssueScenario) {
     EXPECT_EQ(found["alarms"], 1);
     EXPECT_GE(found["csv_rows"], 12);
     EXPECT_EQ(found["csv_days"].size(), 12u);
-    EXPECT_EQ(found["csv_days"][0], json::array({"2026-01-05", "first", ""}));
+    EXPECT_EQ(found["csv_days"][0], json::array({"2026-01-05", "first", "", "", "", "", "", "", "", "", "", "", "", "",
+                                                 "", ""}));
     EXPECT_EQ(found["csv_headers"][1], json::array({"cycle_start", "length", "bleeding_days"}));
     EXPECT_EQ(found["csv_cycles"].size(), 5u);
 

@@ -12,6 +12,8 @@
 #include "core/calendar/MonthInsight.h"
 #include "core/calendar/Pauses.h"
 #include "core/signs/CycleReadings.h"
+#include "core/signs/BodySigns.h"
+#include "core/signs/SymptomNames.h"
 #include "core/storage/KeyStore.h"
 #include "core/storage/Storage.h"
 
@@ -52,6 +54,8 @@ struct AppState {
     std::optional<LearnedForecast> learnedForecast;
     bool recordsTemperature = false;
     std::array<DayFont, 33> dayFonts;  // filled by the events panel while painting
+    std::array<DaySigns, 33> monthSigns{};  // the shown month's body signs, by day
+    SymptomNames symptomNames;
 
     bool loaded = false;
     bool exitRequested = false;

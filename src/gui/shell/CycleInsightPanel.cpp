@@ -12,6 +12,7 @@
 #include "core/calendar/MonthSummary.h"
 #include "core/export/CalendarIcs.h"
 #include "core/export/CycleCsv.h"
+#include "core/signs/SymptomPhases.h"
 #include "gui/shell/CycleAlertNotifier.h"
 #include "core/signs/SignsReading.h"
 #include "gui/shell/CycleChartView.h"
@@ -127,6 +128,22 @@ void CycleInsightPanel::refresh(int cycles) {
         std::vector<CycleSigns> cycles;
         if (LoadTemperatureCycles(state_.storage, insight_, cycles)) temperature_->view()->setCycles(std::move(cycles));
     }
+    if (lblSignPatterns_) showSignPatterns();
+}
+
+void CycleInsightPanel::showSignPatterns() {
+    // Shown once three counted cycles hold signs: fewer show no tendency.
+    std::vector<SignCycle> cycles;
+    SymptomNames names;
+    std::vector<SignPattern> patterns;
+    if (LoadSignCycles(state_.storage, insight_.history.cycles, cycles, names)) patterns = SignPatterns(cycles, names);
+    QStringList lines;
+    for (const SignPattern& p : patterns) lines << QString::fromStdString(PatternText(p));
+    lblSignPatterns_->setVisible(!lines.isEmpty());
+    lblSignPatterns_->setText(lines.isEmpty() ? QString()
+                                              : QStringLiteral("When pains and symptoms come (cycle days, %1 cycles with signs):\n")
+                                                        .arg(cycles.size()) +
+                                                    lines.join(QStringLiteral("\n")));
 }
 
 void CycleInsightPanel::alarmCheck() { alerts_->check(cycles_); }
@@ -172,13 +189,19 @@ void CycleInsightPanel::cmdChart_Click() {
         w->setAttribute(Qt::WA_DeleteOnClose);
         auto* heading = new QLabel(QStringLiteral("Your counted cycles: length, bleeding days, average and spread"), w);
         chart_ = new CycleChartView(w);
+        lblSignPatterns_ = new QLabel(w);
+        lblSignPatterns_->setObjectName(QStringLiteral("lblSignPatterns"));
+        lblSignPatterns_->setWordWrap(true);
+        lblSignPatterns_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
         auto* layout = new QVBoxLayout(w);
         layout->addWidget(heading);
         layout->addWidget(chart_, 1);
+        layout->addWidget(lblSignPatterns_);
         w->resize(640, 380);
         chartWindow_ = w;
     }
     chart_->setHistory(insight_.history);
+    showSignPatterns();
     chartWindow_->show();
     chartWindow_->raise();
     chartWindow_->activateWindow();
@@ -207,6 +230,11 @@ void CycleInsightPanel::cmdReport_Click() {
     if (!LoadMonthSummaries(state_.storage, insight_, 6, input.months)) {
         frame_.reportWriteFailure(file, QStringLiteral("cannot read ") +
                                             QString::fromStdString(state_.storage.file("diaryr.db").string()));
+        return;
+    }
+    std::string why;
+    if (!LoadSignCycles(state_.storage, insight_.history.cycles, input.signCycles, input.symptomNames, &why)) {
+        frame_.reportWriteFailure(file, QStringLiteral("cannot read ") + QString::fromStdString(why));
         return;
     }
     std::string error;

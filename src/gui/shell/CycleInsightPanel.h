@@ -43,6 +43,8 @@ public slots:
     void alertSettings_Changed();
 
 private:
+    // The chart window's lines on when each pain and symptom tends to come.
+    void showSignPatterns();
     QString askSaveFile(const QString& title, const QString& name, const QString& filter);
 
     AppState& state_;
@@ -56,6 +58,7 @@ private:
     QPointer<QWidget> chartWindow_;
     QPointer<CycleChartView> chart_;
     QPointer<TemperatureWindow> temperature_;
+    QPointer<QLabel> lblSignPatterns_;
     CycleAlertNotifier* alerts_;
 };
 

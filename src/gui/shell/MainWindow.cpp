@@ -1,4 +1,5 @@
 #include "gui/shell/MainWindow.h"
+#include "gui/signs/MonthSigns.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -263,6 +264,7 @@ void MainWindow::PaintMonth(int month, int year) {
     }
     for (DayFont& f : state_.dayFonts) f = DayFont{};
     for (Panel* p : panels_) p->buildMonth(month, year);
+    LoadMonthSigns(state_, month, year);
 
     state_.shownMonth = month;
     state_.shownYear = year;
