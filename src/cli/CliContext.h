@@ -97,6 +97,7 @@ void RegisterVaultCommands(CLI::App& app, CliContext& ctx);
 void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv);
 void RegisterBackupCommands(CLI::App& app, CliContext& ctx);
 void RegisterPublishCommand(CLI::App& app, CliContext& ctx, char** argv);
+void RegisterSignsCommands(CLI::App& app, CliContext& ctx);
 
 // Backups: the daily one before the first change of a day, and one before an operation
 // that replaces much (CliError when it cannot be made; nothing is changed then).

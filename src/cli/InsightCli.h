@@ -18,4 +18,6 @@ nlohmann::json CyclesJson(const CycleHistory& history);
 // The standard deviation to two decimals.
 double RoundedSpread(double stddev);
 
+void RegisterReadingCommand(CLI::App& app, CliContext& ctx);
+
 }  // namespace velmora::cli

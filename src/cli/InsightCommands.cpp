@@ -5,6 +5,7 @@
 #include "core/calendar/CycleInsight.h"
 #include "core/export/CalendarIcs.h"
 #include "core/export/CycleCsv.h"
+#include "core/signs/SignsReading.h"
 
 namespace velmora::cli {
 
@@ -65,9 +66,16 @@ void RegisterInsightCommands(CLI::App& app, CliContext& ctx) {
     {
         auto* cmd = app.add_subcommand("cycle", "today's cycle: its day, the next period, lateness, fertile days");
         cmd->callback([&ctx] {
-            const CycleInsight in = LoadInsight(ctx, 0);
+            CycleInsight in = LoadInsight(ctx, 0);
+            SignsForecast signs;
+            std::string error;
+            if (!ApplySignsForecast(ctx.storage(), in, signs, &error)) throw CliError(error);
             const CurrentCycle& c = in.current;
             const auto fertile = c.fertile;
+            const auto& learned = signs.learned;
+            std::optional<std::pair<DayNumber, DayNumber>> range;
+            if (learned) range = std::make_pair(learned->earliest, learned->latest);
+            else if (c.nextStart) range = ForecastRange(*c.nextStart, in.history.stddev);
             PrintJson({{"cycle_start", OptionalIsoDay(c.start)},
                        {"cycle_day", c.start ? nlohmann::json(c.day) : nlohmann::json(nullptr)},
                        {"next_start", OptionalIsoDay(c.nextStart)},
@@ -75,7 +83,11 @@ void RegisterInsightCommands(CLI::App& app, CliContext& ctx) {
                        {"fertile_start", OptionalIsoDay(fertile ? std::optional(fertile->first) : std::nullopt)},
                        {"fertile_end", OptionalIsoDay(fertile ? std::optional(fertile->last) : std::nullopt)},
                        {"ovulation", OptionalIsoDay(fertile ? std::optional(fertile->ovulation) : std::nullopt)},
-                       {"pause", c.pauseOpen}});
+                       {"pause", c.pauseOpen},
+                       {"forecast_source", learned ? "temperature" : "average"},
+                       {"forecast_rule", c.nextStart ? nlohmann::json(ForecastSourceText(learned)) : nullptr},
+                       {"next_earliest", OptionalIsoDay(range ? std::optional(range->first) : std::nullopt)},
+                       {"next_latest", OptionalIsoDay(range ? std::optional(range->second) : std::nullopt)}});
         });
     }
     {

@@ -6,6 +6,7 @@
 
 #include "InsightCli.h"
 #include "core/calendar/MonthSummary.h"
+#include "core/signs/SignsReading.h"
 #include "report/DoctorReport.h"
 
 namespace velmora::cli {
@@ -22,6 +23,14 @@ void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv
         Storage& s = ctx.storage();
         if (!LoadMonthSummaries(s, input.insight, *months, input.months))
             throw ReadError(s, "diaryr.db");
+        std::string why;
+        if (!LoadSignCycles(s, input.insight.history.cycles, input.signCycles, input.symptomNames, &why))
+            throw CliError("cannot read " + why);
+        std::string error;
+        SignsForecast signs;
+        if (!ApplySignsForecast(s, input.insight, signs, &error) ||
+            !LoadTemperatureCycles(s, input.insight, input.temperature, &error))
+            throw CliError(error);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Standard error is for velmora-cli's own message: Qt's notes about the
         // environment (no runtime folder, no session) are not failures of the report.

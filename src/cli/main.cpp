@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "CliContext.h"
+#include "InsightCli.h"
 
 int main(int argc, char** argv) {
     using namespace velmora::cli;
@@ -30,11 +31,13 @@ int main(int argc, char** argv) {
     RegisterExportImportCommands(app, ctx);
     RegisterEventCommands(app, ctx);
     RegisterInsightCommands(app, ctx);
+    RegisterReadingCommand(app, ctx);
     RegisterVaultCommands(app, ctx);
     RegisterReportCommand(app, ctx, argc, argv);
     RegisterCheckCommands(app, ctx);
     RegisterBackupCommands(app, ctx);
     RegisterPublishCommand(app, ctx, argv);
+    RegisterSignsCommands(app, ctx);
 
     try {
         app.parse(argc, argv);

@@ -15,6 +15,8 @@
 #include "core/storage/ExportFile.h"
 #include "report/CycleChart.h"
 #include "report/ReportText.h"
+#include "report/TemperaturePage.h"
+#include "report/SignsPage.h"
 
 namespace velmora::report {
 
@@ -242,7 +244,8 @@ int PaintDoctorReport(QPagedPaintDevice& device, const ReportInput& in) {
     // Points whatever the device's resolution.
     p.scale(device.width() / kPageWidth, device.height() / kPageHeight);
     gFontScale = 72.0 / device.logicalDpiY();
-    const int pages = in.months.empty() ? 1 : 2;
+    const bool signsPage = !in.signCycles.empty();
+    const int pages = (in.months.empty() ? 1 : 2) + (signsPage ? 1 : 0) + (in.temperature.empty() ? 0 : 1);
     const Date& today = in.insight.today;
 
     double y = kMargin;
@@ -289,6 +292,17 @@ int PaintDoctorReport(QPagedPaintDevice& device, const ReportInput& in) {
         }
         Legend(p, y + rows * (hCell + gap) + 4);
         Footer(p, 2, pages, today);
+    }
+    if (signsPage) {
+        device.newPage();
+        PaintSignsPage(p, QRectF(kMargin, kMargin, kPageWidth - 2 * kMargin, kPageHeight - 2 * kMargin), in.signCycles,
+                       in.symptomNames, gFontScale);
+        Footer(p, pages - (in.temperature.empty() ? 0 : 1), pages, today);
+    }
+    if (!in.temperature.empty()) {
+        device.newPage();
+        PaintTemperaturePage(p, in.temperature, gFontScale);
+        Footer(p, pages, pages, today);
     }
     p.end();
     return pages;

@@ -9,6 +9,8 @@
 
 #include "core/calendar/CycleInsight.h"
 #include "core/calendar/MonthSummary.h"
+#include "core/signs/CycleSigns.h"
+#include "core/signs/SymptomPhases.h"
 
 class QPagedPaintDevice;
 
@@ -17,6 +19,10 @@ namespace velmora::report {
 struct ReportInput {
     CycleInsight insight;
     std::vector<MonthSummary> months;  // oldest first
+    // The counted cycles that hold body signs (a page of its own when there are any).
+    std::vector<SignCycle> signCycles;
+    SymptomNames symptomNames;
+    std::vector<CycleSigns> temperature;  // cycles with temperatures, oldest first; a page when any
 };
 
 // Paints the report onto device (a PDF writer or a printer); returns the pages

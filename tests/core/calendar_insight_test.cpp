@@ -251,8 +251,30 @@ TEST(CalendarIcs, EventsMenstruationsAndForecastInFoldedText) {
 TEST(CycleCsv, RowsAndQuoting) {
     const std::vector<MarkedDay> days = {{Date{2026, 1, 5}, kFirstDay, ""}, {Date{2026, 1, 7}, kNoMark, "22:00, \"late\""}};
     const std::vector<CountedCycle> cycles = {{D(2026, 1, 5), 28, 5}, {D(2026, 2, 2), 30, 0}};
-    EXPECT_EQ(CycleCsv(days, cycles),
-              "date,mark,intercourse\r\n2026-01-05,first,\r\n2026-01-07,,\"22:00, \"\"late\"\"\"\r\n\r\n"
+    // A marked day with signs, a day with signs only (between the marked ones), a day with a mark only.
+    DaySigns first;
+    first.flow = Flow::Heavy;
+    first.pain = Pain::Moderate;
+    first.painSites = kCramps | kBackPain;
+    first.symptoms = 1u | 2u;
+    DaySigns sixth;
+    sixth.tempCentiC = 3655;
+    sixth.tempMinutes = 390;
+    sixth.tempDisturbed = true;
+    sixth.moods = kSad | kTired;
+    sixth.feel = MucusFeel::Moist;
+    sixth.seen = MucusSeen::Creamy;
+    sixth.lh = TestResult::Positive;
+    const std::map<DayNumber, DaySigns> signs = {{D(2026, 1, 5), first}, {D(2026, 1, 6), sixth}};
+    SymptomNames names;
+    names[0] = "Bloating";
+    names[1] = "Acne, chin";
+    EXPECT_EQ(CycleCsv(days, cycles, signs, names),
+              "date,mark,intercourse,flow,pain,pain_sites,moods,symptoms,temperature_c,temperature_time,"
+              "temperature_disturbed,mucus_feel,mucus_seen,mucus_category,lh_test,pregnancy_test\r\n"
+              "2026-01-05,first,,heavy,moderate,cramps;back,,\"Bloating;Acne, chin\",,,,,,,,\r\n"
+              "2026-01-06,,,,,,sad;tired,,36.55,06:30,yes,moist,creamy,S,pos,\r\n"
+              "2026-01-07,,\"22:00, \"\"late\"\"\",,,,,,,,,,,,,\r\n\r\n"
               "cycle_start,length,bleeding_days\r\n2026-01-05,28,5\r\n2026-02-02,30,\r\n");
 }
 

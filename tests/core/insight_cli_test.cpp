@@ -49,7 +49,9 @@ TEST(InsightCli, TheIssueScenario) {
     MarkScenario(dir);
     EXPECT_EQ(CliJson(dir, {"--today", "2026-06-20", "cycle"}),
               json::parse(R"({"cycle_start":"2026-05-25","cycle_day":27,"next_start":"2026-06-22","late_days":0,
-                  "fertile_start":"2026-06-03","fertile_end":"2026-06-11","ovulation":"2026-06-08","pause":false})"));
+                  "fertile_start":"2026-06-03","fertile_end":"2026-06-11","ovulation":"2026-06-08","pause":false,
+                  "forecast_source":"average","forecast_rule":"from the average cycle","next_earliest":null,
+                  "next_latest":null})"));
     EXPECT_EQ(CliJson(dir, {"--today", "2026-06-28", "cycle"})["late_days"], 6);
 
     const json stats = CliJson(dir, {"stats"});
@@ -73,7 +75,8 @@ TEST(InsightCli, TheIssueScenario) {
     EXPECT_EQ(found["alarms"], 1);
     EXPECT_GE(found["csv_rows"], 12);
     EXPECT_EQ(found["csv_days"].size(), 12u);
-    EXPECT_EQ(found["csv_days"][0], json::array({"2026-01-05", "first", ""}));
+    EXPECT_EQ(found["csv_days"][0], json::array({"2026-01-05", "first", "", "", "", "", "", "", "", "", "", "", "", "",
+                                                 "", ""}));
     EXPECT_EQ(found["csv_headers"][1], json::array({"cycle_start", "length", "bleeding_days"}));
     EXPECT_EQ(found["csv_cycles"].size(), 5u);
 

@@ -17,6 +17,7 @@
 #include "core/events/Events.h"
 #include "core/import/ImportV1.h"
 #include "core/notebook/NoteStore.h"
+#include "core/signs/SignsFile.h"
 #include "core/storage/DayStore.h"
 #include "core/keys/KeyStore.h"
 #include "core/vault/PasswordChange.h"
@@ -120,6 +121,35 @@ std::vector<Scenario> Scenarios(const fs::path& oldFiles, const fs::path& oldDia
              if (!events.BuildMonthEvents(1, 2026)) return std::string("unreadable");
              for (const EventItem& e : events.MonthEvents.items()) out += e.text + ",";
              return out + ReadEventNote(s, kKey, kDay2, 2);
+         }},
+        {"a day's signs with a mark, and another day's signs cleared",
+         [](Storage& s, const fs::path&) {
+             DaySigns warm;
+             warm.tempCentiC = 3660;
+             SignsFile(s).WriteDay(DateToDayNumber(kDay1), warm);
+         },
+         [](Storage& s) {
+             WriteTransaction t(s.folder());
+             DaySigns heavy;
+             heavy.flow = Flow::Heavy;
+             heavy.pain = Pain::Mild;
+             heavy.painSites = kCramps;
+             MonthMarks marks;
+             SignsFile signs(s);
+             const bool ok = marks.SetKind(s, kDay2, kFirstDay) &&
+                             signs.WriteDay(DateToDayNumber(kDay2), heavy) &&
+                             signs.WriteDay(DateToDayNumber(kDay1), DaySigns{});
+             return t.Commit() && ok;
+         },
+         [](Storage& s) {
+             MonthMarks marks;
+             std::map<DayNumber, DaySigns> days;
+             if (!marks.LoadMonthMarks(s, 1, 2026) || !LoadSigns(s, 0, 1 << 30, days)) return std::string("unreadable");
+             std::string out = std::to_string(marks[kDay2.day].kind);
+             for (const auto& [day, signs] : days)
+                 out += "," + std::to_string(day) + ":" + std::to_string(signs.tempCentiC.value_or(0)) + "/" +
+                        FlowWord(signs.flow) + "/" + std::to_string(signs.painSites);
+             return out;
          }},
         {"restore of a backup, which also removes a file made after it",
          [=](Storage& s, const fs::path& dir) {

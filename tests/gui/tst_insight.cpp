@@ -15,6 +15,7 @@
 
 #include "core/calendar/CycleAlerts.h"
 #include "core/settings/IniFile.h"
+#include "core/signs/SignsFile.h"
 #include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
 #include "gui/events/AlarmSound.h"
@@ -23,6 +24,7 @@
 #include "gui/statistic/CycleChartView.h"
 #include "gui/statistic/CycleInsightPanel.h"
 #include "gui/statistic/StatisticTab.h"
+#include "gui/statistic/TemperatureWindow.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;
@@ -44,6 +46,47 @@ void MarkSixCycles(GuiFixture& f) {
 }
 
 QString Label(GuiFixture& f, const char* name) { return child<QLabel>(f.window(), name)->text(); }
+
+// Two cycles from 4 May and 1 June 2026 with a morning temperature each day (one of them
+// disturbed), mucus rising to a peak, and intercourse twice; the shifts come on 19 May
+// and 13 June.
+void RecordTwoCycles(const std::filesystem::path& dir) {
+    Storage storage(dir);
+    MonthMarks may, june;
+    QVERIFY(may.LoadMonthMarks(storage, 5, 2026));
+    QVERIFY(june.LoadMonthMarks(storage, 6, 2026));
+    QVERIFY(may.SetKind(storage, {2026, 5, 4}, kFirstDay));
+    QVERIFY(may.SetKind(storage, {2026, 5, 8}, kLastDay));
+    QVERIFY(may.SetIntercourse(storage, {2026, 5, 15}, "x"));
+    QVERIFY(june.SetKind(storage, {2026, 6, 1}, kFirstDay));
+    QVERIFY(june.SetKind(storage, {2026, 6, 5}, kLastDay));
+    QVERIFY(june.SetIntercourse(storage, {2026, 6, 10}, "x"));
+    SignsFile signs(storage);
+    const MucusFeel feel[] = {MucusFeel::Dry, MucusFeel::Nothing, MucusFeel::Moist, MucusFeel::Nothing, MucusFeel::Wet};
+    const MucusSeen seen[] = {MucusSeen::Nothing, MucusSeen::Nothing, MucusSeen::Nothing, MucusSeen::Creamy,
+                              MucusSeen::Stretchy};
+    const struct {
+        Date first;
+        int shift;
+        int days;
+    } cycles[] = {{{2026, 5, 4}, 16, 28}, {{2026, 6, 1}, 13, 18}};
+    for (const auto& c : cycles) {
+        for (int k = 1; k <= c.days; ++k) {
+            DaySigns d;
+            d.tempCentiC = k < c.shift ? 3640 + 5 * (k % 2) + (k == c.shift - 4 ? 10 : 0) : 3670 + 5 * (k % 3);
+            d.tempDisturbed = k == c.shift - 3;
+            if (d.tempDisturbed) d.tempCentiC = 3710;
+            // d d ∅ f S S S+ S+ peaking two days before the shift, then dry.
+            const int toPeak = c.shift - 2 - k;
+            const int category = k < 6 ? -1 : toPeak < 0 ? 0 : toPeak <= 1 ? 4 : toPeak <= 3 ? 3 : toPeak <= 4 ? 2 : 1;
+            if (category >= 0) {
+                d.feel = feel[category];
+                d.seen = seen[category];
+            }
+            QVERIFY2(signs.WriteDay(DateToDayNumber(c.first) + k - 1, d), signs.error().c_str());
+        }
+    }
+}
 }  // namespace
 
 class InsightTest : public QObject {
@@ -56,6 +99,7 @@ private slots:
     void todayLineSpreadAndChart();
     void pauseFromTheDayMenu();
     void lateAlertOncePerDayNeverInPause();
+    void temperatureChartAndForecast();
 };
 
 void InsightTest::todayLineSpreadAndChart() {
@@ -166,6 +210,44 @@ void InsightTest::lateAlertOncePerDayNeverInPause() {
     f.chooseFromDayMenu({2026, 6, 24}, "mnuStartPause");
     f.window().Timer2_Timer();
     QVERIFY(!f.window().statisticTab()->insight()->alerts()->shown());
+}
+
+void InsightTest::temperatureChartAndForecast() {
+    GuiFixture f;
+    f.today = {2026, 6, 20};
+    RecordTwoCycles(f.dir());
+    QVERIFY(f.startOnTab(kStatisticTab));
+    // 13 June plus the 13 days from 19 May to 1 June: the period is expected on 26 June.
+    f.showMonthOf({2026, 6, 1});
+    QVERIFY(f.state().marks[26].future);
+    QVERIFY(!f.state().marks[25].future);
+    QVERIFY2(QString::fromStdString(f.state().marks[26].status)
+                 .contains(QStringLiteral(" Forecast from the temperature shift on 13 Jun ")),
+             f.state().marks[26].status.c_str());
+    QVERIFY(f.window().calendar()->view()->picture().save(kShots + QStringLiteral("/temperature-forecast-month.png")));
+
+    f.window().tabs()->setCurrentIndex(kStatisticTab);
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdTemperature"), Qt::LeftButton);
+    gui::TemperatureWindow* w = f.window().statisticTab()->insight()->temperature();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(child<QLabel>(*w, "lblReadingStatement")->text().contains(QStringLiteral("not a method of birth control")));
+    gui::TemperatureChartView* view = w->view();
+    QCOMPARE(static_cast<int>(view->cycles().size()), 2);
+    QCOMPARE(view->shown(), 1);
+    const CycleSigns* june = view->shownCycle();
+    QCOMPARE(june->reading.shift->firstHigher(), DateToDayNumber({2026, 6, 13}));
+    QCOMPARE(june->intercourse, std::vector<DayNumber>{DateToDayNumber({2026, 6, 10})});
+    QVERIFY(!child<QPushButton>(*w, "cmdNextCycle")->isEnabled());
+    QVERIFY(w->grab().save(kShots + QStringLiteral("/temperature-chart.png")));
+
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(view->shown(), 0);
+    QCOMPARE(view->shownCycle()->reading.status, ReadingStatus::Confirmed);
+    QVERIFY(!child<QPushButton>(*w, "cmdPrevCycle")->isEnabled());
+    QVERIFY(w->grab().save(kShots + QStringLiteral("/temperature-chart-previous.png")));
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(view->shown(), 1);
 }
 
 QTEST_MAIN(InsightTest)

@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "core/keys/KeyStore.h"
+#include "core/storage/Crc32.h"
 
 namespace velmora {
 
 inline constexpr const char* kManifestFile = "manifest.txt";
 
-// CRC-32 (the polynomial of zip and PNG): finds damaged blocks, not deliberate change.
-class Crc32 {
-public:
-    void add(const char* data, std::size_t len);
-    std::uint32_t value() const { return ~crc_; }
-
-private:
-    std::uint32_t crc_ = 0xFFFFFFFFu;
-};
 
 struct ManifestEntry {
     std::string name;

@@ -12,6 +12,7 @@
 
 #include "core/check/ChainCheck.h"
 #include "core/check/RecordChecks.h"
+#include "core/check/SignsCheck.h"
 #include "core/crypto/clsR.h"
 #include "core/storage/AtomicFile.h"
 #include "core/settings/IniFile.h"
@@ -251,6 +252,7 @@ IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& option
     };
     KeyRecords keys;
     for (const RecordFileSpec& spec : kFiles) CheckRecordFile(storage, spec, keys, report);
+    CheckSignsFile(storage, report);
     StoredKeyCopies copies;
     CheckKeyCopies(storage, options, keys, copies, report);
     CheckSettingsFile(storage, report);

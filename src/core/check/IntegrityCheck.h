@@ -1,6 +1,7 @@
 #pragma once
 // Reads every file of a data folder and says what is damaged: the four record files
-// record by record (with their text chains), the data key's two copies, Calendar.ini,
+// record by record (with their text chains), the body signs, the data key's two copies,
+// Calendar.ini,
 // the album pictures and the storage layer's lock and journal. It writes nothing; like
 // every reader it runs in a read session of the folder, which first undoes the
 // unfinished change of a program that stopped (that is noted, not reported as damage).

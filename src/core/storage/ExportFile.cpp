@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // in the folder are the user's own, an earlier export for one, and may be replaced.
 bool IsDataFileName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const char* prefix : {"diarym", "diaryr", "eventsr", "notem", "velmora.", "calendar.ini", "evendesc"})
+    for (const char* prefix : {"diarym", "diaryr", "eventsr", "notem", "velmora.", "calendar.ini", "evendesc", "bodysigns"})
         if (name.rfind(prefix, 0) == 0) return true;
     for (const char* resource : {"back.jpg", "alarm.wav", "heartg.gif", "heartgb.gif"})
         if (name == resource) return true;

@@ -13,6 +13,8 @@ constexpr const char* kRecordFiles[] = {"diarym.db", "diaryr.db", "eventsr.db", 
 constexpr const char* kPrivateSettings = "private.ini";
 // The state of what was published to a calendar server (core/publish's kPublishStateFile).
 constexpr const char* kPublishState = "publish.state";
+// The body signs' side file (core/signs).
+constexpr const char* kBodySigns = "bodysigns.db";
 
 bool IsAlbumName(std::string_view name) {
     // "im" + ddmmyy + ".vwc"
@@ -30,7 +32,8 @@ bool HasVault(const std::filesystem::path& dir) {
 bool IsVaultFileName(std::string_view name) {
     for (const char* r : kRecordFiles)
         if (name == r) return true;
-    return name == "evendesc.txt" || name == kPrivateSettings || name == kPublishState || IsAlbumName(name);
+    return name == "evendesc.txt" || name == kPrivateSettings || name == kPublishState || name == kBodySigns ||
+           IsAlbumName(name);
 }
 
 std::vector<std::string> VaultFileNames(const std::filesystem::path& dir) {

@@ -17,7 +17,7 @@ bool HasVault(const std::filesystem::path& dir);
 
 // Whether a file of that name in a data folder is sealed when the folder is a vault:
 // the four record files, the event descriptions, the private settings, the state of what
-// was published and the album pictures.
+// was published, the body signs and the album pictures.
 bool IsVaultFileName(std::string_view name);
 // The names of the files of dir that the vault seals (or, in a vault, has sealed): the
 // four record files always, the others when they exist. A copy of a vault folder (a

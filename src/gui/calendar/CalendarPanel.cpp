@@ -12,6 +12,8 @@
 #include "gui/calendar/MonthView.h"
 #include "gui/calendar/PauseMenu.h"
 #include "gui/frame/Panel.h"
+#include "gui/signs/MonthSigns.h"
+#include "gui/signs/SignsSheet.h"
 #include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
@@ -76,6 +78,9 @@ CalendarPanel::CalendarPanel(AppState& state, MainFrame& frame, QWidget* parent)
     mnuMiddleDay_ = addToggle("mnuMiddleDay", QStringLiteral("&Day of menstruation"));
     mnuLastDay_ = addToggle("mnuLastDay", QStringLiteral("&Last day of menstruation"));
     mnuIntercourse_ = addToggle("mnuIntercourse", QStringLiteral("&Intercourse"));
+    mnuDay_->addSeparator();
+    mnuSigns_ = mnuDay_->addAction(QStringLiteral("Body &signs\u2026"));
+    mnuSigns_->setObjectName(QStringLiteral("mnuSigns"));
     pauseMenu_ = new PauseMenu(state_, frame_, mnuDay_);
 
     connect(cboMonth_, &QComboBox::currentIndexChanged, this, &CalendarPanel::cboMonth_Click);
@@ -91,6 +96,7 @@ CalendarPanel::CalendarPanel(AppState& state, MainFrame& frame, QWidget* parent)
     connect(mnuMiddleDay_, &QAction::triggered, this, &CalendarPanel::mnuMiddleDay_Click);
     connect(mnuLastDay_, &QAction::triggered, this, &CalendarPanel::mnuLastDay_Click);
     connect(mnuIntercourse_, &QAction::triggered, this, &CalendarPanel::mnuIntercourse_Click);
+    connect(mnuSigns_, &QAction::triggered, this, &CalendarPanel::mnuSigns_Click);
 }
 
 void CalendarPanel::fillCombos(const Date& today) {
@@ -233,7 +239,10 @@ void CalendarPanel::picCalendar_MouseMove(double x, double y) {
     view_->setToolTip(QString());
     if (cell >= state_.firstColumnOffset && cell < state_.firstColumnOffset + state_.daysInMonth) {
         const int day = CellToDay(cell, state_.firstColumnOffset);
-        view_->setToolTip(QString::fromStdString(state_.marks[day].status));
+        QString tip = QString::fromStdString(state_.marks[day].status);
+        if (const QString signs = DaySignsTip(state_, day); !signs.isEmpty())
+            tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + signs;
+        view_->setToolTip(tip);
     }
 }
 
@@ -251,6 +260,8 @@ void CalendarPanel::afterMarkChange(bool saved, bool statistics) {
 void CalendarPanel::mnuFirstDay_Click() { toggleKind(kFirstDay); }
 void CalendarPanel::mnuMiddleDay_Click() { toggleKind(kMiddleDay); }
 void CalendarPanel::mnuLastDay_Click() { toggleKind(kLastDay); }
+
+void CalendarPanel::mnuSigns_Click() { EditDaySigns(state_, frame_, state_.selectedDate); }
 
 void CalendarPanel::mnuIntercourse_Click() {
     const bool saved = state_.marks.ToggleIntercourse(state_.storage, state_.selectedDate);

@@ -47,6 +47,7 @@ public slots:
     void mnuMiddleDay_Click();
     void mnuLastDay_Click();
     void mnuIntercourse_Click();
+    void mnuSigns_Click();
     // The day menu for the selected day, its entries checked as the day is marked.
     void showDayMenu(QPoint globalPos);
 
@@ -72,6 +73,7 @@ private:
     QAction* mnuMiddleDay_;
     QAction* mnuLastDay_;
     QAction* mnuIntercourse_;
+    QAction* mnuSigns_;
     PauseMenu* pauseMenu_;
     int lastTipCell_ = -2;
 };

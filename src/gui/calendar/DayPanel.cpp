@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
+#include "gui/signs/SignsSheet.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/MessageBox.h"
 
@@ -71,12 +73,21 @@ DayPanel::DayPanel(AppState& state, MainFrame& frame, QWidget* parent)
     legend(2, 2, lblMensPrognos_, QStringLiteral("Menstruation prognosis"));
     legend(3, 0, lblLife_, QStringLiteral("Intercourse"));
     legend(3, 2, lblOvulPrognos_, QStringLiteral("Ovulation prognosis"));
+    cmdSigns_ = new QPushButton(QStringLiteral("Body &signs\u2026"), this);
+    cmdSigns_->setObjectName(QStringLiteral("cmdSigns"));
+    cmdSigns_->setAccessibleName(QStringLiteral("Body signs of the selected day"));
+    grid->addWidget(cmdSigns_, 0, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
     connect(cmbMenses_, &QComboBox::activated, this, &DayPanel::cmbMenses_Click);
+    connect(cmdSigns_, &QPushButton::clicked, this, &DayPanel::cmdSigns_Click);
     connect(cmbLife_->lineEdit(), &QLineEdit::textEdited, this, &DayPanel::cmbLife_Change);
     connect(cmbLife_, &QComboBox::textActivated, this, &DayPanel::cmbLife_Click);
+}
+
+void DayPanel::cmdSigns_Click() {
+    if (state_.loaded) EditDaySigns(state_, frame_, state_.selectedDate);
 }
 
 void DayPanel::fillCombos() {

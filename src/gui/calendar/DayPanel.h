@@ -7,6 +7,7 @@
 #include "gui/frame/MainFrame.h"
 
 class QComboBox;
+class QPushButton;
 class QLabel;
 
 namespace velmora::gui {
@@ -25,6 +26,7 @@ public slots:
     void cmbMenses_Click(int index);
     void cmbLife_Change(const QString& text);
     void cmbLife_Click(const QString& text);
+    void cmdSigns_Click();
     void cmbLife_LostFocus();
 
 protected:
@@ -35,6 +37,7 @@ private:
     MainFrame& frame_;
     QComboBox* cmbMenses_;
     QComboBox* cmbLife_;
+    QPushButton* cmdSigns_;
     QLabel* lblLife_;
     QLabel* lblMenses_;
     QLabel* lblMensPrognos_;

@@ -102,6 +102,14 @@ void MonthView::render(QPainter& p) const {
                     break;
             }
         }
+        // A day with body signs: a small quiet dot in the cell's lower right corner.
+        if (!s.monthSigns[static_cast<std::size_t>(d)].empty()) {
+            const QRectF r = ToRect(CellRect(grid_, cell));
+            const double radius = 2.2 * tpp_;
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(120, 108, 160));
+            p.drawEllipse(QPointF(r.right() - 3.5 * radius, r.bottom() - 3.5 * radius), radius, radius);
+        }
         const DayFont& df = s.dayFonts[static_cast<std::size_t>(d)];
         const QString number = QString::fromStdString(DayNumberText(d));
         if (df.special)

@@ -12,6 +12,9 @@
 #include "core/calendar/MonthInsight.h"
 #include "core/calendar/Pauses.h"
 #include "core/keys/KeyStore.h"
+#include "core/signs/CycleReadings.h"
+#include "core/signs/BodySigns.h"
+#include "core/signs/SymptomNames.h"
 #include "core/storage/Storage.h"
 
 namespace velmora::gui {
@@ -46,7 +49,13 @@ struct AppState {
     double cycleSpread = 0;  // standard deviation of the counted cycle lengths
     PauseList pauses;        // from Calendar.ini, [Pauses]
     PausedDays pausedDays{};  // of the shown month
+    // The next period from today's confirmed temperature shift; which rule gave the
+    // forecast is told only to those who record temperatures.
+    std::optional<LearnedForecast> learnedForecast;
+    bool recordsTemperature = false;
     std::array<DayFont, 33> dayFonts;  // filled by the events panel while painting
+    std::array<DaySigns, 33> monthSigns{};  // the shown month's body signs, by day
+    SymptomNames symptomNames;
 
     bool loaded = false;
     bool exitRequested = false;

@@ -1,4 +1,5 @@
 #include "gui/shell/MainWindow.h"
+#include "gui/signs/MonthSigns.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include "gui/calendar/CalendarPanel.h"
 #include "core/calendar/CycleHistory.h"
 #include "core/calendar/MonthPainting.h"
+#include "core/signs/SignsReading.h"
 #include "gui/calendar/MonthView.h"
 #include "gui/shell/ClockStrip.h"
 #include "gui/diary/DiaryTab.h"
@@ -263,6 +265,7 @@ void MainWindow::PaintMonth(int month, int year) {
     }
     for (DayFont& f : state_.dayFonts) f = DayFont{};
     for (Panel* p : panels_) p->buildMonth(month, year);
+    LoadMonthSigns(state_, month, year);
 
     state_.shownMonth = month;
     state_.shownYear = year;
@@ -274,9 +277,15 @@ void MainWindow::PaintMonth(int month, int year) {
 
     PrognosMenses(state_.marks, state_.stats, month, year, state_.selectedDate);
     ApplyPauses(state_.marks, state_.pauses, state_.stats, month, year, state_.today());
+    if (state_.learnedForecast)
+        ApplyLearnedForecast(state_.marks, *state_.learnedForecast, state_.stats, month, year, state_.selectedDate);
     state_.pausedDays = PausedDaysOf(state_.pauses, month, year);
     ComputeStatusTexts(state_.marks, month, year, state_.today(), state_.switches);
-    AppendInsightStatus(state_.marks, state_.pauses, state_.stats, state_.cycleSpread, month, year);
+    // A forecast from the temperature shift has its own range: the spread of the cycles says nothing of it.
+    AppendInsightStatus(state_.marks, state_.pauses, state_.stats, state_.learnedForecast ? 0.0 : state_.cycleSpread,
+                        month, year);
+    if (state_.recordsTemperature)
+        AppendForecastSource(state_.marks, state_.learnedForecast, state_.stats, month, year);
     calendar_->view()->paintMonth();
 
     const Rgb season = SeasonColour(month);
@@ -325,6 +334,12 @@ void MainWindow::UpdateCycleStats() {
         state_.stats = history.stats;
         state_.cycleSpread = history.stddev;
     }
+    // Signs that cannot be read leave the forecast to the calendar.
+    CycleInsight insight;
+    SignsForecast signs;
+    if (LoadCycleInsight(storage_, n, state_.pauses, state_.today(), insight)) LoadSignsForecast(storage_, insight, signs);
+    state_.learnedForecast = signs.learned;
+    state_.recordsTemperature = signs.recordsTemperature;
     statisticTab_->statistics()->showStats(state_.stats);
     statisticTab_->cyclesChanged();
 }

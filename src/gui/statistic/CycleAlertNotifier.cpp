@@ -2,6 +2,7 @@
 
 #include "core/calendar/CycleAlerts.h"
 #include "core/calendar/CycleInsight.h"
+#include "core/signs/SignsReading.h"
 #include "gui/events/AlarmSound.h"
 #include "gui/events/ReminderWindow.h"
 
@@ -22,6 +23,8 @@ void CycleAlertNotifier::check(int cycles) {
     if (!settings.late && !settings.near) return;
     CycleInsight insight;
     if (!LoadCycleInsight(state_.storage, cycles, state_.pauses, today, insight)) return;
+    SignsForecast signs;
+    ApplySignsForecast(state_.storage, insight, signs);  // the alerts follow the forecast the calendar shows
     const auto text = CycleAlertText(insight.current, settings, today);
     if (!text) return;
     shownOn_ = today;

@@ -14,7 +14,11 @@
 #include "core/export/CycleCsv.h"
 #include "gui/statistic/CycleAlertNotifier.h"
 #include "gui/statistic/CycleChartView.h"
+#include "core/signs/SymptomPhases.h"
+#include "core/signs/SignsReading.h"
+#include "gui/statistic/TemperatureWindow.h"
 #include "gui/ui/FileDialog.h"
+#include "gui/ui/MessageBox.h"
 #include "report/DoctorReport.h"
 #include "report/ReportText.h"
 
@@ -53,6 +57,8 @@ CycleInsightPanel::CycleInsightPanel(AppState& state, MainFrame& frame, QWidget*
     lblSpread_->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("\u00b199.9 days")) + 4);
 
     cmdChart_ = Button(this, "cmdChart", QStringLiteral("C&hart\u2026"), QStringLiteral("Your cycles as a chart"));
+    cmdTemperature_ = Button(this, "cmdTemperature", QStringLiteral("C&urve\u2026"),
+                             QStringLiteral("Your temperature curve and mucus, cycle by cycle, with their reading"));
     cmdReport_ = Button(this, "cmdReport", QStringLiteral("&Report\u2026"),
                         QStringLiteral("Save a summary for your doctor as PDF"));
     cmdExportIcs_ = Button(this, "cmdExportIcs", QStringLiteral("i&Calendar\u2026"),
@@ -81,7 +87,7 @@ CycleInsightPanel::CycleInsightPanel(AppState& state, MainFrame& frame, QWidget*
     grid->addLayout(spreadRow, 1, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    for (QPushButton* b : {cmdChart_, cmdReport_, cmdExportIcs_, cmdExportCsv_}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdChart_, cmdTemperature_, cmdReport_, cmdExportIcs_, cmdExportCsv_}) buttons->addWidget(b);
     grid->addLayout(buttons, 2, 0, 1, 4);
     grid->addWidget(chkLateAlert_, 3, 0, 1, 2);
     grid->addWidget(spnLateDays_, 3, 2);
@@ -98,6 +104,7 @@ CycleInsightPanel::CycleInsightPanel(AppState& state, MainFrame& frame, QWidget*
     spnNearDays_->setValue(a.nearDays);
 
     connect(cmdChart_, &QPushButton::clicked, this, &CycleInsightPanel::cmdChart_Click);
+    connect(cmdTemperature_, &QPushButton::clicked, this, &CycleInsightPanel::cmdTemperature_Click);
     connect(cmdReport_, &QPushButton::clicked, this, &CycleInsightPanel::cmdReport_Click);
     connect(cmdExportIcs_, &QPushButton::clicked, this, &CycleInsightPanel::cmdExportIcs_Click);
     connect(cmdExportCsv_, &QPushButton::clicked, this, &CycleInsightPanel::cmdExportCsv_Click);
@@ -111,14 +118,58 @@ void CycleInsightPanel::refresh(int cycles) {
     cycles_ = cycles;
     // A mark file that cannot be read keeps what was shown; the statistics report it.
     if (!LoadCycleInsight(state_.storage, cycles, state_.pauses, state_.today(), insight_)) return;
+    // Signs that cannot be read leave the calendar's forecast.
+    SignsForecast signs;
+    ApplySignsForecast(state_.storage, insight_, signs);
     lblCycleToday_->setText(report::TodayCycleLine(insight_));
     lblSpread_->setText(report::SpreadText(insight_.history));
     if (chart_) chart_->setHistory(insight_.history);
+    if (temperature_) {
+        std::vector<CycleSigns> cycles;
+        if (LoadTemperatureCycles(state_.storage, insight_, cycles)) temperature_->view()->setCycles(std::move(cycles));
+    }
+    if (lblSignPatterns_) showSignPatterns();
+}
+
+void CycleInsightPanel::showSignPatterns() {
+    // Shown once three counted cycles hold signs: fewer show no tendency.
+    std::vector<SignCycle> cycles;
+    SymptomNames names;
+    std::vector<SignPattern> patterns;
+    if (LoadSignCycles(state_.storage, insight_.history.cycles, cycles, names)) patterns = SignPatterns(cycles, names);
+    QStringList lines;
+    for (const SignPattern& p : patterns) lines << QString::fromStdString(PatternText(p));
+    lblSignPatterns_->setVisible(!lines.isEmpty());
+    lblSignPatterns_->setText(lines.isEmpty() ? QString()
+                                              : QStringLiteral("When pains and symptoms come (cycle days, %1 cycles with signs):\n")
+                                                        .arg(cycles.size()) +
+                                                    lines.join(QStringLiteral("\n")));
 }
 
 void CycleInsightPanel::alarmCheck() { alerts_->check(cycles_); }
 
 CycleChartView* CycleInsightPanel::chart() const { return chart_.data(); }
+
+TemperatureWindow* CycleInsightPanel::temperature() const { return temperature_.data(); }
+
+void CycleInsightPanel::cmdTemperature_Click() {
+    std::vector<CycleSigns> cycles;
+    std::string error;
+    if (!LoadTemperatureCycles(state_.storage, insight_, cycles, &error)) {
+        MessageBox::show(frame_.window(), QStringLiteral("The temperature chart cannot be shown: %1.")
+                                              .arg(QString::fromStdString(error)),
+                         QStringLiteral("Temperature chart"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    if (!temperature_) {
+        temperature_ = new TemperatureWindow(frame_.window());
+        temperature_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    temperature_->view()->setCycles(std::move(cycles));
+    temperature_->show();
+    temperature_->raise();
+    temperature_->activateWindow();
+}
 
 void CycleInsightPanel::alertSettings_Changed() {
     AlertSettings a = AlertSettings::Load(state_.settingsFile());
@@ -138,13 +189,19 @@ void CycleInsightPanel::cmdChart_Click() {
         w->setAttribute(Qt::WA_DeleteOnClose);
         auto* heading = new QLabel(QStringLiteral("Your counted cycles: length, bleeding days, average and spread"), w);
         chart_ = new CycleChartView(w);
+        lblSignPatterns_ = new QLabel(w);
+        lblSignPatterns_->setObjectName(QStringLiteral("lblSignPatterns"));
+        lblSignPatterns_->setWordWrap(true);
+        lblSignPatterns_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
         auto* layout = new QVBoxLayout(w);
         layout->addWidget(heading);
         layout->addWidget(chart_, 1);
+        layout->addWidget(lblSignPatterns_);
         w->resize(640, 380);
         chartWindow_ = w;
     }
     chart_->setHistory(insight_.history);
+    showSignPatterns();
     chartWindow_->show();
     chartWindow_->raise();
     chartWindow_->activateWindow();
@@ -173,6 +230,16 @@ void CycleInsightPanel::cmdReport_Click() {
     if (!LoadMonthSummaries(state_.storage, insight_, 6, input.months)) {
         frame_.reportWriteFailure(file, QStringLiteral("cannot read ") +
                                             QString::fromStdString(state_.storage.file("diaryr.db").string()));
+        return;
+    }
+    std::string why;
+    if (!LoadSignCycles(state_.storage, insight_.history.cycles, input.signCycles, input.symptomNames, &why)) {
+        frame_.reportWriteFailure(file, QStringLiteral("cannot read ") + QString::fromStdString(why));
+        return;
+    }
+    std::string error;
+    if (!LoadTemperatureCycles(state_.storage, insight_, input.temperature, &error)) {
+        frame_.reportWriteFailure(file, QString::fromStdString(error));
         return;
     }
     const report::ReportResult r = report::WriteDoctorReport(file.toStdString(), input);

@@ -17,6 +17,7 @@ namespace velmora::gui {
 
 class CycleAlertNotifier;
 class CycleChartView;
+class TemperatureWindow;
 
 class CycleInsightPanel : public GradientBox {
     Q_OBJECT
@@ -30,15 +31,20 @@ public:
     CycleAlertNotifier* alerts() const { return alerts_; }
     // The chart window, once cmdChart opened it.
     CycleChartView* chart() const;
+    // The temperature chart window, once cmdTemperature opened it.
+    TemperatureWindow* temperature() const;
 
 public slots:
     void cmdChart_Click();
+    void cmdTemperature_Click();
     void cmdReport_Click();
     void cmdExportIcs_Click();
     void cmdExportCsv_Click();
     void alertSettings_Changed();
 
 private:
+    // The chart window's lines on when each pain and symptom tends to come.
+    void showSignPatterns();
     QString askSaveFile(const QString& title, const QString& name, const QString& filter);
 
     AppState& state_;
@@ -46,11 +52,13 @@ private:
     int cycles_ = 12;
     CycleInsight insight_;
     QLabel *lblCycleToday_, *lblSpread_;
-    QPushButton *cmdChart_, *cmdReport_, *cmdExportIcs_, *cmdExportCsv_;
+    QPushButton *cmdChart_, *cmdTemperature_, *cmdReport_, *cmdExportIcs_, *cmdExportCsv_;
     QCheckBox *chkLateAlert_, *chkNearAlert_;
     QSpinBox *spnLateDays_, *spnNearDays_;
     QPointer<QWidget> chartWindow_;
     QPointer<CycleChartView> chart_;
+    QPointer<TemperatureWindow> temperature_;
+    QPointer<QLabel> lblSignPatterns_;
     CycleAlertNotifier* alerts_;
 };
 

@@ -1,0 +1,277 @@
+// Body signs: the side file's bytes, the rules for a day, and the whole path through the
+// real velmora-cli (round trip, refusal, vault, check, restore).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "core/storage/AtomicFile.h"
+#include "core/signs/BodySigns.h"
+#include "core/signs/SignsFile.h"
+#include "support/CliRunner.h"
+#include "support/TempDir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Cli;
+
+std::string Bytes(std::initializer_list<int> b) {
+    std::string out;
+    for (int v : b) out += static_cast<char>(v);
+    return out;
+}
+
+// 2 March 2026 (day 24532): 36.55 °C at 06:30, disturbed, light flow, severe pain in the
+// cramps and back, tired, mucus moist and creamy, LH negative, pregnancy positive,
+// symptoms in slots 0, 2 and 31. Written out by hand from docs/body-signs.md; the CRC from
+// an independent CRC-32.
+const std::string kDayRecord =
+    Bytes({0x44, 0x00, 0xD4, 0x5F, 0x00, 0x00, 0x47, 0x0E, 0x86, 0x01, 0x01, 0x02, 0x04, 0x05, 0x40, 0x03,
+           0x02, 0x01, 0x02, 0x00, 0x05, 0x00, 0x00, 0x80}) +
+    std::string(20, '\0') + Bytes({0x66, 0xEF, 0x50, 0x0A});
+const std::string kHeaderRecord =
+    Bytes({'H', 'V', 'M', 'S', 'I', 'G', 'N', 'S', 0x01, 0x30}) + std::string(34, '\0') + Bytes({0xBF, 0xFB, 0x56, 0x54});
+const std::string kNameRecord = Bytes({'N', 31, 'B', 'l', 0xC3, 0xA4, 'h', 'u', 'n', 'g', 'e', 'n'}) +
+                                std::string(32, '\0') + Bytes({0x0B, 0x01, 0x16, 0x64});
+
+DaySigns Temp(int centi, std::uint32_t symptoms = 0) {
+    DaySigns s;
+    s.tempCentiC = centi;
+    s.symptoms = symptoms;
+    return s;
+}
+
+DaySigns FullDay() {
+    DaySigns s;
+    s.tempCentiC = 3655;
+    s.tempMinutes = 6 * 60 + 30;
+    s.tempDisturbed = true;
+    s.flow = Flow::Light;
+    s.pain = Pain::Severe;
+    s.painSites = kCramps | kBackPain;
+    s.moods = kTired;
+    s.feel = MucusFeel::Moist;
+    s.seen = MucusSeen::Creamy;
+    s.lh = TestResult::Negative;
+    s.pregnancy = TestResult::Positive;
+    s.symptoms = 1u | 4u | 0x80000000u;
+    return s;
+}
+
+TEST(SignsFileLayout, RecordsAreTheDocumentedBytes) {
+    const DayNumber day = DateToDayNumber(Date{2026, 3, 2});
+    ASSERT_EQ(kDayRecord.size(), static_cast<std::size_t>(kSignsRecordLength));
+    EXPECT_EQ(EncodeDayRecord(day, FullDay()), kDayRecord);
+    EXPECT_EQ(EncodeSignsHeader(), kHeaderRecord);
+    EXPECT_EQ(EncodeNameRecord(31, "Bl\xC3\xA4hungen"), kNameRecord);
+
+    const SignsRecord r = DecodeSignsRecord(kDayRecord.data(), 2);
+    ASSERT_EQ(r.kind, SignsRecord::Day) << r.problem;
+    EXPECT_EQ(r.day, day);
+    EXPECT_EQ(r.signs, FullDay());
+    const SignsRecord n = DecodeSignsRecord(kNameRecord.data(), 3);
+    EXPECT_EQ(n.kind, SignsRecord::Name);
+    EXPECT_EQ(n.slot, 31);
+    EXPECT_EQ(n.name, "Bl\xC3\xA4hungen");
+    EXPECT_EQ(DecodeSignsRecord(kHeaderRecord.data(), 1).kind, SignsRecord::Header);
+    EXPECT_EQ(DecodeSignsRecord(std::string(48, '\0').data(), 2).kind, SignsRecord::Free);
+
+    // Damage: every byte flipped is found; a header elsewhere than record 1, or a day in its place.
+    for (std::size_t i = 0; i < kDayRecord.size(); ++i) {
+        std::string bad = kDayRecord;
+        bad[i] = static_cast<char>(bad[i] ^ 0x10);
+        EXPECT_EQ(DecodeSignsRecord(bad.data(), 2).kind, SignsRecord::Damaged) << "byte " << i;
+    }
+    EXPECT_EQ(DecodeSignsRecord(kHeaderRecord.data(), 2).kind, SignsRecord::Damaged);
+    EXPECT_EQ(DecodeSignsRecord(kDayRecord.data(), 1).kind, SignsRecord::Damaged);
+}
+
+TEST(BodySigns, MucusCategoriesFollowFeelAndSight) {
+    using F = MucusFeel;
+    using S = MucusSeen;
+    const struct {
+        F feel;
+        S seen;
+        std::optional<int> category;
+    } cases[] = {
+        {F::Unset, S::Unset, std::nullopt}, {F::Dry, S::Nothing, 0},     {F::Dry, S::Unset, 0},
+        {F::Nothing, S::Nothing, 1},        {F::Unset, S::Nothing, 1},   {F::Moist, S::Nothing, 2},
+        {F::Moist, S::Creamy, 3},           {F::Dry, S::Creamy, 3},      {F::Nothing, S::Stretchy, 4},
+        {F::Wet, S::Nothing, 4},            {F::Wet, S::Creamy, 4},      {F::Unset, S::Stretchy, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MucusCategoryOf(c.feel, c.seen), c.category)
+            << FeelWord(c.feel) << ":" << SeenWord(c.seen);
+}
+
+TEST(BodySigns, TemperaturesAsTypedAndImpossibleValuesRefused) {
+    const struct {
+        const char* text;
+        bool fahrenheit;
+        std::optional<int> centi;
+    } typed[] = {
+        {"3655", false, 3655}, {"36,55", false, 3655}, {"36.55", false, 3655}, {" 36.5 ", false, 3650},
+        {"365", false, 3650},  {"37", false, 3700},     {"97.79", true, 3655},  {"9779", true, 3655},
+        {"100", true, 3778},   {"36.555", false, {}},   {"abc", false, {}},     {"", false, {}},
+        {"36.5.5", false, {}}, {"-36", false, {}},
+    };
+    for (const auto& t : typed) EXPECT_EQ(ParseTemperature(t.text, t.fahrenheit), t.centi) << t.text;
+    EXPECT_EQ(FormatTemperature(3655, true), "97.79");
+
+    auto with = [](auto change) {
+        DaySigns s;
+        s.tempCentiC = 3650;
+        change(s);
+        return ValidateDaySigns(s);
+    };
+    EXPECT_EQ(with([](DaySigns&) {}), "");
+    EXPECT_EQ(with([](DaySigns& s) { s.tempCentiC = 3400; }), "");
+    EXPECT_EQ(with([](DaySigns& s) { s.tempCentiC = 4300; }), "");
+    EXPECT_NE(with([](DaySigns& s) { s.tempCentiC = 4410; }).find("between 34 and 43"), std::string::npos);
+    EXPECT_NE(with([](DaySigns& s) { s.tempCentiC = 3399; }), "");
+    EXPECT_NE(with([](DaySigns& s) { s.tempMinutes = 24 * 60; }), "");
+    EXPECT_NE(with([](DaySigns& s) { s.tempCentiC.reset(), s.tempMinutes = 60; }), "");
+    EXPECT_NE(with([](DaySigns& s) { s.tempCentiC.reset(), s.tempDisturbed = true; }), "");
+    EXPECT_NE(with([](DaySigns& s) { s.painSites = kCramps; }), "");
+    EXPECT_NE(with([](DaySigns& s) { s.flow = static_cast<Flow>(5); }), "");
+    EXPECT_EQ(ParseMeasureTime("6:30"), 390);
+    EXPECT_EQ(ParseMeasureTime("24:00"), std::nullopt);
+}
+
+TEST(SignsFile, DaysNamesAndFreedSlots) {
+    test::TempDir dir;
+    Storage storage(dir.path());
+    SignsFile file(storage);
+    std::map<DayNumber, DaySigns> days;
+    ASSERT_TRUE(file.ReadRange(0, 1 << 30, days));
+    EXPECT_TRUE(days.empty());
+    EXPECT_FALSE(fs::exists(dir / kSignsFileName)) << "reading makes no file";
+
+    DaySigns cramps;
+    cramps.symptoms = 1;
+    EXPECT_FALSE(file.WriteDay(100, cramps)) << "a symptom without a name";
+    ASSERT_TRUE(file.WriteName(0, "Bloating")) << file.error();
+    EXPECT_FALSE(file.WriteName(1, "bloating")) << "names differ beyond case";
+    ASSERT_TRUE(file.WriteDay(100, cramps)) << file.error();
+    DaySigns hot;
+    hot.tempCentiC = 3700;
+    ASSERT_TRUE(file.WriteDay(101, hot));
+    hot.symptoms = 1;
+    ASSERT_TRUE(file.WriteDay(102, hot));
+    EXPECT_FALSE(file.WriteDay(103, Temp(4500))) << "impossible";
+
+    // Deleting the name takes it off every day; a day left empty frees its record.
+    ASSERT_TRUE(file.WriteName(0, ""));
+    ASSERT_TRUE(file.ReadRange(0, 1 << 30, days));
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[101].tempCentiC, 3700);
+    EXPECT_EQ(days[102].symptoms, 0u);
+    const std::string bytes = dir.read(kSignsFileName);
+    ASSERT_EQ(bytes.size(), 5u * kSignsRecordLength);
+    EXPECT_EQ(bytes.substr(kSignsRecordLength, 2 * kSignsRecordLength), std::string(2 * kSignsRecordLength, '\0'));
+    // A new day takes the first free record.
+    DaySigns heavy;
+    heavy.flow = Flow::Heavy;
+    ASSERT_TRUE(file.WriteDay(200, heavy));
+    EXPECT_EQ(dir.read(kSignsFileName).size(), 5u * kSignsRecordLength);
+    EXPECT_EQ(dir.read(kSignsFileName)[kSignsRecordLength], 'D');
+}
+
+nlohmann::json Json(const test::CliRun& r) { return nlohmann::json::parse(r.out); }
+
+TEST(SignsCli, SetThenReadEveryFieldAndRefuseTheImpossible) {
+    test::TempDir dir;
+    ASSERT_EQ(Cli(dir, {"symptoms", "add", "Bloating"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"symptoms", "add", "Acne"}).out, "[\"Bloating\",\"Acne\"]\n");
+    const test::CliRun set =
+        Cli(dir, {"signs", "set", "2026-03-02", "--flow", "heavy", "--pain", "moderate:cramps,breasts", "--mood",
+                  "sad,irritable", "--symptom", "acne,Bloating", "--temp", "36,55", "--time", "06:30", "--disturbed",
+                  "--mucus", "nothing:stretchy", "--lh", "pos", "--pregnancy", "neg"});
+    ASSERT_EQ(set.code, 0) << set.out;
+    const nlohmann::json expected = nlohmann::json::parse(R"({"day":"2026-03-02","flow":"heavy","pain":"moderate",
+        "pain_sites":["cramps","breasts"],"moods":["sad","irritable"],"symptoms":["Bloating","Acne"],"temp":36.55,
+        "time":"06:30","disturbed":true,"mucus_feel":"nothing","mucus_seen":"stretchy","mucus_category":"S+",
+        "lh":"pos","pregnancy":"neg"})");
+    EXPECT_EQ(Json(set), expected);
+    EXPECT_EQ(Json(Cli(dir, {"signs", "2026-03-02"})), expected);
+
+    const std::string stored = dir.read(kSignsFileName);
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } refused[] = {
+        {{"--temp", "44.1"}, 1, "between 34 and 43"},
+        {{"--temp", "33.99"}, 1, "between 34 and 43"},
+        {{"--temp", "hot"}, 1, "is not a temperature"},
+        {{"--time", "25:10"}, 1, "not a time of day"},
+        {{"--symptom", "Headache"}, 1, "no symptom \"Headache\""},
+        {{"--flow", "torrent"}, 2, "--flow"},
+        {{"--mucus", "slimy:creamy"}, 2, "--mucus"},
+    };
+    for (const auto& r : refused) {
+        std::vector<std::string> args = {"signs", "set", "2026-03-02"};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        const test::CliRun run = Cli(dir, args);
+        EXPECT_EQ(run.code, r.code) << run.out;
+        EXPECT_NE(run.out.find(r.says), std::string::npos) << run.out;
+        EXPECT_EQ(dir.read(kSignsFileName), stored) << "nothing is stored: " << r.args[0];
+    }
+    // On an empty folder the refusal makes no file either.
+    test::TempDir empty;
+    EXPECT_EQ(Cli(empty, {"signs", "set", "2026-03-02", "--temp", "44.1"}).code, 1);
+    EXPECT_FALSE(fs::exists(empty / kSignsFileName));
+
+    ASSERT_EQ(Cli(dir, {"signs", "set", "2026-03-04", "--flow", "spotting"}).code, 0);
+    EXPECT_EQ(Json(Cli(dir, {"signs", "clear", "2026-03-02", "temp"}))["temp"], nullptr);
+    const test::CliRun range = Cli(dir, {"signs", "range", "2026-03-01", "2026-03-31"});
+    EXPECT_EQ(std::count(range.out.begin(), range.out.end(), '\n'), 2) << range.out;
+    ASSERT_EQ(Cli(dir, {"symptoms", "rename", "Acne", "Spots"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"symptoms", "delete", "Bloating"}).out, "[\"Spots\"]\n");
+    EXPECT_EQ(Json(Cli(dir, {"signs", "2026-03-02"}))["symptoms"], nlohmann::json::parse(R"(["Spots"])"));
+}
+
+TEST(SignsCli, VaultCheckAndRestore) {
+    test::TempDir dir;
+    const std::string pw = "tapir-word";
+    ASSERT_EQ(Cli(dir, {"set-password", "", pw}).code, 0);
+    ASSERT_EQ(Cli(dir, {"--password", pw, "symptoms", "add", "Okapiache"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"--password", pw, "signs", "set", "2026-03-02", "--symptom", "Okapiache", "--temp", "3655"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"--password", pw, "vault", "on"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"--password", pw, "signs", "set", "2026-03-03", "--temp", "3671", "--mucus", "wet:"}).code, 0);
+    std::string all;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+        std::string bytes;
+        if (e.is_regular_file() && ReadWholeFile(e.path(), bytes)) all += bytes;
+    }
+    EXPECT_EQ(all.find("Okapiache"), std::string::npos);
+    EXPECT_EQ(all.find("VMSIGNS"), std::string::npos);
+    EXPECT_EQ(all.find(EncodeDayRecord(DateToDayNumber(Date{2026, 3, 2}), Temp(3655, 1))),
+              std::string::npos);
+    const nlohmann::json day = Json(Cli(dir, {"--password", pw, "signs", "2026-03-02"}));
+    EXPECT_EQ(day["symptoms"], nlohmann::json::parse(R"(["Okapiache"])"));
+    EXPECT_EQ(Json(Cli(dir, {"--password", pw, "signs", "2026-03-03"}))["mucus_category"], "S+");
+    ASSERT_EQ(Cli(dir, {"--password", pw, "vault", "off"}).code, 0);
+
+    // A backup, then a change, then a flipped byte that check finds; the restore brings the day back.
+    const test::CliRun made = Cli(dir, {"--password", pw, "--today", "2026-12-13", "backup"});
+    ASSERT_EQ(made.code, 0) << made.out;
+    const std::string id = Json(made)["id"];
+    ASSERT_EQ(Cli(dir, {"--password", pw, "signs", "clear", "2026-03-02"}).code, 0);
+    std::string bytes = dir.read(kSignsFileName);
+    ASSERT_GE(bytes.size(), 4u * kSignsRecordLength);
+    bytes[3 * kSignsRecordLength + 7] = static_cast<char>(bytes[3 * kSignsRecordLength + 7] ^ 1);
+    dir.write(kSignsFileName, bytes);
+    const test::CliRun check = Cli(dir, {"--password", pw, "check"});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(Json(check)["problems"][0]["file"], kSignsFileName) << check.out;
+    EXPECT_EQ(Json(check)["problems"][0]["record"], 4) << check.out;
+    ASSERT_EQ(Cli(dir, {"--password", pw, "restore", id}).code, 0);
+    EXPECT_EQ(Json(Cli(dir, {"--password", pw, "signs", "2026-03-02"}))["temp"], 36.55);
+    EXPECT_EQ(Json(Cli(dir, {"--password", pw, "check"}))["ok"], true);
+}
+
+}  // namespace
+}  // namespace velmora
