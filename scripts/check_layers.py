@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that includes between the folders of src/ point one way: down the layers.
+"""Checks that includes between the folders of src/ point one way, down the layers, and
+that ARCHITECTURE.md names every folder.
 
 Each folder has a layer; a file may include its own folder, any folder of a lower layer,
 and a folder of its own layer that the table allows. Run from anywhere; exit 1 on the
@@ -99,6 +100,11 @@ def main() -> int:
             wrong.append(f"{path.relative_to(ROOT.parent)}:{n}: {here} includes {there}")
     for folder in sorted(unknown):
         wrong.append(f"src/{folder}: a folder without a layer (add it to scripts/check_layers.py and ARCHITECTURE.md)")
+    # The map names every folder, so that a newcomer finds each room.
+    arch = (ROOT.parent / "ARCHITECTURE.md").read_text(encoding="utf-8")
+    for folder in sorted({folder_of(p) for p in ROOT.rglob("*.cpp")} | {folder_of(p) for p in ROOT.rglob("*.h")}):
+        if f"src/{folder}/" not in arch:
+            wrong.append(f"src/{folder}: not named in ARCHITECTURE.md")
     for line in wrong:
         print(line)
     return 1 if wrong else 0
