@@ -29,7 +29,7 @@ QString ProblemText(const HttpReply& reply, const QByteArray& method, const QUrl
 }
 
 PublishOutcome Publish(CalDavClient& client, const QUrl& collection, const std::vector<PublishItem>& items,
-                       const PublishState& state, bool force) {
+                       const PublishState& state, bool force, const std::atomic<bool>* stop) {
     PublishOutcome out;
     const std::string url = collection.toString().toStdString();
     out.state = state;
@@ -52,6 +52,10 @@ PublishOutcome Publish(CalDavClient& client, const QUrl& collection, const std::
     }
     const PublishState before = out.state;
     for (const PublishAction& a : PlanPublish(items, before, etags, force)) {
+        if (stop && stop->load()) {
+            out.error = QStringLiteral("publishing was stopped");
+            break;
+        }
         const QUrl target = CalDavClient::Member(collection, a.resource);
         QByteArray method;
         HttpReply reply;

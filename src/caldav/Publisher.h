@@ -4,6 +4,7 @@
 // is written by the caller, and only when something was sent.
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,10 @@ struct PublishOutcome {
     QString untrustedCertificate;  // with error: the fingerprint the user may choose to trust
 };
 
+// stop: when set (from another thread), no further request is sent and the run ends
+// with what it did so far.
 PublishOutcome Publish(CalDavClient& client, const QUrl& collection, const std::vector<PublishItem>& items,
-                       const PublishState& state, bool force);
+                       const PublishState& state, bool force, const std::atomic<bool>* stop = nullptr);
 
 // The message a user understands for an answer that is not success.
 QString ProblemText(const HttpReply& reply, const QByteArray& method, const QUrl& url);

@@ -37,6 +37,7 @@ void RunPublish(CliContext& ctx, const PublishOptions& o, char** argv) {
     if (!o.user.empty()) settings.user = o.user;
     if (settings.url.empty()) throw CliError("no calendar URL: give it with --url URL (it is remembered)");
     if (settings.user.empty()) throw CliError("no user name: give it with --user NAME (it is remembered)");
+    if (const std::string problem = settings.Problem(); !problem.empty()) throw CliError(problem);
 
     // Qt's notes about the environment (no session bus for the secret store) are not
     // failures of the command.

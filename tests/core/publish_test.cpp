@@ -81,6 +81,29 @@ TEST(PublishItems, DiscreetTitlesSwitchesAndAHashThatIgnoresTheTime) {
     EXPECT_EQ(Summary(MakePublishItems({}, ThreeCycles(), t1, s.Content())[0]), "Tea");
 }
 
+TEST(PublishSettings, KeptInCalendarIniAndNeverCutShort) {
+    test::TempDir root;
+    const fs::path ini = root / "Calendar.ini";
+    PublishSettings s;
+    s.url = "https://dav.example/cal/";
+    s.user = "alice";
+    s.forecast = false;
+    s.plainTitles = true;
+    s.word = "Tea";
+    s.automatic = true;
+    ASSERT_TRUE(s.Save(ini));
+    const PublishSettings back = PublishSettings::Load(ini);
+    EXPECT_EQ(std::tie(back.url, back.user, back.events, back.menstruation, back.forecast, back.plainTitles, back.word,
+                       back.automatic),
+              std::tie(s.url, s.user, s.events, s.menstruation, s.forecast, s.plainTitles, s.word, s.automatic));
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(ini, text));
+    EXPECT_EQ(text.find("password"), std::string::npos);
+    EXPECT_EQ(s.Problem(), "");
+    s.url = "https://dav.example/" + std::string(180, 'c') + "/";
+    EXPECT_EQ(s.Problem(), "the calendar URL is longer than the 199 characters the settings keep");
+}
+
 TEST(PublishPlan, EachCaseOfStateServerAndForce) {
     PublishItem item{"a@velmora", "a@velmora.ics", "body", "h1"};
     const std::vector<PublishItem> items{item};

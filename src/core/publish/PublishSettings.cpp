@@ -36,6 +36,14 @@ PublishSettings PublishSettings::Load(const std::filesystem::path& iniFile) {
     return s;
 }
 
+std::string PublishSettings::Problem() const {
+    constexpr std::size_t kMax = 199;
+    if (url.size() > kMax) return "the calendar URL is longer than the 199 characters the settings keep";
+    if (user.size() > kMax) return "the user name is longer than the 199 characters the settings keep";
+    if (word.size() > kMax) return "the title is longer than the 199 characters the settings keep";
+    return {};
+}
+
 bool PublishSettings::Save(const std::filesystem::path& iniFile) const {
     return WriteIniSection(iniFile, kSection,
                            {{"Url", url},

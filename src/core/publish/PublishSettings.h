@@ -22,6 +22,9 @@ struct PublishSettings {
     bool automatic = false;       // publish after changes (desktop program)
 
     static PublishSettings Load(const std::filesystem::path& iniFile);
+    // Why these cannot be kept (Calendar.ini keeps a value of at most 199 characters, and
+    // a URL cut short would send to another place); empty when they can.
+    std::string Problem() const;
     // False when Calendar.ini could not be written.
     bool Save(const std::filesystem::path& iniFile) const;
     // The items and titles this choice sends.

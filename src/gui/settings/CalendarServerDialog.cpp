@@ -125,6 +125,10 @@ bool CalendarServerDialog::save() {
     const QString word = txtTitleWord_->text().trimmed();
     s.word = word.isEmpty() ? std::string("\u25CF") : word.toStdString();
     s.automatic = chkAutoPublish_->isChecked();
+    if (const std::string problem = s.Problem(); !problem.empty()) {
+        lblPublishResult_->setText(QString::fromStdString(problem));
+        return false;
+    }
     const bool saved = s.Save(state_.settingsFile());
     runner_.settingsChanged();
     if (!saved) {

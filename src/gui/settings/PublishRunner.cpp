@@ -63,8 +63,10 @@ PublishRunner::PublishRunner(AppState& state, QObject* parent) : QObject(parent)
 }
 
 PublishRunner::~PublishRunner() {
-    // The worker holds no reference to the window's data; it is waited for, so that it
-    // never reports to a runner that is gone.
+    // The worker holds no reference to the window's data; it is told to send nothing more
+    // and waited for (at most the request in flight), so that it never reports to a
+    // runner that is gone.
+    stop_->store(true);
     if (worker_) worker_->wait();
 }
 
@@ -102,14 +104,14 @@ void PublishRunner::publishNow(const QString& typed, bool force) {
     const QString user = QString::fromStdString(p.settings.user);
     const QString password = typed.isEmpty() ? sessionPassword_ : typed;
     emit started();
-    worker_ = QThread::create([this, p = std::move(p), fingerprint, user, password, force] {
+    worker_ = QThread::create([this, p = std::move(p), fingerprint, user, password, force, stop = stop_] {
         caldav::PublishOutcome out;
         QString pw = password;
         if (pw.isEmpty() && !caldav::ReadServerPassword(p.collection.toString(), user, pw, out.error)) {
             out.state = p.state;
         } else {
             caldav::CalDavClient client(user, pw, fingerprint);
-            out = caldav::Publish(client, p.collection, p.items, p.state, force);
+            out = caldav::Publish(client, p.collection, p.items, p.state, force, stop.get());
         }
         QMetaObject::invokeMethod(this, [this, out] { done(out); }, Qt::QueuedConnection);
     });

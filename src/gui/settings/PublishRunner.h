@@ -8,6 +8,8 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "caldav/Publisher.h"
@@ -62,6 +64,7 @@ private:
     bool again_ = false;
     QString sessionPassword_;
     std::optional<bool> automatic_;  // read once: every paint asks
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace velmora::gui
