@@ -38,8 +38,6 @@ nlohmann::json CyclesJson(const CycleHistory& h) {
     return cycles;
 }
 
-double RoundedSpread(double stddev) { return std::round(stddev * 100) / 100; }
-
 namespace {
 
 nlohmann::json PausesJson(const PauseList& pauses) {
@@ -74,7 +72,7 @@ void RegisterInsightCommands(CLI::App& app, CliContext& ctx) {
                        {"late_days", c.lateDays},
                        {"fertile_start", OptionalIsoDay(fertile ? std::optional(fertile->first) : std::nullopt)},
                        {"fertile_end", OptionalIsoDay(fertile ? std::optional(fertile->last) : std::nullopt)},
-                       {"ovulation", OptionalIsoDay(fertile ? std::optional(fertile->ovulation) : std::nullopt)},
+                       {"ovulation", OptionalIsoDay(fertile && fertile->ovulation ? std::optional(fertile->ovulation) : std::nullopt)},
                        {"pause", c.pauseOpen}});
         });
     }

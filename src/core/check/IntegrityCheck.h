@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/check/IntegrityReport.h"
+#include "core/storage/DayNumber.h"
 #include "core/storage/Storage.h"
 
 namespace velmora {
@@ -16,6 +17,8 @@ struct IntegrityOptions {
     bool quick = false;
     // The password the data was opened with (the data key is stored under it).
     std::string password;
+    // Today, to tell marks far in the future; 0 leaves that out.
+    DayNumber today = 0;
 };
 
 IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& options);
