@@ -107,6 +107,7 @@ void MainWindow::buildWindow() {
         l->setObjectName(QString::fromLatin1(list.name));
         l->setAccessibleName(QString::fromLatin1(list.spoken));
         ShowFocusFrame(l);
+        ShowScrollHandle(l);
         l->hide();
         lists_.push_back(l);
     }
