@@ -15,11 +15,17 @@ PACKAGES=(
   qt6-qpa-plugins
   xvfb xauth trayer x11-utils openbox
   fonts-dejavu-core
-  libical-dev python3-icalendar poppler-utils
+  libical-dev python3-icalendar python3-dateutil poppler-utils
   libsodium-dev
   qtkeychain-qt6-dev radicale openssl
   desktop-file-utils appstream dpkg-dev groff-base
   clang libclang-rt-14-dev python3
+  # dpkg-shlibdeps (the package's dependencies) asks file(1) what each program is.
+  file
+  # The read-only, immutable and full-disk tests: unshare and mount, chattr and lsattr.
+  util-linux mount e2fsprogs
+  # The accessibility bus, through which screen readers see the window.
+  at-spi2-core
 )
 
 # One query for all of them.

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir;
     options.executable = QCoreApplication::applicationFilePath().toStdString();
     velmora::gui::MainWindow window(std::move(options));
-    if (!window.load()) return 0;
+    // Refused (Cancel at the password prompt, an unreadable folder): not a success.
+    if (!window.load()) return 1;
     QObject::connect(&window, &velmora::gui::MainWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&instance, &velmora::gui::SingleInstance::activationRequested, &window,

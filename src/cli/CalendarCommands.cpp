@@ -46,7 +46,8 @@ int KindOf(const std::string& word) {
 
 void RegisterCalendarCommands(CLI::App& app, CliContext& ctx) {
     {
-        auto* cmd = app.add_subcommand("stats", "the cycle statistics");
+        auto* cmd = app.add_subcommand("stats", "the cycle statistics; stddev is the sample standard deviation of the "
+                                                 "cycle lengths");
         auto cycles = std::make_shared<int>(0);
         cmd->add_option("--cycles", *cycles, "number of cycles")->check(CLI::Range(1, 10000));
         cmd->callback([&ctx, cycles] {
@@ -58,9 +59,11 @@ void RegisterCalendarCommands(CLI::App& app, CliContext& ctx) {
                        {"shortest", st.shortest},
                        {"shortest_start", OptionalDay(st.shortestStart)},
                        {"duration", st.duration},
-                       {"last_start", IsoDate(st.lastStart)},
+                       // The forecast's stand-in start of a folder without a first day is no date.
+                       {"last_start", st.lastStart > Date{1959, 1, 1} ? nlohmann::json(IsoDate(st.lastStart))
+                                                                      : nlohmann::json(nullptr)},
                        {"cycles", CyclesJson(history)},
-                       {"stddev", RoundedSpread(history.stddev)}});
+                       {"stddev", history.stddev}});
         });
     }
     {

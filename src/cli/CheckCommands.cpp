@@ -10,6 +10,7 @@ void RegisterCheckCommands(CLI::App& app, CliContext& ctx) {
         Storage& s = ctx.storage();
         IntegrityOptions options;
         options.password = StoredPassword(s);
+        options.today = DateToDayNumber(ctx.today());
         const IntegrityReport report = CheckDataFolder(s, options);
         nlohmann::json problems = nlohmann::json::array();
         for (const IntegrityProblem& p : report.problems())
@@ -23,6 +24,12 @@ void RegisterCheckCommands(CLI::App& app, CliContext& ctx) {
             for (const IntegrityProblem& n : report.notes())
                 recovered.push_back({{"file", n.file}, {"what", FromCodePage(n.problem)}});
             out["recovered"] = recovered;
+        }
+        if (!report.suspicious().empty()) {
+            nlohmann::json suspicious = nlohmann::json::array();
+            for (const IntegrityProblem& n : report.suspicious())
+                suspicious.push_back({{"file", n.file}, {"record", n.record}, {"what", FromCodePage(n.problem)}});
+            out["suspicious"] = suspicious;
         }
         PrintJson(out);
         if (!report.ok()) throw CheckFailed();

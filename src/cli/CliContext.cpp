@@ -21,8 +21,10 @@ Storage& CliContext::storage() {
     if (!storage_) {
         std::optional<std::filesystem::path> given;
         if (!dataDirOption.empty()) given = dataDirOption;
-        auto dir = ResolveDataFolder(given, executableDir);
+        auto dir = ResolveDataFolder(given, executableDir, !readOnlyCommand);
         std::error_code ec;
+        if (readOnlyCommand && !std::filesystem::exists(dir, ec))
+            throw CliError("the data folder " + dir.string() + " does not exist: there is nothing to read");
         if (!std::filesystem::is_directory(dir, ec)) throw CliError("cannot use data folder " + dir.string());
         storage_ = std::make_unique<Storage>(dir);
         InstallAutomaticBackups(*this, *storage_);

@@ -41,6 +41,8 @@ public:
     // Opens a vault folder instead of the password (then set-password needs no old one).
     std::string recoveryCodeOption;
     std::string executableDir;
+    // A command that only reads: a missing data folder is said, never created.
+    bool readOnlyCommand = false;
 
     // The storage of the data folder, after the password check.
     Storage& storage();

@@ -15,8 +15,6 @@ CycleInsight LoadInsight(CliContext& ctx, int cycles);
 nlohmann::json OptionalIsoDay(const std::optional<DayNumber>& day);
 // [{"start","length","bleeding"}], oldest first; bleeding is null without a last-day mark.
 nlohmann::json CyclesJson(const CycleHistory& history);
-// The standard deviation to two decimals.
-double RoundedSpread(double stddev);
 
 void RegisterReadingCommand(CLI::App& app, CliContext& ctx);
 

@@ -39,8 +39,6 @@ nlohmann::json CyclesJson(const CycleHistory& h) {
     return cycles;
 }
 
-double RoundedSpread(double stddev) { return std::round(stddev * 100) / 100; }
-
 namespace {
 
 nlohmann::json PausesJson(const PauseList& pauses) {
@@ -82,7 +80,7 @@ void RegisterInsightCommands(CLI::App& app, CliContext& ctx) {
                        {"late_days", c.lateDays},
                        {"fertile_start", OptionalIsoDay(fertile ? std::optional(fertile->first) : std::nullopt)},
                        {"fertile_end", OptionalIsoDay(fertile ? std::optional(fertile->last) : std::nullopt)},
-                       {"ovulation", OptionalIsoDay(fertile ? std::optional(fertile->ovulation) : std::nullopt)},
+                       {"ovulation", OptionalIsoDay(fertile && fertile->ovulation ? std::optional(fertile->ovulation) : std::nullopt)},
                        {"pause", c.pauseOpen},
                        {"forecast_source", learned ? "temperature" : "average"},
                        {"forecast_rule", c.nextStart ? nlohmann::json(ForecastSourceText(learned)) : nullptr},

@@ -1,4 +1,6 @@
 // Commands on day texts and the password.
+#include <iostream>
+
 #include "CliContext.h"
 #include "core/crypto/clsR.h"
 #include "core/album/Album.h"
@@ -94,14 +96,26 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
                 ctx.passwordOption = *oldPw;
                 ctx.passwordGiven = true;
             }
+            // With --password-file its first line is the old password on every folder, empty
+            // when there is none: "old, then new" never takes the old line for the new one.
+            const bool oldFromFile = !oldGiven && !ctx.passwordGiven && !ctx.passwordFileOption.empty() &&
+                                     ctx.recoveryCodeOption.empty();
+            if (oldFromFile) ctx.GivenPassword();
             Storage* s = nullptr;
             try {
                 s = &ctx.storage();
             } catch (const WrongPassword&) {
                 throw CliError("wrong old password");
             }
+            if (oldFromFile && ctx.checkedPassword().empty() && !ctx.passwordOption.empty())
+                throw CliError("wrong old password: the data has no password, so the old password's line must be "
+                               "empty; nothing was changed");
             std::string newText = *newPw;
             if (!oldGiven) newText = NewPassword(ctx, *newFile);
+            if (oldFromFile && ctx.passwordFileOption == "-" && *newFile == "-" &&
+                std::cin.peek() != std::char_traits<char>::eof())
+                throw CliError("standard input holds more than the old and the new password, one line each; "
+                               "nothing was changed");
             std::string newBytes;
             try {
                 newBytes = ToCodePage(newText);

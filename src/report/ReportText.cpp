@@ -1,5 +1,7 @@
 #include "report/ReportText.h"
 
+#include "core/calendar/CyclePlausibility.h"
+
 #include <QDate>
 #include <QLocale>
 
@@ -33,6 +35,14 @@ QString TodayCycleLine(const CycleInsight& in) {
 QString SpreadText(const CycleHistory& h) {
     if (h.cycles.size() < 2) return QStringLiteral("\u2014");
     return QStringLiteral("\u00b1%1 days").arg(h.stddev, 0, 'f', 1);
+}
+
+QString ImplausibleCycleText(const CycleHistory& h) {
+    const auto c = ImplausiblyLongCycle(h);
+    if (!c) return {};
+    return QStringLiteral("A counted cycle of %1 days (from %2) is too long for one cycle: a first day may be "
+                          "missing, or a mark damaged (velmora-cli check). It is part of the figures above.")
+        .arg(QLocale().toString(c->length), LongDay(c->start));
 }
 
 }  // namespace velmora::report

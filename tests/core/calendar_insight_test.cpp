@@ -2,14 +2,19 @@
 // iCalendar recurrence rules and CSV rows.
 #include <gtest/gtest.h>
 
+#include <libical/ical.h>
+
 #include <cmath>
+#include <set>
 
 #include "core/calendar/CycleAlerts.h"
 #include "core/calendar/CycleInsight.h"
+#include "core/calendar/CyclePlausibility.h"
 #include "core/calendar/MonthInsight.h"
 #include "core/export/CalendarIcs.h"
 #include "core/export/CycleCsv.h"
 #include "core/settings/IniFile.h"
+#include "core/events/Recurrence.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -137,6 +142,56 @@ TEST(Pauses, HoldTheForecastWhileOpenAndUntilTheNextFirstDay) {
     EXPECT_FALSE(month[8].ovulation);
 }
 
+// A pause planned ahead (29 Jun to 20 Jul, the last first day 25 May): the grid, today's
+// cycle and the exported cycles show nothing inside it nor after it, until a new first day.
+TEST(Pauses, EveryOutputStopsTheForecastAtAPauseUntilANewFirstDay) {
+    std::vector<MarkPoint> marks = SixCycles();
+    const PauseList pause({P(D(2026, 6, 29), D(2026, 7, 20), PauseKind::Pregnancy)});
+    for (const Date today : {Date{2026, 6, 13}, Date{2026, 7, 20}, Date{2026, 8, 1}}) {
+        const CycleInsight in = MakeCycleInsight(marks, 12, pause, today);
+        const DayNumber t = DateToDayNumber(today);
+        for (const ForecastCycle& f : ForecastCycles(in.current, in.history.stats, pause, 3)) {
+            EXPECT_LT(f.bleedingLast, D(2026, 6, 29)) << FormatIsoDate(today);
+            if (f.fertile) {
+                EXPECT_LT(f.fertile->last, D(2026, 6, 29)) << FormatIsoDate(today);
+            }
+        }
+        if (in.current.nextStart) {
+            EXPECT_LT(*in.current.nextStart, D(2026, 6, 29));
+        }
+        for (int month = 6; month <= 9; ++month) {
+            MonthMarks grid;
+            CycleStats s = in.history.stats;
+            PrognosMenses(grid, s, month, 2026, today);
+            ApplyPauses(grid, pause, s, month, 2026, today);
+            for (int d = 1; d <= DaysInMonth(month, 2026); ++d) {
+                const DayNumber day = D(2026, month, d);
+                const bool shown = ForecastShown(pause, D(2026, 5, 25), t, day);
+                EXPECT_EQ(shown, t < D(2026, 6, 29) && day < D(2026, 6, 29)) << FormatIsoDate(DayNumberToDate(day));
+                if (!shown) {
+                    EXPECT_FALSE(grid[d].future || grid[d].fertile || grid[d].ovulation)
+                        << FormatIsoDate(today) << " " << FormatIsoDate(DayNumberToDate(day));
+                }
+            }
+        }
+    }
+    // Seen before the pause: the next period is still forecast, its fertile days (1 Jul on) are not.
+    const CycleInsight before = MakeCycleInsight(marks, 12, pause, Date{2026, 6, 13});
+    EXPECT_EQ(before.current.nextStart, D(2026, 6, 22));
+    ASSERT_EQ(ForecastCycles(before.current, before.history.stats, pause, 3).size(), 1u);
+    EXPECT_FALSE(ForecastCycles(before.current, before.history.stats, pause, 3)[0].fertile);
+    const std::string ics = CalendarIcs({}, before, DateTime{Date{2026, 6, 13}, 8, 0, 0});
+    EXPECT_NE(ics.find("forecast-1-menstruation"), std::string::npos);
+    EXPECT_EQ(ics.find("forecast-2-"), std::string::npos);
+    EXPECT_EQ(ics.find("Fertile days"), std::string::npos);
+    EXPECT_EQ(ics.find("Ovulation"), std::string::npos);
+
+    // A first day after the pause starts the forecast again.
+    marks.push_back({D(2026, 8, 3), kFirstDay});
+    const CycleInsight after = MakeCycleInsight(marks, 12, pause, Date{2026, 8, 10});
+    EXPECT_EQ(after.current.nextStart, D(2026, 8, 31));
+}
+
 TEST(Pauses, SettingsFileRoundTripKeepsOtherLines) {
     test::TempDir dir;
     dir.write("Calendar.ini", "[Main]\r\nLife=False\r\n[Pauses]\r\n; mine\r\nPause1=junk\r\n[Other]\r\nx=1\r\n");
@@ -165,6 +220,15 @@ TEST(CycleHistory, SpreadAgainstAHandWorkedTable) {
     EXPECT_EQ(ForecastRange(D(2026, 5, 25), h.stddev), std::make_pair(D(2026, 5, 22), D(2026, 5, 28)));
     EXPECT_EQ(CycleLengthStdDev({{0, 28, 0}}), 0.0);
     EXPECT_FALSE(ForecastRange(D(2026, 5, 25), 0.4));
+}
+
+// Past 90 days a counted cycle is told, the longest first; it still counts.
+TEST(CycleHistory, AnImplausiblyLongCycleIsTheLongestPastNinetyDays) {
+    CycleHistory h;
+    h.cycles = {{D(2026, 1, 1), 28, 5}, {D(2026, 1, 29), 91, 5}, {D(2026, 4, 30), 1695, 0}, {D(2030, 12, 1), 30, 4}};
+    EXPECT_EQ(ImplausiblyLongCycle(h), (CountedCycle{D(2026, 4, 30), 1695, 0}));
+    h.cycles = {{D(2026, 1, 1), 28, 5}, {D(2026, 1, 29), 90, 5}};
+    EXPECT_EQ(ImplausiblyLongCycle(h), std::nullopt);
 }
 
 TEST(CycleAlerts, LateAndNearOncePerDay) {
@@ -198,25 +262,87 @@ EventRecord Event(const Date& first, const char* frequency, bool limited = false
     return r;
 }
 
-TEST(CalendarIcs, RecurrenceRuleForEachFrequency) {
+TEST(CalendarIcs, RecurrenceSeriesForEachFrequency) {
     struct Case {
         EventRecord rec;
-        const char* rule;
+        std::vector<IcsSeries> series;
     } cases[] = {
-        {Event({2026, 3, 3}, "Once only"), ""},
-        {Event({2026, 3, 3}, "Daily"), "FREQ=DAILY"},
-        {Event({2026, 3, 3}, "Weekly"), "FREQ=WEEKLY;BYDAY=TU"},
-        {Event({2026, 3, 1}, "Weekly", true, 3), "FREQ=WEEKLY;COUNT=4;BYDAY=SU"},
-        {Event({2026, 3, 3}, "Bi-Weekly"), "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU"},
-        {Event({2026, 3, 3}, "Monthly"), "FREQ=MONTHLY"},
-        {Event({2026, 1, 31}, "Monthly", true, 2), "FREQ=MONTHLY;COUNT=3;BYMONTHDAY=28,29,30,31;BYSETPOS=-1"},
-        {Event({2026, 1, 30}, "Bi-Monthly"), "FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=28,29,30;BYSETPOS=-1"},
-        {Event({2026, 3, 3}, "Yearly"), "FREQ=YEARLY"},
-        {Event({2024, 2, 29}, "Yearly"), "FREQ=YEARLY;BYMONTHDAY=28,29;BYMONTH=2;BYSETPOS=-1"},
-        {Event({2026, 3, 3}, "Daily", true, 0), ""},
-        {Event({2026, 3, 3}, "fortnightly"), ""},
+        {Event({2026, 3, 3}, "Once only"), {{D(2026, 3, 3), ""}}},
+        {Event({2026, 3, 3}, "Daily"), {{D(2026, 3, 3), "FREQ=DAILY"}}},
+        {Event({2026, 3, 3}, "Weekly"), {{D(2026, 3, 3), "FREQ=WEEKLY;BYDAY=TU"}}},
+        {Event({2026, 3, 1}, "Weekly", true, 3), {{D(2026, 3, 1), "FREQ=WEEKLY;COUNT=4;BYDAY=SU"}}},
+        {Event({2026, 3, 3}, "Bi-Weekly"), {{D(2026, 3, 3), "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU"}}},
+        {Event({2026, 3, 3}, "Monthly"), {{D(2026, 3, 3), "FREQ=MONTHLY"}}},
+        // Without end, 31 Jan, then the 28th on: the shortened day is carried on.
+        {Event({2026, 1, 31}, "Monthly"), {{D(2026, 1, 31), ""}, {D(2026, 2, 28), "FREQ=MONTHLY"}}},
+        // A limited one reaches each month from the first date: only a shorter month falls back.
+        {Event({2026, 1, 31}, "Monthly", true, 2),
+         {{D(2026, 1, 31), "FREQ=MONTHLY;COUNT=3;BYMONTHDAY=28,29,30,31;BYSETPOS=-1"}}},
+        {Event({2026, 3, 31}, "Monthly"),
+         {{D(2026, 3, 31), ""}, {D(2026, 4, 30), "FREQ=MONTHLY;COUNT=10"}, {D(2027, 2, 28), "FREQ=MONTHLY"}}},
+        {Event({2026, 3, 30}, "Bi-Monthly", true, 1),
+         {{D(2026, 3, 30), "FREQ=MONTHLY;COUNT=2;INTERVAL=2;BYMONTHDAY=28,29,30;BYSETPOS=-1"}}},
+        {Event({2026, 1, 30}, "Bi-Monthly"), {{D(2026, 1, 30), "FREQ=MONTHLY;INTERVAL=2"}}},
+        {Event({2026, 1, 31}, "Bi-Monthly"),
+         {{D(2026, 1, 31), "FREQ=MONTHLY;COUNT=4;INTERVAL=2"}, {D(2026, 9, 30), "FREQ=MONTHLY;INTERVAL=2"}}},
+        {Event({2026, 3, 3}, "Yearly"), {{D(2026, 3, 3), "FREQ=YEARLY"}}},
+        {Event({2024, 2, 29}, "Yearly"), {{D(2024, 2, 29), ""}, {D(2025, 2, 28), "FREQ=YEARLY"}}},
+        {Event({2024, 2, 29}, "Yearly", true, 3),
+         {{D(2024, 2, 29), "FREQ=YEARLY;COUNT=4;BYMONTHDAY=28,29;BYMONTH=2;BYSETPOS=-1"}}},
+        {Event({2026, 3, 3}, "Daily", true, 0), {{D(2026, 3, 3), ""}}},
+        {Event({2026, 3, 3}, "fortnightly"), {{D(2026, 3, 3), ""}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(RecurrenceRuleText(c.rec), c.rule) << c.rec.frequency;
+    for (const Case& c : cases)
+        EXPECT_EQ(RecurrenceSeries(c.rec), c.series) << c.rec.frequency << " " << FormatIsoDate(DayNumberToDate(c.rec.firstDay));
+}
+
+// What another calendar computes from the feed is the program's own calendar: libical's
+// recurrence iterator expands the exported series over eight years and finds exactly the
+// dates of the program's recurrence, for every frequency, the month ends and limits.
+TEST(CalendarIcs, AnotherCalendarExpandsTheFeedToTheProgramsOwnDates) {
+    const DayNumber from = D(2024, 1, 1), to = D(2031, 12, 31);
+    const Date starts[] = {{2024, 1, 28}, {2024, 1, 29}, {2024, 1, 30}, {2024, 1, 31}, {2024, 2, 29},
+                           {2024, 3, 30}, {2024, 3, 31}, {2024, 5, 31}, {2024, 8, 31}, {2025, 1, 29},
+                           {2025, 10, 31}, {2025, 12, 31}};
+    for (const char* frequency : {"Once only", "Daily", "Weekly", "Bi-Weekly", "Monthly", "Bi-Monthly", "Yearly"}) {
+        for (const Date& start : starts) {
+            for (const int count : {-1, 0, 4, 13}) {
+                IcsEvent ev;
+                ev.record = 1;
+                ev.rec = Event(start, frequency, count >= 0, std::max(count, 0));
+                ev.summary = "x";
+                const std::string ics = CalendarIcs({ev}, CycleInsight{}, DateTime{Date{2024, 1, 1}, 8, 0, 0});
+                std::set<DayNumber> feed;
+                icalcomponent* cal = icalparser_parse_string(ics.c_str());
+                ASSERT_NE(cal, nullptr);
+                for (icalcomponent* e = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); e;
+                     e = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
+                    const icaltimetype dtstart = icalcomponent_get_dtstart(e);
+                    icalproperty* rrule = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY);
+                    if (!rrule) {
+                        feed.insert(D(dtstart.year, dtstart.month, dtstart.day));
+                        continue;
+                    }
+                    icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(rrule), dtstart);
+                    for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+                         t = icalrecur_iterator_next(it)) {
+                        const DayNumber d = D(t.year, t.month, t.day);
+                        if (d > to) break;
+                        feed.insert(d);
+                    }
+                    icalrecur_iterator_free(it);
+                }
+                icalcomponent_free(cal);
+                std::vector<Occurrence> occurrences;
+                MonthOccurrences(RecurrenceRule::FromRecord(ev.rec), from, to, occurrences);
+                std::set<DayNumber> own;
+                for (const Occurrence& o : occurrences)
+                    if (!o.reminder) own.insert(o.shown);
+                EXPECT_EQ(feed, own) << frequency << " from " << FormatIsoDate(start) << ", count " << count << "\n"
+                                     << ics;
+            }
+        }
+    }
 }
 
 TEST(CalendarIcs, EventsMenstruationsAndForecastInFoldedText) {

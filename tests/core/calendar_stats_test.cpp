@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/calendar/CycleStats.h"
+#include "core/calendar/SpokenDay.h"
 #include "support/TempDir.h"
 
 namespace velmora {
@@ -153,6 +154,33 @@ TEST(StatusText, OrderAndSwitches) {
     DisplaySwitches noMenses;
     noMenses.menses = false;
     EXPECT_EQ(DayStatusText(day, false, noMenses), " Fertility day  Intercourse");
+}
+
+// The name a screen reader says for a grid cell: the date in words, then what the cell
+// shows, as the switches let it show.
+TEST(SpokenDay, DateThenWhatTheCellShows) {
+    DayMarks first;
+    first.kind = kFirstDay;
+    first.fertile = true;
+    DayMarks forecast;
+    forecast.future = forecast.fertile = forecast.ovulation = true;
+    forecast.intercourse = FitIntercourse("1");
+    DisplaySwitches all, none;
+    none.menses = none.prognos = none.ovulation = none.life = false;
+    struct Case {
+        Date date;
+        const DayMarks& day;
+        bool today, paused;
+        const DisplaySwitches& sw;
+        const char* said;
+    } cases[] = {
+        {{2026, 3, 3}, first, false, false, all, "Tuesday 3 March 2026, first day of menstruation, fertile"},
+        {{2026, 3, 3}, first, true, true, none, "Tuesday 3 March 2026, today, pause"},
+        {{2024, 2, 29}, forecast, false, false, all,
+         "Thursday 29 February 2024, expected menstruation, fertile, probable ovulation, intercourse"},
+        {{2026, 11, 1}, DayMarks{}, false, false, all, "Sunday 1 November 2026"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpokenDayName(c.date, c.day, c.today, c.paused, c.sw), c.said);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(Cli, FullDiskFailsTheSaveAndKeepsTheOldText) {
     const std::string d = velmora::test::ShellQuote((dir / "mnt").string());
     const std::string cli = velmora::test::ShellQuote(VELMORA_CLI_PATH) + " --data-dir " + d;
     if (RunScript("unshare -rm true && echo yes").find("yes") == std::string::npos)
-        GTEST_SKIP() << "no mount namespaces here";
+        GTEST_SKIP() << "no user and mount namespaces here (unshare -rm fails), so no tmpfs can be mounted";
     const std::string oldText(1000, 'a');
     const std::string script = "mkdir -p " + d + " && unshare -rm sh -c '" +
                                "mount -t tmpfs -o size=128k tmpfs " + d + " || exit 0; " + cli +
@@ -130,6 +130,52 @@ TEST(Cli, PasswordFromFileOrStandardInput) {
     EXPECT_EQ(Cli(dir, {"--password-file", "-", "set-password", "--new-password-file", "-"}, "wrong\nthird\n").code,
               1);
     EXPECT_EQ(Cli(dir, {"set-password", "second"}).code, 2);  // OLD without NEW
+}
+
+// "old, then new" from standard input reads exactly those two lines, with a password
+// stored or not; anything else changes nothing and says why.
+TEST(Cli, SetPasswordFromStandardInputReadsOldThenNew) {
+    const std::vector<std::string> args = {"--password-file", "-", "set-password", "--new-password-file", "-"};
+    struct Case {
+        const char* stored;  // "" : none
+        const char* input;
+        int code;
+        const char* opensWith;  // the password the data has afterwards
+        const char* says;
+    } cases[] = {
+        {"", "\nnew\n", 0, "new", ""},
+        {"", "x\nnew\n", 1, "", "the data has no password"},
+        {"", "\nnew\nextra\n", 1, "", "more than the old and the new password"},
+        {"", "\n", 1, "", "no password on standard input"},
+        {"old", "old\nnew\n", 0, "new", ""},
+        {"old", "\nnew\n", 1, "old", "wrong old password"},
+        {"old", "old\n\n", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        velmora::test::TempDir dir;
+        ASSERT_EQ(Cli(dir, {"write-day", "2026-12-12", "diary", "kept"}).code, 0);
+        if (*c.stored) {
+            ASSERT_EQ(Cli(dir, {"set-password", "", c.stored}).code, 0);
+        }
+        const CliRun r = Cli(dir, args, c.input);
+        EXPECT_EQ(r.code, c.code) << c.input << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.input << r.out;
+        const CliRun day = Cli(dir, {"--password", c.opensWith, "day", "2026-12-12"});
+        EXPECT_EQ(day.code, 0) << c.input << ": the data opens with \"" << c.opensWith << "\"" << day.out;
+    }
+}
+
+// A read on a folder that is not there says so and leaves nothing behind.
+TEST(Cli, AReadOfAMissingFolderCreatesNothing) {
+    velmora::test::TempDir holder;
+    const std::string missing = (holder / "nowhere").string();
+    for (const char* command : {"stats", "month 2026-01", "check", "notebooks", "diary-days"}) {
+        const std::string out = RunScript(velmora::test::ShellQuote(VELMORA_CLI_PATH) + " --data-dir " +
+                                          velmora::test::ShellQuote(missing) + " " + command + "; echo \"exit=$?\"");
+        EXPECT_NE(out.find("exit=1"), std::string::npos) << command << out;
+        EXPECT_NE(out.find("does not exist"), std::string::npos) << command << out;
+        EXPECT_FALSE(std::filesystem::exists(missing)) << command;
+    }
 }
 
 TEST(Cli, NewDataFolderIsPrivate) {

@@ -59,7 +59,7 @@ TEST(CliTrust, CheckPassesACleanFolderAndFailsRandomMarks) {
 
     // Not one random record is a mark on a calendar day: the fallbacks, no absurd figure.
     EXPECT_EQ(Cli(dir, {"stats"}).out,
-              "{\"average\":28,\"cycles\":[],\"duration\":5,\"last_start\":\"1959-01-01\",\"longest\":28,"
+              "{\"average\":28,\"cycles\":[],\"duration\":5,\"last_start\":null,\"longest\":28,"
               "\"longest_start\":null,\"shortest\":28,\"shortest_start\":null,\"stddev\":0.0}\n");
     const CliRun month = Cli(dir, {"month", "2026-01"});
     ASSERT_EQ(month.code, 0) << month.out;
@@ -103,8 +103,11 @@ TEST(CliTrust, AnImmutableRecordFileIsReadAndRefusesWrites) {
     TempDir dir;
     ASSERT_EQ(Cli(dir, {"write-day", "2026-01-05", "diary", "fixed"}).code, 0);
     const std::string file = ShellQuote((dir / "diarym.db").string());
-    if (RunScript("chattr +i " + file + " && echo set").find("set") == std::string::npos)
-        GTEST_SKIP() << "chattr +i is not possible here";
+    // Judged by chattr's exit status and by lsattr: an error message may hold any word.
+    const std::string made = RunScript("chattr +i " + file + " && lsattr -d " + file + " && echo chattr-exit=0");
+    const std::string flags = made.substr(0, made.find(' '));
+    if (made.find("chattr-exit=0") == std::string::npos || flags.find('i') == std::string::npos)
+        GTEST_SKIP() << "the immutable flag cannot be set here (needs root on ext2/3/4, btrfs or xfs): " << made;
     const CliRun day = Cli(dir, {"day", "2026-01-05"});
     const CliRun write = Cli(dir, {"write-day", "2026-01-05", "diary", "changed"});
     RunScript("chattr -i " + file);
@@ -153,7 +156,7 @@ TEST(CliTrust, ReadOnlyMountReadsEverythingAndRefusesWrites) {
     const std::string out = OnReadOnlyMount(dir, " --password pw",
                                             "'day 2026-01-05' notebooks diary-days 'month 2026-01' stats check "
                                             "'write-day 2026-01-05 diary lost' 'mark 2026-01-09 first' 'caption 2 x'");
-    if (out.empty()) GTEST_SKIP() << "cannot bind-mount here";
+    if (out.empty()) GTEST_SKIP() << "a read-only bind mount cannot be made here (needs user and mount namespaces: unshare -rm, mount)";
     auto answer = [&](const std::string& command) { return AnswerTo(out, command); };
     EXPECT_NE(answer("day 2026-01-05").find("\"diary\":\"stored text\""), std::string::npos) << out;
     EXPECT_NE(answer("notebooks").find("[\"Phone\",\"Garden\","), std::string::npos) << out;
@@ -184,7 +187,7 @@ TEST(CliTrust, AnUnfinishedChangeOnAReadOnlyMountIsSaidNotShownHalfDone) {
         velmora::WriteDayText(s, {2026, 1, 5}, "Diary", std::string(900, 'x'));
     }
     const std::string out = OnReadOnlyMount(dir, "", "'day 2026-01-05' stats diary-days check");
-    if (out.empty()) GTEST_SKIP() << "cannot bind-mount here";
+    if (out.empty()) GTEST_SKIP() << "a read-only bind mount cannot be made here (needs user and mount namespaces: unshare -rm, mount)";
     for (const char* c : {"day 2026-01-05", "stats", "diary-days", "check"}) {
         const std::string a = AnswerTo(out, c);
         EXPECT_NE(a.find("exit=1"), std::string::npos) << c << "\n" << out;

@@ -42,14 +42,18 @@ TEST(WrapText, UsesTheGivenMeasure) {
     EXPECT_EQ(WrapText("WW ii WW", measure, 9), (Lines{"WW ii", "WW"}));
 }
 
-TEST(HelpTopics, SevenPagesWithTheirTitles) {
+TEST(HelpTopics, PagesWithTheirTitles) {
     const std::vector<HelpTopic>& topics = HelpTopics();
-    ASSERT_EQ(topics.size(), 7u);
     const char* entries[] = {"Introduction", "Menstrual Calendar", "Diary", "Events Reminder",
-                             "Image album", "Statistic and settings", "Notes"};
+                             "Image album", "Statistic and settings", "Notes", "Cycle line and alerts",
+                             "Pauses", "Chart and report", "Exports", "Vault", "Backups and restore",
+                             "Integrity check", "Read-only folder"};
     const char* titles[] = {"     Introduction.",       "     Menstrual Calendar.",        "      Diary.",
                             "      Events Reminder.",    "      Image(Photo) Album.",        "      Statistic and settings.",
-                            "      Notes."};
+                            "      Notes.",              "      Cycle line and alerts.",     "      Pauses.",
+                            "      Chart and report.",   "      Exports.",                   "      Vault.",
+                            "      Backups and restore.", "      Integrity check.",          "      Read-only folder."};
+    ASSERT_EQ(topics.size(), std::size(entries));
     for (size_t i = 0; i < topics.size(); ++i) {
         EXPECT_EQ(topics[i].entry, entries[i]);
         EXPECT_EQ(topics[i].title, titles[i]);

@@ -2,6 +2,10 @@
 // weekly event, the pauses, and the exports read back by real readers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "core/storage/DayNumber.h"
@@ -93,6 +97,35 @@ TEST(InsightCli, TheIssueScenario) {
     EXPECT_EQ(report, json::parse(R"({"ok":true,"pages":2})"));
     // poppler reads it back as a PDF of two pages.
     EXPECT_EQ(Shell("pdfinfo " + ShellQuote(pdf) + " | sed -n 's/^Pages: *//p'"), "2\n");
+}
+
+// A pause planned ahead: neither the month, nor today's cycle after it, nor the exported
+// calendar forecasts anything inside or after it.
+TEST(InsightCli, EveryOutputLeavesThePauseWithoutForecast) {
+    TempDir dir;
+    MarkScenario(dir);
+    CliJson(dir, {"pause", "add", "2026-06-29", "2026-07-20", "--kind", "pregnancy"});
+    const std::string ics = (dir / "paused.ics").string();
+    EXPECT_EQ(Cli(dir, {"--today", "2026-06-13", "export-ics", ics}).out, "{\"ok\":true}\n");
+    std::ifstream in(ics, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("DTSTART;VALUE=DATE:20260622"), std::string::npos) << "the period before the pause";
+    for (const char* month : {"202607", "202608", "202609"})
+        EXPECT_EQ(text.find(std::string("DTSTART;VALUE=DATE:") + month), std::string::npos) << month << text;
+    for (const char* month : {"2026-07", "2026-08"}) {
+        const json days = CliJson(dir, {"--today", "2026-06-13", "month", month})["days"];
+        for (const json& d : days)
+            EXPECT_FALSE(d["future"] == true || d["fertile"] == true || d["ovulation"] == true) << month << d;
+    }
+    EXPECT_EQ(CliJson(dir, {"--today", "2026-07-25", "cycle"})["next_start"], nullptr);
+}
+
+// JSON keeps a figure whole; rounding is for what a person reads.
+TEST(InsightCli, TheSpreadKeepsItsPrecision) {
+    TempDir dir;
+    for (const char* first : {"2026-01-01", "2026-01-29", "2026-02-28"}) CliJson(dir, {"mark", first, "first"});
+    const json stats = CliJson(dir, {"stats"});
+    EXPECT_DOUBLE_EQ(stats["stddev"].get<double>(), std::sqrt(2.0)) << stats;  // cycles of 28 and 30 days
 }
 
 TEST(InsightCli, PausesLeaveAGapOutOfTheStatistics) {

@@ -8,6 +8,7 @@
 #include "core/calendar/CycleHistory.h"
 #include "core/calendar/Marks.h"
 #include "core/check/IntegrityCheck.h"
+#include "core/check/MarkPlausibility.h"
 #include "core/check/RecordChecks.h"
 #include "core/crypto/clsR.h"
 #include "core/events/EventRecord.h"
@@ -252,6 +253,33 @@ TEST_F(FolderCheck, RandomBytesListAFewHundredProblemsAndCountTheRest) {
     ASSERT_EQ(problems.size(), IntegrityReport::kListedPerFile + 1);
     EXPECT_EQ(problems.back().file, "diaryr.db");
     EXPECT_NE(problems.back().problem.find("more problems are not listed"), std::string::npos);
+}
+
+// One flipped bit of a day field moves a first day to 2048: told as suspicious (the check
+// still passes: a reader takes the mark as it is), like a mark far in the future.
+TEST_F(FolderCheck, MarksFarInTheFutureOrOutOfTheirFileOrderAreSuspicious) {
+    const DayNumber jan5 = DateToDayNumber({2026, 1, 5});
+    const DayNumber flipped = jan5 ^ (1 << 13);  // bit 5 of the day field's second byte
+    ASSERT_EQ(DayNumberToDate(flipped), (Date{2048, 6, 10}));
+    dir.write("diaryr.db", MarkBytes(jan5 - 28, 1) + MarkBytes(flipped, 1) + MarkBytes(jan5 + 28, 1) +
+                               MarkBytes(jan5 + 56, 1) + MarkBytes(DateToDayNumber({2031, 1, 1}), 3));
+    Storage storage(dir.path());
+    IntegrityOptions options;
+    options.today = jan5 + 60;
+    const IntegrityReport report = CheckDataFolder(storage, options);
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(report.suspicious(),
+              (std::vector<IntegrityProblem>{
+                  {"diaryr.db", 2, "the mark of 2048-06-10 lies more than a year in the future"},
+                  {"diaryr.db", 5, "the mark of 2031-01-01 lies more than a year in the future"}}));
+    // Without today only the order tells; the last mark has one neighbour and is left alone.
+    EXPECT_EQ(SuspiciousMarks({{1, jan5 - 28}, {2, jan5 - 9000}, {3, jan5 + 28}, {4, jan5 + 9000}}, 0),
+              (std::vector<SuspectMark>{
+                  {2, "the mark of 2001-05-16 lies far from the marks before and after it in the file"}}));
+    // A year's break (a pregnancy) and marks entered afterwards for earlier days are no fault.
+    EXPECT_TRUE(SuspiciousMarks({{1, jan5}, {2, jan5 + 400}, {3, jan5 + 428}, {4, jan5 - 30}, {5, jan5 - 2}},
+                                jan5 + 430)
+                    .empty());
 }
 
 TEST(DamagedMarks, StayOutOfTheStatisticsAndTheMonth) {

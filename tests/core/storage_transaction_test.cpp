@@ -3,6 +3,7 @@
 // as before or as after when the next process opens it; an operation that reports
 // success left it as after, one that reports failure as before.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -362,6 +363,43 @@ TEST_F(Transactions, TwoWritersAtOnceLoseNothing) {
     for (int w = 0; w < 2; ++w)
         for (int i = 0; i < kEach; ++i)
             EXPECT_EQ(Diary(s, dayOf(w, i)), text(w, i)) << w << " " << i;
+}
+
+// Counts the syncs of folders (not of files).
+class FolderSyncs : public FileIo {
+public:
+    FolderSyncs() { previous_ = SetIo(this); }
+    ~FolderSyncs() override { SetIo(previous_); }
+    int fsync(int fd) override {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ++folders;
+        return FileIo::fsync(fd);
+    }
+    int folders = 0;
+
+private:
+    FileIo* previous_ = nullptr;
+};
+
+// The first mark makes diaryr.db in a folder whose journal is already there: the folder is
+// synced before the change counts as done, so the new name survives a power cut; a
+// change to files that exist needs no such sync.
+TEST(NewRecordFiles, TheirNameIsSyncedBeforeTheChangeIsDone) {
+    test::TempDir dir;
+    {
+        Storage s(dir.path());
+        ASSERT_TRUE(WriteDayText(s, {2026, 1, 5}, "Diary", "first"));
+    }
+    ASSERT_TRUE(fs::exists(dir / "velmora.journal"));
+    ASSERT_FALSE(fs::exists(dir / "diaryr.db"));
+    for (const int expected : {1, 0}) {
+        FolderSyncs io;
+        Storage s(dir.path());
+        MonthMarks marks;
+        ASSERT_TRUE(marks.LoadMonthMarks(s, 1, 2026));
+        ASSERT_TRUE(marks.SetKind(s, {2026, 1, expected + 2}, kFirstDay));
+        EXPECT_EQ(io.folders, expected);
+    }
 }
 
 }  // namespace

@@ -49,20 +49,19 @@ void HelpTest::topicsAndPagesFitTheSurface() {
     QCOMPARE(help->caption(), QStringLiteral("Help"));
     QListWidget* list = topics(f);
     QVERIFY(list->isVisible());
-    const QStringList expected = {"Introduction",           "Menstrual Calendar", "Diary", "Events Reminder",
-                                  "Image album", "Statistic and settings", "Notes"};
+    QStringList expected;
+    for (const HelpTopic& t : HelpTopics()) expected << QString::fromStdString(t.entry);
+    QCOMPARE(expected.mid(0, 7), (QStringList{"Introduction", "Menstrual Calendar", "Diary", "Events Reminder",
+                                              "Image album", "Statistic and settings", "Notes"}));
     QCOMPARE(list->count(), expected.size());
     for (int i = 0; i < list->count(); ++i) QCOMPARE(list->item(i)->text(), expected[i]);
     QCOMPARE(list->currentRow(), 0);
     screenshot(f, QStringLiteral("help-introduction.png"));
 
-    const char* titles[] = {"     Introduction.",     "     Menstrual Calendar.",         "      Diary.",
-                            "      Events Reminder.", "      Image(Photo) Album.",         "      Statistic and settings.",
-                            "      Notes."};
     for (int i = 0; i < list->count(); ++i) {
         list->setCurrentRow(i);
         // The title line keeps its leading blanks; an empty line follows it.
-        QCOMPARE(QString::fromStdString(help->drawnLines().front()), QString::fromLatin1(titles[i]));
+        QCOMPARE(help->drawnLines().front(), HelpTopics()[std::size_t(i)].title);
         // Every page ends on the surface: nothing of the text is lost below it.
         QVERIFY2(help->drawnBottom() <= help->surface()->height(),
                  qPrintable(QStringLiteral("%1 ends at %2 of %3").arg(expected[i]).arg(help->drawnBottom())
@@ -103,12 +102,14 @@ void HelpTest::scrollBarSlidesTheSurface() {
     // The bottom of the surface meets the bottom of the viewport.
     QCOMPARE(help->surface()->geometry().bottom(), viewport - 1);
 
-    // Another page keeps the scroll position.
+    // Another page opens at its top.
     bar->setValue(viewport / 3);
     topics(f)->setCurrentRow(2);
-    QCOMPARE(bar->value(), viewport / 3);
-    QCOMPARE(help->surface()->y(), -(viewport / 3));
-    screenshot(f, QStringLiteral("help-diary-scrolled.png"));
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(help->surface()->y(), 0);
+    screenshot(f, QStringLiteral("help-diary.png"));
+    topics(f)->setCurrentRow(topics(f)->count() - 1);
+    screenshot(f, QStringLiteral("help-read-only-folder.png"));
 }
 
 void HelpTest::wheelAndKeysScrollThePage() {

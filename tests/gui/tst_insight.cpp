@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +29,8 @@
 #include "gui/statistic/CycleInsightPanel.h"
 #include "gui/statistic/StatisticTab.h"
 #include "gui/statistic/TemperatureWindow.h"
+#include "gui/ui/FileDialog.h"
+#include "gui/ui/MessageBox.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;
@@ -87,6 +93,30 @@ void RecordTwoCycles(const std::filesystem::path& dir) {
         }
     }
 }
+// The texts of w that are cut: a check box or a label narrower (or, wrapped, lower) than
+// its text needs.
+QStringList Clipped(QWidget& w) {
+    QStringList out;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (!c->isVisible()) continue;
+        if (auto* box = qobject_cast<QCheckBox*>(c); box && box->width() < box->sizeHint().width())
+            out << box->text();
+        auto* label = qobject_cast<QLabel*>(c);
+        if (!label || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+        if (label->wordWrap() ? label->height() < label->heightForWidth(label->width())
+                              : label->width() < label->sizeHint().width())
+            out << label->text();
+    }
+    return out;
+}
+
+// Stands in for the desktop's file manager.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+    Q_INVOKABLE void open(const QUrl& url) { opened << url; }
+};
 }  // namespace
 
 class InsightTest : public QObject {
@@ -100,6 +130,7 @@ private slots:
     void pauseFromTheDayMenu();
     void lateAlertOncePerDayNeverInPause();
     void temperatureChartAndForecast();
+    void everyTextFitsAndExportsSayWhereTheyWent();
 };
 
 void InsightTest::todayLineSpreadAndChart() {
@@ -248,6 +279,66 @@ void InsightTest::temperatureChartAndForecast() {
     QVERIFY(w->grab().save(kShots + QStringLiteral("/temperature-chart-previous.png")));
     QTest::keyClick(view, Qt::Key_PageDown);
     QCOMPARE(view->shown(), 1);
+// A period three weeks late and a cycle of 208 days: every line of the tab fits (wrapped
+// where it must). The exports start in the documents folder and say where the file went;
+// the chart opens over the window and Escape closes it.
+void InsightTest::everyTextFitsAndExportsSayWhereTheyWent() {
+    GuiFixture f;
+    f.today = {2026, 7, 15};
+    QVERIFY(f.startOnTab(kStatisticTab));
+    MarkSixCycles(f);
+    f.window().tabs()->setCurrentIndex(kStatisticTab);
+    QCoreApplication::processEvents();
+    QCOMPARE(Label(f, "lblCycleToday"), QStringLiteral("Cycle day 51 \u00b7 next period expected Tue 23 Jun, 22 days late"));
+    QVERIFY(!child<QLabel>(f.window(), "lblImplausible")->isVisible());
+    QVERIFY(f.window().grab().save(kShots + QStringLiteral("/insight-late-tab.png")));
+    QStringList clipped = Clipped(*f.window().statisticTab());
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+
+    f.exitProgram();
+    f.today = {2026, 12, 25};
+    QVERIFY(f.startOnTab(kStatisticTab));
+    f.chooseFromDayMenu({2026, 12, 20}, "mnuFirstDay");
+    f.window().tabs()->setCurrentIndex(kStatisticTab);
+    QCoreApplication::processEvents();
+    auto* implausible = child<QLabel>(f.window(), "lblImplausible");
+    QVERIFY(implausible->isVisible());
+    QVERIFY2(implausible->text().startsWith(QStringLiteral("A counted cycle of 208 days (from 26 May 2026)")),
+             qPrintable(implausible->text()));
+    QVERIFY(f.window().grab().save(kShots + QStringLiteral("/insight-implausible-cycle.png")));
+    clipped = Clipped(*f.window().statisticTab());
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+
+    QTemporaryDir out;
+    QStringList asked;
+    gui::FileDialog::setAnswer([&](const gui::FileRequest& r) {
+        asked << r.initialDir;
+        return QDir(out.path()).filePath(r.defaultName);
+    });
+    QStringList said;
+    gui::MessageBox::setAnswer([&](const gui::ShownMessage& m) {
+        said << m.text;
+        return m.title == QStringLiteral("Saved") ? QMessageBox::Open : QMessageBox::Ok;
+    });
+    UrlCatcher files;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
+    for (const char* button : {"cmdReport", "cmdExportIcs", "cmdExportCsv"})
+        QTest::mouseClick(child<QPushButton>(f.window(), button), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    gui::FileDialog::setAnswer({});
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(asked, QStringList(3, documents));
+    QCOMPARE(said, (QStringList{QStringLiteral("Saved to ") + QDir(out.path()).filePath("cycle-report.pdf"),
+                                QStringLiteral("Saved to ") + QDir(out.path()).filePath("velmora.ics"),
+                                QStringLiteral("Saved to ") + QDir(out.path()).filePath("velmora-cycles.csv")}));
+    QCOMPARE(files.opened, QList<QUrl>(3, QUrl::fromLocalFile(out.path())));
+
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdChart"), Qt::LeftButton);
+    QPointer<QWidget> chart = f.window().statisticTab()->insight()->chart()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(chart));
+    QVERIFY(f.window().frameGeometry().contains(chart->geometry().center()));
+    QTest::keyClick(chart, Qt::Key_Escape);
+    QTRY_VERIFY(!chart || !chart->isVisible());
 }
 
 QTEST_MAIN(InsightTest)

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,6 +50,12 @@ int answerLogin(QDialog& d, const QString& oldPw, const QString& pw, const QStri
     QTest::keyClicks(child<QLineEdit>(d, "txtConfirm"), confirm);
     QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
     return d.result();
+}
+
+QString ScreenshotFile(const QString& name) {
+    const QString dir = QStringLiteral(VELMORA_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
 }
 
 // Types into frmPWD and presses OK (or Cancel).
@@ -360,24 +367,30 @@ void MainWindowTest::passwordSetThenPromptAtRestart() {
     QTest::mouseClick(child<QPushButton>(f.window(), "Command5"), Qt::LeftButton);
     QCOMPARE(gui::MessageBox::shown().back().text, QStringLiteral("Password set"));
 
+    // Each start answers the prompt in turn: a wrong password is said in the prompt, which
+    // asks again; Cancel ends the start.
     struct Attempt {
-        const char* typed;
-        bool cancel;
+        QStringList typed;  // "" cancels
         bool opens;
     };
-    const Attempt attempts[] = {{"secret 1", false, false}, {" Secret 1", false, false}, {"Secret 1", true, false},
-                                {"Secret 1", false, true}};
+    const Attempt attempts[] = {{{"wrong", ""}, false}, {{"secret 1", " Secret 1", "Secret 1"}, true},
+                                {{"Secret 1"}, true}};
     for (const Attempt& a : attempts) {
         f.modalCalls = 0;
         // The prompt wears the program's icon, not the desktop's generic one.
         QIcon promptIcon;
-        const auto answer = answerPrompt(QString::fromLatin1(a.typed), a.cancel);
+        QStringList said;
         f.modal = [&](QDialog& d) {
             promptIcon = d.windowIcon();
-            return answer(d);
+            said << child<QLabel>(d, "lblWrong")->text();
+            const QString typed = a.typed.value(f.modalCalls - 1);
+            if (said.size() == 2) d.grab().save(ScreenshotFile(QStringLiteral("password-wrong.png")));
+            return answerPrompt(typed, typed.isEmpty())(d);
         };
         QCOMPARE(f.start(), a.opens);
-        QCOMPARE(f.modalCalls, 1);
+        QCOMPARE(f.modalCalls, static_cast<int>(a.typed.size()));
+        for (int i = 1; i < said.size(); ++i) QCOMPARE(said[i], QStringLiteral("Wrong password"));
+        QCOMPARE(said.front(), QString());
         QVERIFY(!promptIcon.availableSizes().isEmpty());
         QCOMPARE(promptIcon.cacheKey(), f.window().windowIcon().cacheKey());
     }

@@ -1,6 +1,9 @@
 // The program on a folder it may not write and on a folder with a damaged file: it shows
 // the data, says once what is wrong, and never lets a refused save pass as stored.
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +21,7 @@
 #include "core/keys/KeyStore.h"
 #include "gui/diary/DiaryPanel.h"
 #include "gui/settings/PasswordPrompt.h"
+#include "gui/ui/FileDialog.h"
 #include "gui/ui/MessageBox.h"
 #include "support/DiaryHelpers.h"
 #include "support/FaultyIo.h"
@@ -42,6 +46,21 @@ public:
             return -1;
         }
         return FileIo::open(path, flags, mode);
+    }
+
+private:
+    FileIo* previous_ = nullptr;
+};
+
+// A disk that filled up (or a folder remounted read-only) under the running program:
+// files open as before, but no byte can be written.
+class FullDisk : public FileIo {
+public:
+    FullDisk() { previous_ = SetIo(this); }
+    ~FullDisk() override { SetIo(previous_); }
+    ssize_t pwrite(int, const void*, std::size_t, off_t) override {
+        errno = ENOSPC;
+        return -1;
     }
 
 private:
@@ -78,6 +97,7 @@ private slots:
     void damagedMarksAreToldOnceAndLeftOut();
     void anUndoneChangeIsToldAsNoDamage();
     void anUnfinishedChangeOnAReadOnlyFolderIsSaidAndNothingShown();
+    void anEditThatCannotBeSavedIsKeptElsewhereAndLeft();
 };
 
 void TrustTest::readOnlyFolderShowsEverythingAndRefusesSaves() {
@@ -104,15 +124,90 @@ void TrustTest::readOnlyFolderShowsEverythingAndRefusesSaves() {
     QCOMPARE(f.state().marks[3].kind, std::int16_t(1));
     QCOMPARE(child<QLabel>(f.window(), "lblLastDate")->text().isEmpty(), false);
 
-    // A save is refused, says why, and the text stays in its box.
+    // The text boxes take no typing from the start, say why without a message, and
+    // nothing keeps the user from another day, another tab or Exit.
+    for (const char* name : {"txtDiary", "txtPlan"}) {
+        auto* box = child<QPlainTextEdit>(f.window(), name);
+        QVERIFY(box->isReadOnly());
+        QVERIFY2(box->toolTip().contains(QStringLiteral("read-only")), qPrintable(box->toolTip()));
+    }
+    auto* banner = child<QLabel>(f.window(), "lblReadOnly");
+    QVERIFY(banner->isVisible());
+    QVERIFY2(banner->text().contains(QStringLiteral("read-only")), qPrintable(banner->text()));
     QTest::mouseClick(diary->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     typeText(diary, QStringLiteral(" and more"));
+    QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
+    QVERIFY(f.window().grab().save(ScreenshotFile(QStringLiteral("read-only-folder.png"))));
+    f.clickDay({2024, 1, 20});
+    QCOMPARE(f.state().selectedDate, (Date{2024, 1, 20}));
+    f.window().tabs()->setCurrentIndex(4);
+    QCOMPARE(f.window().tabs()->currentIndex(), 4);
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(0));
+}
+
+// The disk fills up while a text is being typed: leaving it offers to copy the
+// text, save it to a file or discard it, then goes on; Cancel goes back to the text, once
+// per click. Typing undone needs no save at all.
+void TrustTest::anEditThatCannotBeSavedIsKeptElsewhereAndLeft() {
+    GuiFixture f;
+    QVERIFY(f.startOnTab(1));
+    auto* diary = child<gui::DiaryPanel>(f.window(), "diaryTexts")->diaryBox();
+    auto type = [&](const QString& text) {
+        QTest::mouseClick(diary->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        typeText(diary, text);
+    };
+    const QString saved = QDir(QString::fromStdString(f.dir().string())).filePath(QStringLiteral("kept.txt"));
+    gui::FileDialog::setAnswer([&](const gui::FileRequest& r) {
+        return r.initialDir == QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) ? saved : QString();
+    });
+    FullDisk full;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    gui::MessageBox::setAnswer([&](const gui::ShownMessage& m) {
+        return m.title == QStringLiteral("Text not saved") ? answer : QMessageBox::Ok;
+    });
+
+    type(QStringLiteral("first words"));
+    gui::MessageBox::clearShown();
     f.clickDay({2024, 1, 20});
     QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
-    const QString message = gui::MessageBox::shown().front().text;
-    QVERIFY2(message.contains(QStringLiteral("read-only")), qPrintable(message));
-    QVERIFY(diary->toPlainText().contains(QStringLiteral("and more")));
-    QVERIFY(f.window().grab().save(ScreenshotFile(QStringLiteral("read-only-folder.png"))));
+    QVERIFY2(gui::MessageBox::shown().front().text.contains(QStringLiteral("No space left on device")),
+             qPrintable(gui::MessageBox::shown().front().text));
+    QCOMPARE(f.state().selectedDate, f.today);
+    QCOMPARE(diary->toPlainText(), QStringLiteral("first words"));
+
+    struct Case {
+        QMessageBox::StandardButton answer;
+        Date to;
+    };
+    for (const Case& c : {Case{QMessageBox::Apply, {2024, 1, 20}}, Case{QMessageBox::Save, {2024, 1, 21}},
+                          Case{QMessageBox::Discard, {2024, 1, 22}}}) {
+        QTest::qWait(0);  // a new click
+        if (c.answer != QMessageBox::Apply) type(QStringLiteral("more words"));
+        answer = c.answer;
+        f.clickDay(c.to);
+        QCOMPARE(f.state().selectedDate, c.to);
+        QCOMPARE(diary->toPlainText(), QString());
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first words"));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("more words"));
+
+    // Typed and undone: nothing to save, nothing asked.
+    gui::MessageBox::clearShown();
+    type(QStringLiteral("x"));
+    QTest::keyClick(diary, Qt::Key_Backspace);
+    f.clickDay({2024, 1, 23});
+    QCOMPARE(f.state().selectedDate, (Date{2024, 1, 23}));
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(0));
+    gui::FileDialog::setAnswer({});
+
+    // Exit with a text that cannot be saved: discarded, the program ends.
+    QTest::qWait(0);
+    type(QStringLiteral("last words"));
+    answer = QMessageBox::Discard;
+    f.exitProgram();
+    QVERIFY(!f.window().isVisible());
 }
 
 void TrustTest::closingOnAMarkedDayOfAReadOnlyFolderSaysNothing() {

@@ -2,6 +2,7 @@
 // code shown once, opened at the next start by the password alone, and turned off.
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -56,20 +57,25 @@ void VaultTest::switchOnRestartAndOff() {
     QVERIFY(f.start());
     f.window().tabs()->setCurrentIndex(4);
     auto* box = child<QCheckBox>(f.window(), "chkVault");
-    // Every question is answered Yes.
-    gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::Yes; });
-
+    // Without a password the vault offers to set one in the same step; declined, nothing happens.
+    gui::MessageBox::setAnswer([](const gui::ShownMessage& m) {
+        return m.text.contains(QStringLiteral("Set a password now?")) ? QMessageBox::No : QMessageBox::Yes;
+    });
     QTest::mouseClick(box, Qt::LeftButton);
-    QVERIFY(gui::MessageBox::shown().back().text.contains(QStringLiteral("set a password first")));
+    QVERIFY(gui::MessageBox::shown().back().text.contains(QStringLiteral("Set a password now?")));
     QVERIFY(!box->isChecked());
     QVERIFY(!HasVault(f.dir()));
 
+    // Accepted: the password window, then the vault with that password. Every question is
+    // answered Yes.
+    gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::Yes; });
     f.modal = [](QDialog& d) { return answerLogin(d, QStringLiteral("Secret 1")); };
-    QTest::mouseClick(child<QPushButton>(f.window(), "Command5"), Qt::LeftButton);
     const std::string key = f.state().dataKey;
     const Pause pause{Date{2023, 7, 19}, Date{2024, 1, 23}, PauseKind::Pregnancy};
     QCOMPARE(PauseList({pause}).Save(f.state().settingsFile()), std::string());
+    f.modalCalls = 0;
     QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(f.modalCalls, 1);
     QVERIFY(HasVault(f.dir()));
     QVERIFY(box->isChecked());
     const QString shown = gui::MessageBox::shown().back().text;
@@ -88,11 +94,16 @@ void VaultTest::switchOnRestartAndOff() {
     QVERIFY(message->grab().save(dir + QStringLiteral("/vault-recovery-code.png")));
     message.reset();
 
-    // The start-up prompt opens the vault; a wrong password ends the start.
-    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("secret 1")); };
-    QVERIFY(!f.start());
-    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Secret 1")); };
+    // The start-up prompt opens the vault; a wrong password is said and asked again.
+    int asked = 0;
+    QString said;
+    f.modal = [&](QDialog& d) {
+        if (++asked == 2) said = child<QLabel>(d, "lblWrong")->text();
+        return answerPrompt(d, asked == 1 ? QStringLiteral("secret 1") : QStringLiteral("Secret 1"));
+    };
     QVERIFY(f.start());
+    QCOMPARE(asked, 2);
+    QCOMPARE(said, QStringLiteral("Wrong password"));
     QCOMPARE(f.state().dataKey, key);
     // The pause left the plain settings file and comes back from the sealed one.
     std::string settings;

@@ -15,7 +15,8 @@ deb="${debs[0]}"
 
 contents="$(dpkg-deb -c "$deb")"
 for file in ./usr/bin/velmora ./usr/bin/velmora-cli ./usr/share/applications/org.velmora.Velmora.desktop \
-            ./usr/share/metainfo/org.velmora.Velmora.metainfo.xml ./usr/share/man/man1/velmora-cli.1.gz; do
+            ./usr/share/metainfo/org.velmora.Velmora.metainfo.xml ./usr/share/man/man1/velmora-cli.1.gz \
+            ./usr/share/doc/velmora/copyright; do
   grep -q " $file$" <<<"$contents" || fail "$file is not in the package"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"

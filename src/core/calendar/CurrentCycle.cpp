@@ -30,6 +30,25 @@ bool ForecastHeld(const PauseList& pauses, DayNumber lastStart, DayNumber today)
     return false;
 }
 
+bool ForecastShown(const PauseList& pauses, DayNumber lastStart, DayNumber today, DayNumber day) {
+    // A pause that began on or before day and still held it, or ended after lastStart.
+    return !ForecastHeld(pauses, lastStart, today) && !ForecastHeld(pauses, lastStart, day);
+}
+
+namespace {
+// The fertile window cut to the days the forecast shows; none when nothing of it is left.
+std::optional<FertileWindow> ShownWindow(std::optional<FertileWindow> w, const PauseList& pauses, DayNumber start,
+                                         DayNumber today) {
+    if (!w || pauses.empty()) return w;
+    auto shown = [&](DayNumber d) { return ForecastShown(pauses, start, today, d); };
+    while (w->first <= w->last && !shown(w->first)) ++w->first;
+    while (w->first <= w->last && !shown(w->last)) --w->last;
+    if (w->first > w->last) return std::nullopt;
+    if (!shown(w->ovulation)) w->ovulation = 0;
+    return w;
+}
+}  // namespace
+
 CurrentCycle ComputeCurrentCycle(const std::vector<MarkPoint>& marks, const CycleStats& stats,
                                  const PauseList& pauses, DayNumber today) {
     CurrentCycle c;
@@ -44,22 +63,28 @@ CurrentCycle ComputeCurrentCycle(const std::vector<MarkPoint>& marks, const Cycl
     c.day = today - *c.start + 1;
     if (ForecastHeld(pauses, *c.start, today)) return c;
     const std::int32_t a = stats.average > 0 ? stats.average : 28;
+    c.fertile = ShownWindow(FertileWindowOf(*c.start, stats), pauses, *c.start, today);
+    if (!ForecastShown(pauses, *c.start, today, *c.start + a)) return c;
     c.nextStart = *c.start + a;
     c.lateDays = std::max(0, today - *c.nextStart);
-    c.fertile = FertileWindowOf(*c.start, stats);
     return c;
 }
 
-std::vector<ForecastCycle> ForecastCycles(const CurrentCycle& current, const CycleStats& stats, int count) {
+std::vector<ForecastCycle> ForecastCycles(const CurrentCycle& current, const CycleStats& stats,
+                                          const PauseList& pauses, int count) {
     std::vector<ForecastCycle> out;
-    if (!current.nextStart) return out;
+    if (!current.nextStart || !current.start) return out;
+    const DayNumber today = *current.start + current.day - 1;
+    auto shown = [&](DayNumber d) { return ForecastShown(pauses, *current.start, today, d); };
     const std::int32_t a = stats.average > 0 ? stats.average : 28;
     const std::int32_t u = std::max(1, stats.duration);
     for (int k = 0; k < count; ++k) {
         ForecastCycle f;
         f.start = *current.nextStart + k * a;
+        if (!shown(f.start)) break;
         f.bleedingLast = f.start + u - 1;
-        f.fertile = FertileWindowOf(f.start, stats);
+        while (!shown(f.bleedingLast)) --f.bleedingLast;
+        f.fertile = ShownWindow(FertileWindowOf(f.start, stats), pauses, *current.start, today);
         out.push_back(f);
     }
     return out;

@@ -22,6 +22,11 @@ std::optional<FertileWindow> FertileWindowOf(DayNumber start, const CycleStats& 
 // No forecast while a pause is open, nor after a pause that reaches past the last
 // first day: the next cycle then starts afresh and nothing predicts it.
 bool ForecastHeld(const PauseList& pauses, DayNumber lastStart, DayNumber today);
+// The one rule of every output (grid, tool tips, cycle line, exports, report): whether the
+// forecast from the first day lastStart may show anything on day, seen from today. Not
+// when the forecast is held today, nor on a paused day, nor on a day after a pause that
+// began past lastStart: after a pause the forecast waits for a new first day.
+bool ForecastShown(const PauseList& pauses, DayNumber lastStart, DayNumber today, DayNumber day);
 
 struct CurrentCycle {
     std::optional<DayNumber> start;      // the last first day on or before today
@@ -39,8 +44,10 @@ struct ForecastCycle {
     DayNumber bleedingLast = 0;  // start + the average duration - 1
     std::optional<FertileWindow> fertile;
 };
-// The count cycles after the current one; none when the forecast is held.
-std::vector<ForecastCycle> ForecastCycles(const CurrentCycle& current, const CycleStats& stats, int count);
+// At most count cycles after the current one, each cut to the days ForecastShown allows;
+// the list ends at the first cycle whose first day is not shown.
+std::vector<ForecastCycle> ForecastCycles(const CurrentCycle& current, const CycleStats& stats,
+                                          const PauseList& pauses, int count);
 
 // The earliest and latest likely first day around a forecast start: one standard
 // deviation, rounded, to either side; none when the cycles hardly vary (under half a day).

@@ -15,13 +15,14 @@ PausedDays PausedDaysOf(const PauseList& pauses, int month, int year) {
 void ApplyPauses(MonthMarks& marks, const PauseList& pauses, const CycleStats& stats, int month, int year,
                  const Date& today) {
     if (pauses.empty()) return;
-    if (ForecastHeld(pauses, DateToDayNumber(stats.lastStart), DateToDayNumber(today))) {
+    const DayNumber lastStart = DateToDayNumber(stats.lastStart), now = DateToDayNumber(today);
+    if (ForecastHeld(pauses, lastStart, now)) {
         marks.clearForecast();
         return;
     }
-    const PausedDays paused = PausedDaysOf(pauses, month, year);
-    for (int d = 1; d <= 31; ++d) {
-        if (!paused[static_cast<std::size_t>(d)]) continue;
+    const DayNumber first = DateToDayNumber(Date{year, month, 1});
+    for (int d = 1; d <= DaysInMonth(month, year); ++d) {
+        if (ForecastShown(pauses, lastStart, now, first + d - 1)) continue;
         marks[d].future = marks[d].fertile = marks[d].ovulation = false;
     }
 }

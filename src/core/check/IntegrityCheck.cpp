@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "core/check/ChainCheck.h"
+#include "core/check/MarkPlausibility.h"
 #include "core/check/RecordChecks.h"
 #include "core/check/SignsCheck.h"
 #include "core/crypto/clsR.h"
@@ -193,6 +194,18 @@ void CheckAlbumFiles(Storage& storage, const std::string& dataKey, IntegrityRepo
     if (ec) report.Add(".", 0, "the data folder cannot be listed: " + ec.message());
 }
 
+void CheckMarkPlausibility(Storage& storage, DayNumber today, IntegrityReport& report) {
+    RecordFile* file = storage.OpenRecordFile("diaryr", kDiaryrLength);
+    if (!file) return;
+    std::vector<std::pair<std::int32_t, DayNumber>> marks;
+    file->scan(1, [&](std::int32_t n, const char* rec) {
+        const DayNumber day = GetI32(rec + 1);
+        if (rec[0] != '*' && IsCalendarDayNumber(day)) marks.emplace_back(n, day);
+        return true;
+    });
+    for (const SuspectMark& m : SuspiciousMarks(marks, today)) report.Suspect("diaryr.db", m.record, m.why);
+}
+
 void CheckLockFile(Storage& storage, IntegrityReport& report) {
     const auto st = StatFile(storage.file(kLockFile), kLockFile, report);
     // The first 8 bytes count the changes; nothing else is ever written there.
@@ -253,6 +266,7 @@ IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& option
     KeyRecords keys;
     for (const RecordFileSpec& spec : kFiles) CheckRecordFile(storage, spec, keys, report);
     CheckSignsFile(storage, report);
+    CheckMarkPlausibility(storage, options.today, report);
     StoredKeyCopies copies;
     CheckKeyCopies(storage, options, keys, copies, report);
     CheckSettingsFile(storage, report);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/check/IntegrityReport.h"
+#include "core/storage/DayNumber.h"
 #include "core/storage/Storage.h"
 
 namespace velmora {
@@ -17,6 +18,8 @@ struct IntegrityOptions {
     bool quick = false;
     // The password the data was opened with (the data key is stored under it).
     std::string password;
+    // Today, to tell marks far in the future; 0 leaves that out.
+    DayNumber today = 0;
 };
 
 IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& options);

@@ -29,7 +29,14 @@ public:
     // program that stopped, undone.
     void Note(const std::string& file, std::string what) { notes_.push_back({file, 0, std::move(what)}); }
 
+    // What is no damage a reader can see, yet hardly what the user meant: a mark far in
+    // the future, one far out of the order of its file (a flipped byte of its day).
+    void Suspect(const std::string& file, std::int32_t record, std::string what) {
+        if (suspicious_.size() < kListedPerFile) suspicious_.push_back({file, record, std::move(what)});
+    }
+
     bool ok() const { return problems_.empty(); }
+    const std::vector<IntegrityProblem>& suspicious() const { return suspicious_; }
     const std::vector<IntegrityProblem>& problems() const { return problems_; }
     const std::vector<IntegrityProblem>& notes() const { return notes_; }
     // The files with at least one problem, in the order they were first reported.
@@ -38,6 +45,7 @@ public:
 private:
     std::vector<IntegrityProblem> problems_;
     std::vector<IntegrityProblem> notes_;
+    std::vector<IntegrityProblem> suspicious_;
     std::map<std::string, std::size_t> perFile_;
 };
 

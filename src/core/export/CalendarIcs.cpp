@@ -3,6 +3,7 @@
 #include <libical/ical.h>
 
 #include <ctime>
+#include <limits>
 #include <memory>
 
 #include "core/calendar/Marks.h"
@@ -18,14 +19,6 @@ namespace velmora {
 namespace {
 
 const char* const kWeekdays[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
-
-// A month day past the 28th falls back to the last day of shorter months: the last of
-// the days 28..day that the month has.
-std::string MonthEndFallback(int day) {
-    std::string s = ";BYMONTHDAY=28";
-    for (int d = 29; d <= day; ++d) s += "," + std::to_string(d);
-    return s;
-}
 
 icaltimetype IcalDate(DayNumber day) {
     const Date d = DayNumberToDate(day);
@@ -98,46 +91,59 @@ std::string Compact(DayNumber day) {
     return iso;
 }
 
-// The record number never changes and is never reused: a second import of the same
-// event updates it instead of adding a copy.
-std::string EventUid(const IcsEvent& ev) { return "event-" + std::to_string(ev.record) + "@velmora"; }
-
-icalcomponent* EventComponent(const IcsEvent& ev, const icaltimetype& stamp) {
+// The event's VEVENTs, one per series, each given to add(uid, component); the first keeps
+// the event's own UID, the others add their first date.
+template <class Add>
+void AddEventComponents(const IcsEvent& ev, const icaltimetype& stamp, Add&& add) {
     const EventRecord& r = ev.rec;
-    icalcomponent* e = icalcomponent_new_vevent();
-    icalcomponent_add_property(e, icalproperty_new_uid(EventUid(ev).c_str()));
-    icalcomponent_add_property(e, icalproperty_new_dtstamp(stamp));
-    icalcomponent_add_property(e, icalproperty_new_summary(ev.summary.c_str()));
     const std::optional<int> time = r.timeFlag ? ParseTimeOfDay(TrimView(r.time)) : std::nullopt;
-    if (time) {
-        icalcomponent_add_property(e, icalproperty_new_dtstart(IcalLocalTime(DayNumberToDate(r.firstDay), *time)));
-    } else {
-        icalcomponent_add_property(e, icalproperty_new_dtstart(IcalDate(r.firstDay)));
-        icalcomponent_add_property(e, icalproperty_new_dtend(IcalDate(r.firstDay + 1)));
-    }
-    const std::string rule = RecurrenceRuleText(r);
-    if (!rule.empty()) icalcomponent_add_property(e, icalproperty_new_rrule(icalrecurrencetype_from_string(rule.c_str())));
-    if (r.alarm && time) {
-        if (const auto lead = ParseAlarmLead(TrimView(r.alarmLead))) {
-            // "0 min" rings a minute before, as the reminder does.
-            if (lead->kind == AlarmLead::Minutes)
-                AddAlarm(e, Before(0, 0, lead->amount == 0 ? 1 : lead->amount), ev.summary);
-            else
-                AddAlarm(e, Before(0, lead->amount, 0), ev.summary);
+    const std::vector<IcsSeries> series = RecurrenceSeries(r);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const IcsSeries& run = series[i];
+        icalcomponent* e = icalcomponent_new_vevent();
+        // The record number never changes and is never reused: a second import of the
+        // same event updates it instead of adding a copy.
+        const std::string uid = "event-" + std::to_string(ev.record) + (i == 0 ? "" : "-" + Compact(run.first)) +
+                                "@velmora";
+        icalcomponent_add_property(e, icalproperty_new_uid(uid.c_str()));
+        icalcomponent_add_property(e, icalproperty_new_dtstamp(stamp));
+        icalcomponent_add_property(e, icalproperty_new_summary(ev.summary.c_str()));
+        if (time) {
+            icalcomponent_add_property(e, icalproperty_new_dtstart(IcalLocalTime(DayNumberToDate(run.first), *time)));
+        } else {
+            icalcomponent_add_property(e, icalproperty_new_dtstart(IcalDate(run.first)));
+            icalcomponent_add_property(e, icalproperty_new_dtend(IcalDate(run.first + 1)));
         }
+        if (!run.rule.empty())
+            icalcomponent_add_property(e, icalproperty_new_rrule(icalrecurrencetype_from_string(run.rule.c_str())));
+        if (r.alarm && time) {
+            if (const auto lead = ParseAlarmLead(TrimView(r.alarmLead))) {
+                // "0 min" rings a minute before, as the reminder does.
+                if (lead->kind == AlarmLead::Minutes)
+                    AddAlarm(e, Before(0, 0, lead->amount == 0 ? 1 : lead->amount), ev.summary);
+                else
+                    AddAlarm(e, Before(0, lead->amount, 0), ev.summary);
+            }
+        }
+        if (r.advance && r.advanceDays > 0) AddAlarm(e, Before(r.advanceDays, 0, 0), ev.summary);
+        add(uid, e);
     }
-    if (r.advance && r.advanceDays > 0) AddAlarm(e, Before(r.advanceDays, 0, 0), ev.summary);
-    return e;
 }
 
 }  // namespace
 
-std::string RecurrenceRuleText(const EventRecord& rec) {
+std::vector<IcsSeries> RecurrenceSeries(const EventRecord& rec) {
     const Frequency f = ParseFrequency(rec.frequency);
-    if (f == Frequency::OnceOnly) return {};
-    if (rec.repeatLimited && rec.repeatCount <= 0) return {};
+    // Occurrences in all, the first date included; none: without end.
+    std::optional<std::int64_t> total;
+    if (f == Frequency::OnceOnly || (rec.repeatLimited && rec.repeatCount <= 0)) total = 1;
+    else if (rec.repeatLimited) total = std::int64_t{rec.repeatCount} + 1;
+    auto count = [](std::int64_t n) { return ";COUNT=" + std::to_string(n); };
+    if (total == 1) return {{rec.firstDay, ""}};
+
     const Date first = DayNumberToDate(rec.firstDay);
     std::string freq, interval, by;
+    int months = 0;
     switch (f) {
         case Frequency::Daily: freq = "DAILY"; break;
         case Frequency::BiWeekly: interval = ";INTERVAL=2"; [[fallthrough]];
@@ -145,19 +151,47 @@ std::string RecurrenceRuleText(const EventRecord& rec) {
             freq = "WEEKLY";
             by = std::string(";BYDAY=") + kWeekdays[Weekday(first) - 1];
             break;
-        case Frequency::BiMonthly: interval = ";INTERVAL=2"; [[fallthrough]];
-        case Frequency::Monthly:
-            freq = "MONTHLY";
-            if (first.day > 28) by = MonthEndFallback(first.day) + ";BYSETPOS=-1";
-            break;
-        case Frequency::Yearly:
-            freq = "YEARLY";
-            if (first.month == 2 && first.day == 29) by = ";BYMONTHDAY=28,29;BYMONTH=2;BYSETPOS=-1";
-            break;
+        case Frequency::BiMonthly: interval = ";INTERVAL=2"; months = 2; freq = "MONTHLY"; break;
+        case Frequency::Monthly: months = 1; freq = "MONTHLY"; break;
+        case Frequency::Yearly: months = 12; freq = "YEARLY"; break;
         case Frequency::OnceOnly: break;
     }
-    std::string count = rec.repeatLimited ? ";COUNT=" + std::to_string(rec.repeatCount + 1) : std::string();
-    return "FREQ=" + freq + count + interval + by;
+    if (months == 0 || first.day <= 28)
+        return {{rec.firstDay, "FREQ=" + freq + (total ? count(*total) : "") + interval + by}};
+    // A limited repetition reaches each month from the first date: the day falls back in a
+    // shorter month only, to the last of the days 28..day that the month has.
+    if (total) {
+        std::string days = ";BYMONTHDAY=28";
+        for (int d = 29; d <= first.day; ++d) days += "," + std::to_string(d);
+        if (months == 12) days += ";BYMONTH=" + std::to_string(first.month);
+        return {{rec.firstDay, "FREQ=" + freq + count(*total) + interval + days + ";BYSETPOS=-1"}};
+    }
+
+    // Without end, each step starts from the date before (AddCalendarMonths), so a
+    // shortened day is carried on: cut a run where the day changes. The day only falls,
+    // and at the latest after a year it has reached the shortest month the steps visit,
+    // which every later step has too.
+    std::vector<IcsSeries> out;
+    std::vector<Date> dates{first};
+    for (std::size_t k = 1; k <= 24; ++k) {
+        const auto next = AddCalendarMonths(dates.back(), months);
+        if (!next) break;
+        dates.push_back(*next);
+    }
+    for (std::size_t i = 0; i < dates.size();) {
+        std::size_t j = i;
+        while (j + 1 < dates.size() && dates[j + 1].day == dates[i].day) ++j;
+        const bool last = j + 1 == dates.size();
+        const std::int64_t n = static_cast<std::int64_t>(j - i + 1);
+        const DayNumber start = DateToDayNumber(dates[i]);
+        if (last) {
+            out.push_back({start, "FREQ=" + freq + interval});  // the final run, without end
+        } else {
+            out.push_back({start, n == 1 ? "" : "FREQ=" + freq + count(n) + interval});
+        }
+        i = j + 1;
+    }
+    return out;
 }
 
 namespace {
@@ -186,7 +220,7 @@ void BuildItems(const std::vector<IcsEvent>& events, const CycleInsight& insight
                 const CalendarContent& content, Add&& add) {
     const icaltimetype stamp = IcalUtc(stampUtc);
     if (content.events)
-        for (const IcsEvent& ev : events) add(EventUid(ev), EventComponent(ev, stamp));
+        for (const IcsEvent& ev : events) AddEventComponents(ev, stamp, add);
 
     if (content.menstruation) {
         for (const BleedingRun& run : BleedingRuns(insight.marks)) {
@@ -198,7 +232,8 @@ void BuildItems(const std::vector<IcsEvent>& events, const CycleInsight& insight
     if (!content.forecast) return;
     // Forecasts are named by their place after today's cycle, so a later export moves
     // them instead of adding new ones.
-    const auto forecast = ForecastCycles(insight.current, insight.history.stats, kIcsForecastCycles);
+    const auto forecast =
+        ForecastCycles(insight.current, insight.history.stats, insight.pauses, kIcsForecastCycles);
     for (std::size_t k = 0; k < forecast.size(); ++k) {
         const ForecastCycle& f = forecast[k];
         const std::string n = "forecast-" + std::to_string(k + 1);
@@ -207,8 +242,9 @@ void BuildItems(const std::vector<IcsEvent>& events, const CycleInsight& insight
         if (f.fertile) {
             add(n + "-fertile@velmora", AllDayEvent(n + "-fertile@velmora", content.titles.fertile, f.fertile->first,
                                                     f.fertile->last, stamp));
-            add(n + "-ovulation@velmora", AllDayEvent(n + "-ovulation@velmora", content.titles.ovulation,
-                                                      f.fertile->ovulation, f.fertile->ovulation, stamp));
+            if (f.fertile->ovulation)
+                add(n + "-ovulation@velmora", AllDayEvent(n + "-ovulation@velmora", content.titles.ovulation,
+                                                          f.fertile->ovulation, f.fertile->ovulation, stamp));
         }
     }
 }

@@ -21,10 +21,20 @@ struct IcsEvent {
     std::string summary;
 };
 
-// The RRULE value of an event: FREQ with INTERVAL=2 for the "Bi-" frequencies, BYDAY for
-// the weekly ones, COUNT = repetitions + 1 when limited; month ends fall back to the
-// last day of shorter months as the program's calendar does. Empty: no repetition.
-std::string RecurrenceRuleText(const EventRecord& rec);
+// One run of an event's dates that every calendar expands alike: from first, by rule
+// (FREQ with INTERVAL=2 for the "Bi-" frequencies, BYDAY for the weekly ones, COUNT when
+// the run ends); an empty rule is the one date.
+struct IcsSeries {
+    DayNumber first = 0;
+    std::string rule;
+    bool operator==(const IcsSeries&) const = default;
+};
+// The event's dates as series. In a repetition without end a day past the 28th falls back
+// to the end of a shorter month and stays there, as the program's calendar carries it on;
+// no RRULE says that, so the dates are split where the day changes: each run keeps one
+// day, which every month it visits has. A limited repetition falls back in the shorter
+// months only (BYSETPOS). Never empty.
+std::vector<IcsSeries> RecurrenceSeries(const EventRecord& rec);
 
 // The number of cycles the forecast exports.
 inline constexpr int kIcsForecastCycles = 3;

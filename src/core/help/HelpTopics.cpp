@@ -114,6 +114,93 @@ const char* const kNotes =
     "The search box finds a word in the pages of the selected notebook, page after page. The "
     "Save as file button writes the shown page, or all pages of the notebook, to a text file.";
 
+const char* const kCycleLine =
+    "Under the statistics, the Statistic tab tells in one line where you are in your cycle: the "
+    "day of the cycle and when the next period is expected, or by how many days it is late. "
+    "Beside it, the spread tells how much your cycle length varies: one standard deviation of "
+    "the counted cycles, so that a forecast day may come that many days earlier or later." PARA
+    "A counted cycle of more than 90 days is hardly one cycle: a first day may be missing, or a "
+    "mark may be damaged. The tab then says so under the spread; check the marks around it." PARA
+    "Two switches let Velmora tell you when your period is late by a number of days, and a "
+    "number of days before it is expected. The alert comes once a day in the reminder window, "
+    "never during a pause.";
+
+const char* const kPauses =
+    "A pregnancy, breastfeeding or hormonal contraception changes the cycle for a while. Mark "
+    "such a time as a pause, so that it does not spoil your statistics and forecast." PARA
+    "Right-click the first day of the pause in the calendar and choose \"Start pause here\", "
+    "then choose what kind of pause it is. The paused days are painted in grey. When the pause "
+    "is over, right-click its last day and choose \"End pause here\". \"Remove this pause\" "
+    "takes it away again." PARA
+    "Cycles that overlap a pause are left out of the statistics. During a pause nothing is "
+    "forecast, and after it the forecast waits for the first day of your next menstruation: the "
+    "rhythm from before the pause says nothing about the cycles after it. The calendar, the "
+    "cycle line, the exports and the report all follow this rule.";
+
+const char* const kChartReport =
+    "The Chart button on the Statistic tab opens a chart of your counted cycles: one bar for "
+    "each cycle with its length and its days of bleeding, the average cycle as a line and the "
+    "spread as a band around it. Rest the mouse on a bar to read its dates. Press Escape to "
+    "close the chart." PARA
+    "The Report button saves a summary of two pages as a PDF file, for example for your doctor: "
+    "the statistics, the counted cycles, the pauses, and the last six months as small "
+    "calendars with the marked days and the forecast." PARA
+    "Velmora asks where to save the report, starting in your documents folder, and then tells "
+    "you where the file went, with a button that opens its folder.";
+
+const char* const kExports =
+    "The iCalendar button saves your events, your menstruations and the forecast of the next "
+    "cycles as an iCalendar file, which other calendar programs and phones can import. Events "
+    "keep their repetition and alarms. Importing a newer file again updates the entries instead "
+    "of adding copies." PARA
+    "The CSV button saves the marked days and the counted cycles as a table that spreadsheet "
+    "programs open." PARA
+    "Both ask where to save the file, starting in your documents folder, and tell you where it "
+    "went. An exported file is not scrambled: keep it as private as the diary itself. The Diary "
+    "and Note tabs save their texts as text files with their Save as file buttons.";
+
+const char* const kVault =
+    "The scrambling of the texts is a privacy screen, not strong encryption. For real "
+    "encryption turn on the vault: tick \"Encrypt the data folder (vault)\" on the Statistic "
+    "and settings tab. If the data has no password yet, Velmora offers to set one first." PARA
+    "With the vault on, every file holding your data is encrypted under your password, and a "
+    "recovery code is shown once. Write it down and keep it apart from the computer: without the "
+    "password and the recovery code nobody can recover your data. Should you forget the "
+    "password, the recovery code lets you set a new one with velmora-cli." PARA
+    "While the vault is on, other programs that read these files cannot read them. Untick the "
+    "box to write the files back unencrypted.";
+
+const char* const kBackups =
+    "Velmora keeps backups of your data in the folder backups inside the data folder: one "
+    "before the first change of each day, and one before an import, a password change or a "
+    "restore. Older backups are thinned out, so that recent days and a few weeks back are "
+    "kept." PARA
+    "To go back to an earlier state, press \"Restore a backup\" on the Statistic and settings "
+    "tab, choose a backup by its date and confirm. Everything changed since then is replaced; "
+    "the state before the restore is itself kept as a backup." PARA
+    "To copy your data folder elsewhere, for example to another disk, make a backup with "
+    "velmora-cli backup and copy that, or copy the folder while Velmora is not running. A copy "
+    "taken while a text is being saved may hold half a change.";
+
+const char* const kIntegrityCheck =
+    "Each time it starts, Velmora checks its data files quickly. If a file is damaged, it tells "
+    "you which one and shows what can still be read; restoring a backup brings the lost entries "
+    "back. If a program stopped in the middle of saving, that unfinished change is undone and "
+    "you are told so: your data is as it was before it." PARA
+    "The full check is run with velmora-cli check. It reads every file, record by record, with "
+    "the pictures of the album, and changes nothing. It also names marks that are suspicious, "
+    "such as a day far in the future, which one damaged byte can cause.";
+
+const char* const kReadOnly =
+    "Velmora can show a data folder it may not change: another user's files, a folder on a disk "
+    "that is mounted read-only, or a copy on a CD. The window title then ends in (read-only), "
+    "and a line under the lists tells why." PARA
+    "Everything can be read, searched and copied, and the texts can be saved to files, but the "
+    "text boxes take no typing and no mark can be set." PARA
+    "Should a folder become read-only while you type, or the disk become full, Velmora cannot "
+    "save your text. It then offers to copy the text to the clipboard, to save it to a file of "
+    "your choice, or to discard it, and lets you go on; Cancel takes you back to the text.";
+
 #undef PARA
 
 }  // namespace
@@ -127,6 +214,14 @@ const std::vector<HelpTopic>& HelpTopics() {
         {"Image album", "      Image(Photo) Album.", kImageAlbum},
         {"Statistic and settings", "      Statistic and settings.", kStatisticSettings},
         {"Notes", "      Notes.", kNotes},
+        {"Cycle line and alerts", "      Cycle line and alerts.", kCycleLine},
+        {"Pauses", "      Pauses.", kPauses},
+        {"Chart and report", "      Chart and report.", kChartReport},
+        {"Exports", "      Exports.", kExports},
+        {"Vault", "      Vault.", kVault},
+        {"Backups and restore", "      Backups and restore.", kBackups},
+        {"Integrity check", "      Integrity check.", kIntegrityCheck},
+        {"Read-only folder", "      Read-only folder.", kReadOnly},
     };
     return topics;
 }

@@ -16,7 +16,7 @@ bool CreatePrivateFolder(const std::filesystem::path& dir) {
 }
 
 std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::path>& given,
-                                        const std::filesystem::path& executableDir) {
+                                        const std::filesystem::path& executableDir, bool create) {
     std::error_code ec;
     std::filesystem::path dir;
     if (given && !given->empty()) {
@@ -32,7 +32,7 @@ std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::pat
     } else {
         dir = std::filesystem::current_path(ec) / "velmora-data";
     }
-    CreatePrivateFolder(dir);
+    if (create) CreatePrivateFolder(dir);
     return dir;
 }
 

@@ -24,7 +24,17 @@ public:
     bool open() override {
         if (fd_ >= 0 || missing_) return true;
         readOnlyErrno_ = 0;
+        const bool existed = ::access(path_.c_str(), F_OK) == 0;
         fd_ = Io().open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // A change will rely on the new file's name: it must survive a power cut. Where
+        // the journal is still to be made, the folder sync that follows it holds this name.
+        if (fd_ >= 0 && !existed && std::filesystem::exists(path_.parent_path() / kJournalFile) &&
+            !SyncFolder(path_.parent_path())) {
+            const int err = errno;
+            Io().close(fd_);
+            fd_ = -1;
+            return failed(err);
+        }
         if (fd_ < 0 && IsPermissionError(errno)) {
             readOnlyErrno_ = errno;
             // A file or folder we may not write is still read.

@@ -7,6 +7,9 @@ namespace velmora {
 SaveOutcome SaveEditedText(Folder& folder, std::string& shown, const std::string& edited,
                            const std::function<std::string()>& readStored, const std::function<bool()>& write,
                            const std::function<bool(const std::string& storedNow)>& keepEdit) {
+    // Typing undone: nothing to store, so nothing may keep the user from going on (a
+    // read-only folder would refuse even an empty transaction).
+    if (edited == shown) return SaveOutcome::Stored;
     for (;;) {
         std::string storedNow;
         {

@@ -20,6 +20,7 @@
 
 #include "core/album/Album.h"
 #include "gui/album/DefaultPictures.h"
+#include "gui/ui/ReadOnlyBox.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/Gradient.h"
@@ -104,6 +105,7 @@ double ImagePanel::twipsPerPixel() const { return 1440.0 / std::max(1, logicalDp
 QRect ImagePanel::pictureRect() const { return Image1_->isVisibleTo(Frame1_) ? Image1_->geometry() : QRect(); }
 
 void ImagePanel::startUp() {
+    if (const QString why = ReadOnlyReason(state_.storage); !why.isEmpty()) MakeReadOnly(txtImageComment_, why);
     lstImages_ = frame_.list(QStringLiteral("lstImages"));
     if (lstImages_) {
         connect(lstImages_, &QListWidget::itemDoubleClicked, this, &ImagePanel::lstImages_DblClick,

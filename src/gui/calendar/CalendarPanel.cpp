@@ -14,6 +14,7 @@
 #include "gui/frame/Panel.h"
 #include "gui/signs/MonthSigns.h"
 #include "gui/signs/SignsSheet.h"
+#include "gui/ui/AccessibleNames.h"
 #include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
@@ -53,11 +54,13 @@ CalendarPanel::CalendarPanel(AppState& state, MainFrame& frame, QWidget* parent)
     cmdPrev_->setGeometry(10, band + 14, 44, 26);
     cboMonth_ = new QComboBox(view_);
     cboMonth_->setObjectName(QStringLiteral("cboMonth"));
+    NameComboBox(cboMonth_, QStringLiteral("Month"));
     cboMonth_->setGeometry(72, band + 14, 150, 26);
     cboYear_ = new QComboBox(view_);
     cboYear_->setObjectName(QStringLiteral("cboYear"));
     cboYear_->setEditable(true);
     cboYear_->setInsertPolicy(QComboBox::NoInsert);
+    NameComboBox(cboYear_, QStringLiteral("Year"));
     cboYear_->setGeometry(232, band + 14, 90, 26);
     cmdNext_ = new QPushButton(QStringLiteral(">>"), view_);
     cmdNext_->setObjectName(QStringLiteral("cmdNext"));

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "gui/signs/SignsSheet.h"
+#include "gui/ui/AccessibleNames.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/MessageBox.h"
 
@@ -32,12 +33,14 @@ DayPanel::DayPanel(AppState& state, MainFrame& frame, QWidget* parent)
     cmbMenses_ = new QComboBox(this);
     cmbMenses_->setObjectName(QStringLiteral("cmbMenses"));
     cmbMenses_->setToolTip(QStringLiteral("Day of menstruation"));
+    NameComboBox(cmbMenses_, QStringLiteral("Day of menstruation"));
     cmbLife_ = new QComboBox(this);
     cmbLife_->setObjectName(QStringLiteral("cmbLife"));
     cmbLife_->setToolTip(QStringLiteral("Mark intercourse"));
     cmbLife_->setEditable(true);
     cmbLife_->setInsertPolicy(QComboBox::NoInsert);
     cmbLife_->lineEdit()->setMaxLength(kIntercourseWidth);
+    NameComboBox(cmbLife_, QStringLiteral("Intercourse"));
     cmbLife_->installEventFilter(this);
     cmbLife_->lineEdit()->installEventFilter(this);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/calendar/MonthPainting.h"
+#include "gui/calendar/MonthGridAccessible.h"
 #include "gui/ui/Gradient.h"
 
 namespace velmora::gui {
@@ -23,6 +24,8 @@ QFont TwipFont(QFont f, double points) {
 }  // namespace
 
 MonthView::MonthView(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    // Before anything asks for the view's accessible interface (the name below does).
+    MonthGridAccessible::install();
     setObjectName(QStringLiteral("picCalendar"));
     setAccessibleName(QStringLiteral("Month calendar"));
     setFocusPolicy(Qt::StrongFocus);
@@ -54,6 +57,11 @@ void MonthView::paintMonth() {
     render(p);
     p.end();
     update();
+    const std::array<int, 3> selection{state_.selectedCell, state_.shownMonth, state_.shownYear};
+    if (selection != toldSelection_ && hasFocus()) {
+        toldSelection_ = selection;
+        MonthGridAccessible::selectionMoved(this);
+    }
 }
 
 void MonthView::render(QPainter& p) const {
@@ -235,6 +243,9 @@ void MonthView::contextMenuEvent(QContextMenuEvent* event) {
 void MonthView::focusInEvent(QFocusEvent* event) {
     update();
     QWidget::focusInEvent(event);
+    // The grid's focus is its selected day's.
+    toldSelection_ = {state_.selectedCell, state_.shownMonth, state_.shownYear};
+    MonthGridAccessible::selectionMoved(this);
 }
 
 void MonthView::focusOutEvent(QFocusEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // picCalendar: the month grid, painted in twips into a persistent picture.
 #include <QImage>
+#include <array>
 #include <QWidget>
 
 #include "core/calendar/GridGeometry.h"
@@ -12,6 +13,7 @@ class MonthView : public QWidget {
     Q_OBJECT
 public:
     MonthView(AppState& state, QWidget* parent = nullptr);
+    const AppState& state() const { return state_; }
 
     // Fixes the grid geometry from the view's size (start-up); painting needs it.
     void fixGeometry();
@@ -58,6 +60,8 @@ private:
     AppState& state_;
     GridGeometry grid_;
     double tpp_ = 15.0;
+    // The selection last told to assistive technologies: cell, month and year.
+    std::array<int, 3> toldSelection_{-1, 0, 0};
     QImage picture_;
     QImage heartOr_, heartAnd_;
 };

@@ -18,6 +18,10 @@
 
 #include "core/crypto/clsR.h"
 #include "core/storage/SaveCheck.h"
+#include "gui/ui/FocusFrame.h"
+#include "gui/ui/LabelButtonAccessible.h"
+#include "gui/ui/ReadOnlyBox.h"
+#include "gui/ui/UnsavedText.h"
 #include "gui/ui/BoxText.h"
 #include "gui/ui/ButtonIcons.h"
 #include "gui/ui/CodePageText.h"
@@ -55,6 +59,7 @@ QPlainTextEdit* TextBoxWidget(QWidget* parent, const char* name, const QColor& b
     f.setPointSize(10);
     box->setFont(f);
     SetTextColour(box, QColor(0, 0, 0));
+    ShowFocusFrame(box);
     return box;
 }
 }  // namespace
@@ -100,6 +105,7 @@ DiaryPanel::DiaryPanel(AppState& state, MainFrame& frame, QWidget* parent) : Pan
     cmdSaveDiary_->setEnabled(false);
 
     imgFont_ = new QLabel(this);
+    ExposeAsButton(imgFont_);  // before anything asks for its accessible interface
     imgFont_->setObjectName(QStringLiteral("imgFont"));
     imgFont_->setPixmap(FontPicture());
     imgFont_->setAlignment(Qt::AlignCenter);
@@ -149,6 +155,8 @@ void DiaryPanel::prepare() {
 }
 
 void DiaryPanel::startUp() {
+    if (const QString why = ReadOnlyReason(state_.storage); !why.isEmpty())
+        for (TextBox* b : {&diary_, &plan_}) MakeReadOnly(b->box, why);
     days_.LoadDiaryDays(state_.storage);
     FillDiaryList();
 }
@@ -284,9 +292,16 @@ bool DiaryPanel::store(TextBox& b) {
         [&] { return WriteDayText(state_.storage, d, b.kind, EncryptForStorage(*bytes, state_.dataKey), &days_); },
         [&](const std::string& stored) { return keepEditOverStored(b, d, stored); });
     if (outcome == SaveOutcome::Failed) {
-        // Told with the system's reason; the text stays in its box, still to be stored.
-        frame_.reportWriteFailure(QString::fromStdString(state_.storage.file("diarym.db").string()));
-        return false;
+        // Told with the system's reason. Kept elsewhere or discarded, the edit is let go
+        // and the box shows the stored text; else it stays in its box, still to be stored.
+        const QString what = QStringLiteral("The %1 text of %2")
+                                 .arg(QLatin1String(b.kind), QLocale().toString(QDate(d.year, d.month, d.day),
+                                                                                 QLocale::LongFormat));
+        if (!LetGoOfUnsavedText(frame_.window(), state_.storage, what, b.box->toPlainText(), "diarym.db"))
+            return false;
+        loadingTexts_ = true;
+        b.box->setPlainText(StoredToBox(b.shown));
+        loadingTexts_ = false;
     }
     return true;
 }

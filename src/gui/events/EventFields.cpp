@@ -16,6 +16,7 @@
 
 #include "core/events/Alarm.h"
 #include "gui/events/EventFonts.h"
+#include "gui/ui/AccessibleNames.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/FontTools.h"
 
@@ -121,10 +122,12 @@ void EventFields::buildControls() {
     cmbDescription_->setCompleter(nullptr);
     cmbDescription_->lineEdit()->setMaxLength(kDescriptionWidth);
     cmbDescription_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    NameComboBox(cmbDescription_, QStringLiteral("Description"));
 
     lblFrequency_ = label("lblFrequency", QStringLiteral("Frequency:"));
     cmbEvents_ = new QComboBox(this);
     cmbEvents_->setObjectName(QStringLiteral("cmbEvents"));
+    NameComboBox(cmbEvents_, QStringLiteral("Frequency"));
     lblFromDate_ = label("lblFromDate", QStringLiteral("From date: "));
 
     chkTime_ = check("chkTime");

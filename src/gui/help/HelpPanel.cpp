@@ -219,6 +219,8 @@ void HelpPanel::lstHelp_Click() {
     if (!lstHelp_) return;
     const int row = lstHelp_->currentRow();
     if (row < 0 || row >= int(HelpTopics().size())) return;
+    // Another topic is read from its start, not from where the last one was left.
+    if (row != shownTopic_) VScroll1_->setValue(0);
     drawPage(row);
 }
 

@@ -12,6 +12,9 @@
 
 #include "core/notebook/NoteStore.h"
 #include "core/storage/SaveCheck.h"
+#include "gui/ui/FocusFrame.h"
+#include "gui/ui/ReadOnlyBox.h"
+#include "gui/ui/UnsavedText.h"
 #include "gui/ui/BoxText.h"
 #include "gui/ui/ButtonIcons.h"
 #include "gui/ui/CodePageText.h"
@@ -77,6 +80,7 @@ NotePanel::NotePanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     txtNote_ = new QPlainTextEdit(frmNote_);
     txtNote_->setObjectName(QStringLiteral("txtNote"));
     txtNote_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ShowFocusFrame(txtNote_);
     txtNote_->setTabChangesFocus(true);
     txtNote_->setAccessibleName(QStringLiteral("Notebook page"));
     SetBase(txtNote_, QColor(255, 255, 245));
@@ -148,6 +152,7 @@ void NotePanel::prepare() {
 }
 
 void NotePanel::startUp() {
+    if (const QString why = ReadOnlyReason(state_.storage); !why.isEmpty()) MakeReadOnly(txtNote_, why);
     if (!lstNote_) return;
     {
         const QSignalBlocker block(lstNote_);
@@ -290,8 +295,14 @@ bool NotePanel::storePage(int n, const std::string& letter, const std::string& b
             return answer == QMessageBox::Save;
         });
     if (outcome == SaveOutcome::Failed) {
-        reportFailure();
-        return false;
+        // Kept elsewhere or discarded, the edit is let go and the stored page shown again.
+        const QString what = QStringLiteral("Page %1 of this notebook").arg(QString::fromStdString(letter));
+        if (!LetGoOfUnsavedText(frame_.window(), state_.storage, what, txtNote_->toPlainText(), "notem.db"))
+            return false;
+        loadingPage_ = true;
+        txtNote_->setPlainText(StoredToBox(pageShown_));
+        loadingPage_ = false;
+        return true;
     }
     if (outcome == SaveOutcome::TookStored) {
         loadingPage_ = true;

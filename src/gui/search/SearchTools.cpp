@@ -7,6 +7,7 @@
 
 #include "core/diary/DiarySearch.h"
 #include "gui/search/TextSave.h"
+#include "gui/ui/AccessibleNames.h"
 #include "gui/ui/BoxText.h"
 #include "gui/ui/CodePageText.h"
 
@@ -20,6 +21,7 @@ void BuildSearchRow(QWidget* owner, QLineEdit*& box, const char* boxName, QToolB
     box->setAccessibleName(QStringLiteral("Search for"));
     box->setMinimumWidth(110);
     box->setClearButtonEnabled(true);
+    NameClearButton(box, QStringLiteral("Clear search"));
     search = new QToolButton(owner);
     search->setObjectName(QString::fromLatin1(searchName));
     search->setToolTip(QStringLiteral("Search"));

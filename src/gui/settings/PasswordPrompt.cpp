@@ -33,6 +33,9 @@ PasswordPrompt::PasswordPrompt(QWidget* parent) : QDialog(parent) {
     MaskWithStars(txtPassword_);
     auto* label = new QLabel(QStringLiteral("Enter password:"), this);
     label->setBuddy(txtPassword_);
+    lblWrong_ = new QLabel(this);
+    lblWrong_->setObjectName(QStringLiteral("lblWrong"));
+    lblWrong_->setStyleSheet(QStringLiteral("color: rgb(180, 0, 0);"));
     cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
     cmdOk_->setObjectName(QStringLiteral("cmdOk"));
     cmdOk_->setDefault(true);
@@ -44,12 +47,13 @@ PasswordPrompt::PasswordPrompt(QWidget* parent) : QDialog(parent) {
     layout->addWidget(title);
     layout->addWidget(label);
     layout->addWidget(txtPassword_);
+    layout->addWidget(lblWrong_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdOk_);
     buttons->addWidget(Command1_);
     layout->addLayout(buttons);
-    setFixedSize(300, 170);
+    setFixedSize(300, 190);
 
     connect(cmdOk_, &QPushButton::clicked, this, &PasswordPrompt::cmdOk_Click);
     connect(Command1_, &QPushButton::clicked, this, &PasswordPrompt::Command1_Click);
@@ -64,6 +68,16 @@ void PasswordPrompt::cmdOk_Click() {
     password_ = txtPassword_->text();
     confirmed_ = true;
     accept();
+}
+
+void PasswordPrompt::sayWrong() {
+    confirmed_ = false;
+    password_.clear();
+    txtPassword_->clear();
+    lblWrong_->setText(QStringLiteral("Wrong password"));
+    // Read out by screen readers as the prompt comes back.
+    txtPassword_->setAccessibleDescription(lblWrong_->text());
+    txtPassword_->setFocus();
 }
 
 void PasswordPrompt::Command1_Click() {

@@ -2,6 +2,7 @@
 // frmPWD: the password prompt at start-up.
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +18,8 @@ public:
     bool confirmed() const { return confirmed_; }
     // What was typed, untrimmed.
     QString password() const { return password_; }
+    // Before the prompt is shown again: says "Wrong password" and empties the box.
+    void sayWrong();
 
 public slots:
     void cmdOk_Click();
@@ -28,6 +31,7 @@ protected:
 private:
     GradientBox* picture_;
     QLineEdit* txtPassword_;
+    QLabel* lblWrong_;
     QPushButton* cmdOk_;
     QPushButton* Command1_;
     bool confirmed_ = false;

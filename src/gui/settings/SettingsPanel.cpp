@@ -74,7 +74,9 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     grid->addWidget(chkPrognos_, 3, 0);
     grid->addWidget(chkOvulation_, 4, 0);
     grid->addWidget(chkStart_, 5, 0);
-    grid->addWidget(new VaultSwitch(state_, this), 6, 0);
+    auto* vault = new VaultSwitch(state_, this);
+    vault->setPasswordStep([this] { Command5_Click(); });
+    grid->addWidget(vault, 6, 0);
     grid->addWidget(cmdDiaryFont_, 1, 1);
     grid->addWidget(lblDiaryFont_, 1, 2);
     grid->addWidget(cmdNoteFont_, 2, 1);

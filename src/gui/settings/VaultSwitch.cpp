@@ -3,6 +3,7 @@
 #include "core/backup/Backups.h"
 #include "core/keys/KeyStore.h"
 #include "core/vault/Vault.h"
+#include "gui/ui/ChoiceBox.h"
 #include "gui/ui/MessageBox.h"
 
 namespace velmora::gui {
@@ -36,11 +37,15 @@ void VaultSwitch::chkVault_Click() {
 
 void VaultSwitch::turnOn() {
     if (StoredPassword(state_.storage).empty()) {
-        MessageBox::show(window(),
-                         QStringLiteral("The vault is opened with your password. Please set a password first "
-                                        "(Set Password), then turn the vault on."),
-                         kTitle);
-        return;
+        // The password is set right here, and the vault goes on with it.
+        const auto answer = AskChoice(
+            window(), QStringLiteral("The vault is opened with your password, and the data has none yet. "
+                                     "Set a password now?"),
+            kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::Yes,
+            {{QMessageBox::Yes, QStringLiteral("&Set Password\u2026")}, {QMessageBox::No, QStringLiteral("Cancel")}});
+        if (answer != QMessageBox::Yes || !setPassword_) return;
+        setPassword_();
+        if (StoredPassword(state_.storage).empty()) return;
     }
     const auto answer = MessageBox::show(
         window(),

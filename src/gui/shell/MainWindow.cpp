@@ -38,6 +38,7 @@
 #include "gui/shell/TrayIcon.h"
 #include "core/keys/KeyStore.h"
 #include "gui/ui/CodePageText.h"
+#include "gui/ui/FocusFrame.h"
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/Modal.h"
 #include "gui/ui/Placement.h"
@@ -108,6 +109,8 @@ void MainWindow::buildWindow() {
         auto* l = new QListWidget(this);
         l->setObjectName(QString::fromLatin1(list.name));
         l->setAccessibleName(QString::fromLatin1(list.spoken));
+        ShowFocusFrame(l);
+        ShowScrollHandle(l);
         l->hide();
         lists_.push_back(l);
     }
@@ -167,27 +170,33 @@ bool MainWindow::load() {
         return false;
     }
 
-    // The password, when one is set; a wrong entry or Cancel ends the program here. A
-    // vault always has one, and cannot say so before it is opened.
+    // The password, when one is set: a wrong one is said in the prompt, which asks again;
+    // Cancel ends the program here. A vault always has one, and cannot say so before it
+    // is opened.
     const bool vault = FolderIsVault(storage_.folder());
     if (vault || !StoredPassword(storage_).empty()) {
         PasswordPrompt prompt;
         prompt.setWindowIcon(windowIcon());
-        state_.alarmCheckPaused = true;
-        RunModal(prompt);
-        state_.alarmCheckPaused = false;
-        if (!prompt.confirmed()) return false;
-        const auto typed = ToCodePage(prompt.password());
-        if (!typed) return false;
-        if (vault) {
-            if (const std::string why = UnlockVault(storage_.folder(), *typed); !why.empty()) {
-                // A damaged vault is said; a wrong password ends the program as it always did.
-                if (why != "wrong password") MessageBox::show(this, QString::fromStdString(why));
+        for (;;) {
+            state_.alarmCheckPaused = true;
+            RunModal(prompt);
+            state_.alarmCheckPaused = false;
+            if (!prompt.confirmed()) return false;
+            const auto typed = ToCodePage(prompt.password());
+            std::string why = typed ? std::string() : std::string("wrong password");
+            if (vault && why.empty()) why = UnlockVault(storage_.folder(), *typed);
+            if (why.empty() && !CheckPassword(storage_, *typed)) why = "wrong password";
+            if (why.empty()) {
+                state_.password = *typed;
+                break;
+            }
+            if (why != "wrong password") {
+                // A damaged vault is said, and cannot be opened by trying again.
+                MessageBox::show(this, QString::fromStdString(why));
                 return false;
             }
+            prompt.sayWrong();
         }
-        if (!CheckPassword(storage_, *typed)) return false;
-        state_.password = *typed;
     }
 
     const KeySetupResult key = KeySetup(storage_, state_.password, state_.clock);
@@ -197,6 +206,7 @@ bool MainWindow::load() {
         MessageBox::show(this, QStringLiteral(
                                    "You can not open crypted Calendar files. Your diarym.db file is corrupted."));
     setWindowTitle(TitleForFolder(storage_));
+    if (const std::string why = WhyNotWritable(storage_); !why.empty()) showReadOnlyReason(QString::fromStdString(why));
     ReportDamageAtStart(this, storage_, state_.password);
 
     const Date today = state_.today();
@@ -242,6 +252,27 @@ bool MainWindow::load() {
     // The keys work in the calendar from the first moment.
     calendar_->view()->setFocus();
     return true;
+}
+
+void MainWindow::showReadOnlyReason(const QString& why) {
+    // Said once and quietly, under the lists, which give up the room: a message box at
+    // every attempt to type would be the trap again.
+    lblReadOnly_ = new QLabel(this);
+    lblReadOnly_->setObjectName(QStringLiteral("lblReadOnly"));
+    lblReadOnly_->setWordWrap(true);
+    lblReadOnly_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblReadOnly_->setStyleSheet(QStringLiteral("QLabel { background: rgb(255, 250, 215); color: rgb(60, 50, 0);"
+                                               " border: 1px solid rgb(200, 180, 90); padding: 3px; }"));
+    lblReadOnly_->setText(QStringLiteral("Only reading: %1 Everything can be read and copied; nothing can be "
+                                         "changed.")
+                              .arg(why));
+    QListWidget* first = lists_.front();
+    const int width = first->width();
+    const int height = lblReadOnly_->heightForWidth(width);
+    const int bottom = first->y() + first->height();
+    lblReadOnly_->setGeometry(first->x(), bottom - height, width, height);
+    for (QListWidget* l : lists_) l->resize(l->width(), l->height() - height - 4);
+    lblReadOnly_->show();
 }
 
 void MainWindow::addTrayIcon() {

@@ -94,6 +94,7 @@ private:
     void unload();
     void saveSettings();
     void addTrayIcon();
+    void showReadOnlyReason(const QString& why);
 
     StartOptions options_;
     Storage storage_;
@@ -102,6 +103,7 @@ private:
     CalendarPanel* calendar_ = nullptr;
     ClockStrip* picToday_ = nullptr;
     QLabel* lblLstCaption_ = nullptr;
+    QLabel* lblReadOnly_ = nullptr;  // under the list area, only in a read-only folder
     std::vector<QListWidget*> lists_;
     QTabWidget* SSTab1_ = nullptr;
     std::vector<Panel*> panels_;

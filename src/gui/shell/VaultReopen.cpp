@@ -21,8 +21,8 @@ bool VaultReopen::ensureOpen() {
                      QStringLiteral("Another program has encrypted the data folder under a password other than the "
                                     "one Velmora was opened with. Please enter the data folder's password."),
                      kTitle, QMessageBox::Ok, QMessageBox::Information);
+    PasswordPrompt prompt(frame_.window());
     for (;;) {
-        PasswordPrompt prompt(frame_.window());
         frame_.runModal(prompt);
         if (!prompt.confirmed()) break;
         const auto typed = ToCodePage(prompt.password());
@@ -36,8 +36,7 @@ bool VaultReopen::ensureOpen() {
                              QMessageBox::Warning);
             break;
         }
-        MessageBox::show(frame_.window(), QStringLiteral("Wrong password."), kTitle, QMessageBox::Ok,
-                         QMessageBox::Warning);
+        prompt.sayWrong();
     }
     MessageBox::show(frame_.window(),
                      QStringLiteral("Without its password the encrypted data folder cannot be shown, so Velmora "

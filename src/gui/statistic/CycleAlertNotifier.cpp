@@ -3,6 +3,7 @@
 #include "core/calendar/CycleAlerts.h"
 #include "core/calendar/CycleInsight.h"
 #include "core/signs/SignsReading.h"
+#include "core/storage/WriteAccess.h"
 #include "gui/events/AlarmSound.h"
 #include "gui/events/ReminderWindow.h"
 
@@ -28,7 +29,8 @@ void CycleAlertNotifier::check(int cycles) {
     const auto text = CycleAlertText(insight.current, settings, today);
     if (!text) return;
     shownOn_ = today;
-    if (!AlertSettings::SaveShownOn(state_.settingsFile(), today))
+    // In a read-only folder the day is kept in memory only: nothing to write, nothing to tell.
+    if (WhyNotWritable(state_.storage).empty() && !AlertSettings::SaveShownOn(state_.settingsFile(), today))
         frame_.reportWriteFailure(QString::fromStdString(state_.settingsFile().string()));
     auto* w = new ReminderWindow(state_, none_, *sound_);
     window_ = w;

@@ -1,11 +1,17 @@
 #include "gui/statistic/CycleInsightPanel.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/calendar/CycleAlerts.h"
@@ -18,6 +24,7 @@
 #include "core/signs/SignsReading.h"
 #include "gui/statistic/TemperatureWindow.h"
 #include "gui/ui/FileDialog.h"
+#include "gui/ui/ChoiceBox.h"
 #include "gui/ui/MessageBox.h"
 #include "report/DoctorReport.h"
 #include "report/ReportText.h"
@@ -55,6 +62,12 @@ CycleInsightPanel::CycleInsightPanel(AppState& state, MainFrame& frame, QWidget*
     lblSpread_->setToolTip(QStringLiteral("How much your cycle length varies (one standard deviation)"));
     lblSpread_->setFont(bold);
     lblSpread_->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("\u00b199.9 days")) + 4);
+    lblSpread_->setAccessibleName(QStringLiteral("Spread of cycle length"));
+    lblImplausible_ = new QLabel(this);
+    lblImplausible_->setObjectName(QStringLiteral("lblImplausible"));
+    lblImplausible_->setWordWrap(true);
+    lblImplausible_->setStyleSheet(QStringLiteral("color: rgb(150, 40, 0);"));
+    lblImplausible_->hide();
 
     cmdChart_ = Button(this, "cmdChart", QStringLiteral("C&hart\u2026"), QStringLiteral("Your cycles as a chart"));
     cmdTemperature_ = Button(this, "cmdTemperature", QStringLiteral("C&urve\u2026"),
@@ -75,27 +88,42 @@ CycleInsightPanel::CycleInsightPanel(AppState& state, MainFrame& frame, QWidget*
     spnNearDays_ = Days(this, "spnNearDays");
     spnNearDays_->setAccessibleName(QStringLiteral("Days before my period that I am told"));
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(12, 8, 12, 8);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(lblCycleToday_, 0, 0, 1, 4);
+    // Rows of their own, each as wide as its texts: the tab is narrow, and a late period
+    // makes the cycle line long, so it wraps within room kept for two lines rather than
+    // widen the tab (which would squeeze, and clip, every other line).
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(12, 6, 12, 6);
+    rows->setSpacing(3);
+    lblCycleToday_->setWordWrap(true);
+    lblCycleToday_->setMinimumHeight(2 * QFontMetrics(bold).lineSpacing());
+    lblCycleToday_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    rows->addWidget(lblCycleToday_);
     auto* spreadRow = new QHBoxLayout;
-    spreadRow->addWidget(new QLabel(QStringLiteral("Spread of cycle length:"), this));
+    spreadRow->setSpacing(6);
+    auto* spreadLabel = new QLabel(QStringLiteral("Spread of cycle length:"), this);
+    spreadLabel->setBuddy(lblSpread_);
+    spreadRow->addWidget(spreadLabel);
     spreadRow->addWidget(lblSpread_);
     spreadRow->addStretch(1);
-    grid->addLayout(spreadRow, 1, 0, 1, 4);
+    rows->addLayout(spreadRow);
+    rows->addWidget(lblImplausible_);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     for (QPushButton* b : {cmdChart_, cmdTemperature_, cmdReport_, cmdExportIcs_, cmdExportCsv_}) buttons->addWidget(b);
-    grid->addLayout(buttons, 2, 0, 1, 4);
-    grid->addWidget(chkLateAlert_, 3, 0, 1, 2);
-    grid->addWidget(spnLateDays_, 3, 2);
-    grid->addWidget(new QLabel(QStringLiteral("days"), this), 3, 3);
-    grid->addWidget(chkNearAlert_, 4, 0, 1, 2);
-    grid->addWidget(spnNearDays_, 4, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    rows->addLayout(buttons);
+    auto* late = new QHBoxLayout;
+    late->setSpacing(6);
+    late->addWidget(chkLateAlert_);
+    late->addWidget(spnLateDays_);
+    late->addWidget(new QLabel(QStringLiteral("days"), this));
+    late->addStretch(1);
+    rows->addLayout(late);
+    auto* near = new QHBoxLayout;
+    near->setSpacing(6);
+    near->addWidget(chkNearAlert_);
+    near->addWidget(spnNearDays_);
+    near->addStretch(1);
+    rows->addLayout(near);
 
     const AlertSettings a = AlertSettings::Load(state_.settingsFile());
     chkLateAlert_->setChecked(a.late);
@@ -123,6 +151,9 @@ void CycleInsightPanel::refresh(int cycles) {
     ApplySignsForecast(state_.storage, insight_, signs);
     lblCycleToday_->setText(report::TodayCycleLine(insight_));
     lblSpread_->setText(report::SpreadText(insight_.history));
+    const QString implausible = report::ImplausibleCycleText(insight_.history);
+    lblImplausible_->setText(implausible);
+    lblImplausible_->setVisible(!implausible.isEmpty());
     if (chart_) chart_->setHistory(insight_.history);
     if (temperature_) {
         std::vector<CycleSigns> cycles;
@@ -198,6 +229,11 @@ void CycleInsightPanel::cmdChart_Click() {
         layout->addWidget(chart_, 1);
         layout->addWidget(lblSignPatterns_);
         w->resize(640, 380);
+        // Over the main window, where the user is looking; Escape closes it as it does a dialog.
+        const QRect main = frame_.window()->frameGeometry();
+        w->move(main.center() - QPoint(w->width() / 2, w->height() / 2));
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+        connect(escape, &QShortcut::activated, w, &QWidget::close);
         chartWindow_ = w;
     }
     chart_->setHistory(insight_.history);
@@ -211,7 +247,9 @@ QString CycleInsightPanel::askSaveFile(const QString& title, const QString& name
     FileRequest r;
     r.save = true;
     r.title = title;
-    r.initialDir = QString::fromStdString(state_.dataDir.string());
+    // The user's documents, never the private data folder.
+    r.initialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (r.initialDir.isEmpty()) r.initialDir = QDir::homePath();
     r.defaultName = name;
     r.filter = filter;
     const bool paused = state_.alarmCheckPaused;
@@ -219,6 +257,15 @@ QString CycleInsightPanel::askSaveFile(const QString& title, const QString& name
     const QString file = FileDialog::ask(frame_.window(), r);
     state_.alarmCheckPaused = paused;
     return file;
+}
+
+void CycleInsightPanel::savedTo(const QString& file) {
+    const auto answer = AskChoice(frame_.window(), QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(file)),
+                                         QStringLiteral("Saved"), QMessageBox::Ok | QMessageBox::Open,
+                                         QMessageBox::Information, QMessageBox::Ok,
+                                         {{QMessageBox::Open, QStringLiteral("&Open Folder")}});
+    if (answer == QMessageBox::Open)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }
 
 void CycleInsightPanel::cmdReport_Click() {
@@ -244,6 +291,7 @@ void CycleInsightPanel::cmdReport_Click() {
     }
     const report::ReportResult r = report::WriteDoctorReport(file.toStdString(), input);
     if (!r.error.empty()) frame_.reportWriteFailure(file, QString::fromStdString(r.error));
+    else savedTo(file);
 }
 
 void CycleInsightPanel::cmdExportIcs_Click() {
@@ -253,6 +301,7 @@ void CycleInsightPanel::cmdExportIcs_Click() {
     const std::string failure = ExportIcs(state_.storage, state_.dataKey, insight_, LocalToUtc(state_.clock()),
                                           file.toStdString());
     if (!failure.empty()) frame_.reportWriteFailure(file, QString::fromStdString(failure));
+    else savedTo(file);
 }
 
 void CycleInsightPanel::cmdExportCsv_Click() {
@@ -261,6 +310,7 @@ void CycleInsightPanel::cmdExportCsv_Click() {
     if (file.isEmpty()) return;
     const std::string failure = ExportCsv(state_.storage, insight_.history.cycles, file.toStdString());
     if (!failure.empty()) frame_.reportWriteFailure(file, QString::fromStdString(failure));
+    else savedTo(file);
 }
 
 }  // namespace velmora::gui

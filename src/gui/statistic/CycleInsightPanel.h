@@ -46,12 +46,14 @@ private:
     // The chart window's lines on when each pain and symptom tends to come.
     void showSignPatterns();
     QString askSaveFile(const QString& title, const QString& name, const QString& filter);
+    // Says where the file went, with a button that opens its folder.
+    void savedTo(const QString& file);
 
     AppState& state_;
     MainFrame& frame_;
     int cycles_ = 12;
     CycleInsight insight_;
-    QLabel *lblCycleToday_, *lblSpread_;
+    QLabel *lblCycleToday_, *lblSpread_, *lblImplausible_;
     QPushButton *cmdChart_, *cmdTemperature_, *cmdReport_, *cmdExportIcs_, *cmdExportCsv_;
     QCheckBox *chkLateAlert_, *chkNearAlert_;
     QSpinBox *spnLateDays_, *spnNearDays_;

@@ -1,5 +1,7 @@
 #include "gui/statistic/StatisticPanel.h"
 
+#include "gui/ui/AccessibleNames.h"
+
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
@@ -41,6 +43,7 @@ StatisticPanel::StatisticPanel(AppState& state, MainFrame& frame, QWidget* paren
     lblLastDate_ = Value(this, "lblLastDate", QStringLiteral("Date last menstruation"));
     cboCikl_ = new QComboBox(this);
     cboCikl_->setObjectName(QStringLiteral("cboCikl"));
+    NameComboBox(cboCikl_, QStringLiteral("Cycles counted"));
 
     auto* heading = new QLabel(QStringLiteral("Menstrual cycle:"), this);
     QFont hf = heading->font();

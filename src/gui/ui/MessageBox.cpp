@@ -1,6 +1,9 @@
 #include "gui/ui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
+
+#include "gui/ui/ChoiceBox.h"
 
 namespace velmora::gui {
 
@@ -43,6 +46,18 @@ std::unique_ptr<QMessageBox> MessageBox::build(QWidget* parent, const ShownMessa
         grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     return box;
+}
+
+QMessageBox::StandardButton AskChoice(QWidget* parent, const QString& text, const QString& title,
+                                      QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                      QMessageBox::StandardButton defaultButton, const ButtonTexts& texts) {
+    const ShownMessage msg{text, title.isEmpty() ? QStringLiteral("Velmora") : title};
+    shownSlot().push_back(msg);
+    if (answerSlot()) return answerSlot()(msg);
+    const std::unique_ptr<QMessageBox> box = MessageBox::build(parent, msg, buttons, icon, defaultButton);
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        if (QAbstractButton* b = box->button(it.key())) b->setText(it.value());
+    return static_cast<QMessageBox::StandardButton>(box->exec());
 }
 
 void MessageBox::setAnswer(Answer answer) { answerSlot() = std::move(answer); }
