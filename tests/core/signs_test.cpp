@@ -8,6 +8,7 @@
 #include "core/shell/AtomicFile.h"
 #include "core/signs/BodySigns.h"
 #include "core/signs/SignsFile.h"
+#include "core/signs/SymptomPhases.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 
@@ -237,10 +238,21 @@ TEST(SignsCli, VaultCheckAndRestore) {
     test::TempDir dir;
     const std::string pw = "tapir-word";
     ASSERT_EQ(Cli(dir, {"set-password", "", pw}).code, 0);
-    ASSERT_EQ(Cli(dir, {"--password", pw, "symptoms", "add", "Okapiache"}).code, 0);
-    ASSERT_EQ(Cli(dir, {"--password", pw, "signs", "set", "2026-03-02", "--symptom", "Okapiache", "--temp", "3655"}).code, 0);
-    ASSERT_EQ(Cli(dir, {"--password", pw, "vault", "on"}).code, 0);
     ASSERT_EQ(Cli(dir, {"--password", pw, "signs", "set", "2026-03-03", "--temp", "3671", "--mucus", "wet:"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"--password", pw, "vault", "on"}).code, 0);
+    // The names and a new day go into the file the vault sealed; made from nothing in a
+    // vault, the file is sealed as well (the second folder).
+    test::TempDir fresh;
+    ASSERT_EQ(Cli(fresh, {"set-password", "", pw}).code, 0);
+    ASSERT_EQ(Cli(fresh, {"--password", pw, "vault", "on"}).code, 0);
+    for (const test::TempDir* d : {&dir, &fresh}) {
+        const test::CliRun added = Cli(*d, {"--password", pw, "symptoms", "add", "Okapiache"});
+        ASSERT_EQ(added.code, 0) << added.out;
+        ASSERT_EQ(Cli(*d, {"--password", pw, "signs", "set", "2026-03-02", "--symptom", "Okapiache", "--temp", "3655"}).code, 0);
+        EXPECT_EQ(Json(Cli(*d, {"--password", pw, "check"}))["ok"], true);
+    }
+    EXPECT_EQ(Json(Cli(fresh, {"--password", pw, "signs", "2026-03-02"}))["temp"], 36.55);
+    EXPECT_EQ(fresh.read(kSignsFileName).find("Okapiache"), std::string::npos);
     std::string all;
     for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
         std::string bytes;
@@ -271,6 +283,61 @@ TEST(SignsCli, VaultCheckAndRestore) {
     ASSERT_EQ(Cli(dir, {"--password", pw, "restore", id}).code, 0);
     EXPECT_EQ(Json(Cli(dir, {"--password", pw, "signs", "2026-03-02"}))["temp"], 36.55);
     EXPECT_EQ(Json(Cli(dir, {"--password", pw, "check"}))["ok"], true);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Six 28-day cycles, with cramps on days 1-2 in five of them, a headache on day 20 in two
+// and a named symptom once; the first cycle has no signs at all.
+TEST(SymptomPhases, PhasesAndWhenSignsTendToCome) {
+    std::vector<CountedCycle> cycles;
+    std::map<DayNumber, DaySigns> signs;
+    DaySigns cramps;
+    cramps.pain = Pain::Moderate;
+    cramps.painSites = kCramps;
+    DaySigns headache;
+    headache.pain = Pain::Mild;
+    headache.painSites = kHeadache;
+    DaySigns acne;
+    acne.symptoms = 1u << 3;
+    for (int i = 0; i < 7; ++i) {
+        const DayNumber start = 1000 + 28 * i;
+        cycles.push_back({start, 28, 4});
+        if (i == 0) continue;
+        if (i != 3) signs[start] = signs[start + 1] = cramps;
+        if (i == 3) signs[start + 5] = DaySigns{};
+        if (i == 3) signs[start + 5].flow = Flow::Spotting;
+        if (i <= 2) signs[start + 19] = headache;
+    }
+    signs[1000 + 28 * 6 + 20] = acne;
+    SymptomNames names;
+    names[3] = "Acne";
+    const std::vector<SignCycle> withSigns = CyclesWithSigns(cycles, signs);
+    ASSERT_EQ(withSigns.size(), 6u);
+
+    EXPECT_EQ(PhaseOf(4, 28, 4), CyclePhase::Menstruation);
+    EXPECT_EQ(PhaseOf(5, 28, 0), CyclePhase::Menstruation) << "five days when no last day was marked";
+    EXPECT_EQ(PhaseOf(14, 28, 4), CyclePhase::BeforeOvulation);
+    EXPECT_EQ(PhaseOf(15, 28, 4), CyclePhase::AfterOvulation);
+
+    const std::vector<PhaseCount> counts = CountByPhase(withSigns, names);
+    ASSERT_EQ(counts.size(), 4u);  // pain, cramps, headache, acne
+    EXPECT_EQ(counts[0].label, "Pain");
+    EXPECT_EQ(counts[0].days, (std::array<int, 3>{10, 0, 2}));
+    EXPECT_EQ(counts[1].label, "Cramps");
+    EXPECT_EQ(counts[3].days, (std::array<int, 3>{0, 0, 1}));
+
+    std::vector<std::string> texts;
+    for (const SignPattern& p : SignPatterns(withSigns, names)) texts.push_back(PatternText(p));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Pain: days 1\xE2\x80\x93" "2 in 5 of 6 cycles",
+                                               "Cramps: days 1\xE2\x80\x93" "2 in 5 of 6 cycles",
+                                               "Headache: day 20 in 2 of 6 cycles"}))
+        << "a symptom seen once is no tendency";
+    EXPECT_TRUE(SignPatterns({withSigns.begin(), withSigns.begin() + 2}, names).empty()) << "below three cycles";
 }
 
 }  // namespace
