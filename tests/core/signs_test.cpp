@@ -291,6 +291,42 @@ TEST(SignsCli, VaultCheckAndRestore) {
 namespace velmora {
 namespace {
 
+std::string Shell(const std::string& cmd) {
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// The exports through the real program: the CSV has the sign columns and rows for days
+// with signs only; the report has its signs page; the iCalendar file holds no sign.
+TEST(SignsCli, ExportsCarryTheSignsAndTheCalendarLeavesThemOut) {
+    test::TempDir dir;
+    Date first{2026, 1, 5};
+    for (int i = 0; i < 4; ++i, first = AddDays(first, 28)) {
+        ASSERT_EQ(Cli(dir, {"mark", FormatIsoDate(first), "first"}).code, 0);
+        ASSERT_EQ(Cli(dir, {"signs", "set", FormatIsoDate(first), "--flow", "heavy", "--pain", "severe:cramps"}).code, 0);
+    }
+    ASSERT_EQ(Cli(dir, {"signs", "set", "2026-01-20", "--temp", "36.70", "--lh", "pos"}).code, 0);
+    const std::string csv = (dir / "out.csv").string(), pdf = (dir / "out.pdf").string(), ics = (dir / "out.ics").string();
+    ASSERT_EQ(Cli(dir, {"--today", "2026-06-20", "export-csv", csv}).code, 0);
+    const std::string table = dir.read("out.csv");
+    EXPECT_EQ(table.rfind("date,mark,intercourse,flow,pain,pain_sites,", 0), 0u) << table;
+    EXPECT_NE(table.find("\r\n2026-01-05,first,,heavy,severe,cramps,"), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\n2026-01-20,,,,,,,,36.70,,,,,,pos,\r\n"), std::string::npos) << table;
+
+    EXPECT_EQ(Cli(dir, {"--today", "2026-06-20", "report", pdf}).out, "{\"ok\":true,\"pages\":3}\n");
+    const std::string text = Shell("pdftotext " + test::ShellQuote(pdf) + " -");
+    EXPECT_NE(text.find("Flow and pain by cycle day"), std::string::npos) << text;
+    EXPECT_NE(text.find("Cramps: day 1 in 3 of 3 cycles"), std::string::npos) << text;
+
+    ASSERT_EQ(Cli(dir, {"--today", "2026-06-20", "export-ics", ics}).code, 0);
+    const std::string calendar = dir.read("out.ics");
+    for (const char* sign : {"heavy", "cramps", "36.7", "LH"}) EXPECT_EQ(calendar.find(sign), std::string::npos) << sign;
+}
+
 // Six 28-day cycles, with cramps on days 1-2 in five of them, a headache on day 20 in two
 // and a named symptom once; the first cycle has no signs at all.
 TEST(SymptomPhases, PhasesAndWhenSignsTendToCome) {

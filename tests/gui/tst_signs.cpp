@@ -129,15 +129,22 @@ void SignsTest::enterADayFromTheKeyboard() {
     QVERIFY(f.window().grab().save(kShots + QStringLiteral("/signs-month.png")));
 
     // The Diary tab's day panel opens the same sheet, showing the day as stored.
-    QString shownTemp;
+    // With °F chosen there, the sheet and the tool tip show the temperature in °F.
+    QString shownTemp, fahrenheit;
     f.modal = [&](QDialog& d) {
         shownTemp = child<QLineEdit>(d, "txtTemp")->text();
+        if (!Show(d)) return int(QDialog::Rejected);
+        QTest::mouseClick(child<QCheckBox>(d, "chkFahrenheit"), Qt::LeftButton);
+        fahrenheit = child<QLineEdit>(d, "txtTemp")->text();
         return int(QDialog::Rejected);
     };
     f.window().tabs()->setCurrentIndex(1);
     QTest::mouseClick(child<QPushButton>(f.window(), "cmdSigns"), Qt::LeftButton);
     QCOMPARE(f.modalCalls, 2);
     QCOMPARE(shownTemp, QStringLiteral("36.55"));
+    QCOMPARE(fahrenheit, QStringLiteral("97.79"));
+    QVERIFY2(gui::DaySignsTip(f.state(), 2).contains(QStringLiteral("Temperature: 97.79 \u00b0F at 06:30")),
+             qPrintable(gui::DaySignsTip(f.state(), 2)));
 }
 
 void SignsTest::refusedTemperatureStoresNothing() {
