@@ -229,6 +229,11 @@ TEST(SignsCli, SetThenReadEveryFieldAndRefuseTheImpossible) {
     EXPECT_EQ(Json(Cli(dir, {"signs", "clear", "2026-03-02", "temp"}))["temp"], nullptr);
     const test::CliRun range = Cli(dir, {"signs", "range", "2026-03-01", "2026-03-31"});
     EXPECT_EQ(std::count(range.out.begin(), range.out.end(), '\n'), 2) << range.out;
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"symptoms", "rename", "Acne", ""},
+                                                 {"symptoms", "add", ""}, {"symptoms", "add", "acne"},
+                                                 {"symptoms", "add", "a,b"}, {"symptoms", "delete", "Nothing"}})
+        EXPECT_EQ(Cli(dir, bad).code, 1) << bad[1] << " '" << bad[2] << "'";
+    EXPECT_EQ(Cli(dir, {"symptoms", "list"}).out, "[\"Bloating\",\"Acne\"]\n");
     ASSERT_EQ(Cli(dir, {"symptoms", "rename", "Acne", "Spots"}).code, 0);
     ASSERT_EQ(Cli(dir, {"symptoms", "delete", "Bloating"}).out, "[\"Spots\"]\n");
     EXPECT_EQ(Json(Cli(dir, {"signs", "2026-03-02"}))["symptoms"], nlohmann::json::parse(R"(["Spots"])"));
