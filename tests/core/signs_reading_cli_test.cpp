@@ -97,9 +97,9 @@ TEST(ReadingCli, WorkedCyclesAndTheForecastFromTheShift) {
     EXPECT_EQ(cycle["next_earliest"], "2026-06-25");
     EXPECT_EQ(cycle["next_latest"], "2026-06-29");
 
-    // The doctor's report gains the temperature page.
+    // The doctor's report: summary, months, the body signs and, last, the temperature page.
     const std::string pdf = (dir / "report.pdf").string();
-    EXPECT_EQ(CliJson(dir, {"--today", "2026-06-20", "report", pdf, "--months", "2"})["pages"], 3);
+    EXPECT_EQ(CliJson(dir, {"--today", "2026-06-20", "report", pdf, "--months", "2"})["pages"], 4);
 }
 
 TEST(ReadingCli, NoShiftSeenAndTooFewValues) {
