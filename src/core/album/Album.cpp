@@ -54,7 +54,7 @@ int WindowYear(int yy) { return yy < 30 ? 2000 + yy : (yy < 100 ? 1900 + yy : yy
 // Whole-number halving after rounding to the nearest whole number, halves to even.
 double HalfOfRounded(double v) {
     long long whole = static_cast<long long>(std::nearbyint(v));
-    return static_cast<double>(whole / 2);
+    return static_cast<double>(whole / 2);  // NOLINT(bugprone-integer-division): whole halves are meant
 }
 
 bool IsFile(const std::filesystem::path& p) {

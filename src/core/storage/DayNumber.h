@@ -13,7 +13,7 @@ struct Date {
     int year = 1959;
     int month = 1;
     int day = 1;
-    auto operator<=>(const Date&) const = default;
+    auto operator<=>(const Date&) const = default;  // NOLINT(modernize-use-nullptr): a false finding
     bool valid() const;
 };
 

@@ -64,7 +64,7 @@ std::string ExportTargetProblem(const fs::path& target, const std::vector<fs::pa
     const bool exists = ::stat(target.c_str(), &st) == 0;
     for (const fs::path& dir : dataDirs) {
         const fs::path data = Canonical(dir);
-        const std::string refusal =
+        std::string refusal =
             "cannot write " + target.string() + ": it is a file of the data folder " + data.string() +
             "; choose a file outside it";
         if (exists && SameFileAsDataIn(st, data)) return refusal;
