@@ -16,7 +16,7 @@ PACKAGES=(
   xvfb xauth trayer x11-utils openbox
   fonts-dejavu-core
   libical-dev python3-icalendar poppler-utils
-  libsodium-dev
+  libsodium-dev gdb
   desktop-file-utils appstream dpkg-dev groff-base
 )
 

@@ -83,6 +83,10 @@ public:
         vaultId_ = std::move(vaultId);
     }
     const std::shared_ptr<const SecretKey>& vaultKey() const { return vaultKey_; }
+    // What opening the vault found that is no damage but must be said (the folder went
+    // back to an earlier state); empty when nothing.
+    const std::string& vaultWarning() const { return vaultWarning_; }
+    void SetVaultWarning(std::string warning) { vaultWarning_ = std::move(warning); }
     const std::string& vaultId() const { return vaultId_; }
     // Closes every record file of the folder in this process: each reopens on its next
     // access, in the way the folder then keeps its files.
@@ -101,6 +105,9 @@ private:
     bool Lock(int operation);
     void Unlock();
     bool RecoverIfHot();
+    // Once per process: the folder made private to its owner, and what a stopped
+    // transaction left beside the files removed (see Journal::SweepLeftovers).
+    void TidyOnce();
     void NoticeChanges();
     void RememberFiles();
     void BumpCounter();
@@ -124,8 +131,10 @@ private:
     std::vector<RecordFile*> files_;
     std::shared_ptr<const SecretKey> vaultKey_;
     std::string vaultId_;
+    std::string vaultWarning_;
     BeforeWriteHook beforeWrite_;
     bool inHook_ = false;
+    bool tidied_ = false;
 };
 
 // Scopes of a session: the destructor of an uncommitted transaction rolls it back.

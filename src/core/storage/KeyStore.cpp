@@ -1,5 +1,7 @@
 #include "core/storage/KeyStore.h"
 
+#include <sodium.h>
+
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -62,7 +64,11 @@ bool IsNumeric(std::string_view text) {
 
 std::string StoredPassword(Storage& storage) {
     if (!std::filesystem::exists(storage.file("diarym.db"))) return {};
-    return Trim(DecryptString(ReadDayText(storage, kKeyDay, kPasswordKind), kPasswordKey));
+    std::string plain = DecryptString(ReadDayText(storage, kKeyDay, kPasswordKind),
+                                      kPasswordKey);
+    std::string password = Trim(plain);
+    sodium_memzero(plain.data(), plain.size());  // a freed copy would stay in the heap
+    return password;
 }
 
 bool CheckPassword(Storage& storage, std::string_view typed) {
@@ -161,9 +167,24 @@ std::string PasswordProblem(std::string_view newPassword) {
     return {};
 }
 
+ChangeResult StorePasswordRecords(Storage& storage, std::string_view stored, std::string_view fresh) {
+    const std::string key = UnscrambledKey(storage, ReadDayText(storage, kKeyDay, kKeyKind), stored);
+    if (!IsNumeric(key))
+        return {ChangeStatus::Refused, "The stored data key cannot be read, so the password was not changed."};
+    const std::string scrambled = ScrambleText(key, fresh);
+    if (scrambled.empty() || UnscrambleText(scrambled, fresh) != key)
+        return {ChangeStatus::Refused, "The data key cannot be stored under this password; please choose another."};
+    // The backup copy is rewritten too: left under the old password it could not stand in
+    // for the key any more, and the old password would still unlock it.
+    if (!(WriteKeyCopies(storage, scrambled) &&
+          WriteDayText(storage, kKeyDay, kPasswordKind, EncryptForStorage(std::string(fresh), kPasswordKey))))
+        return {ChangeStatus::WriteFailed, "The password was not changed: " + storage.lastError()};
+    return {ChangeStatus::Changed, {}};
+}
+
 ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword) {
-    // Everything is read under the lock and written in one transaction: both key copies
-    // and the password change together or not at all.
+    // Everything is read under the lock and written in one transaction: both key copies,
+    // the password and, in a vault, every sealed file under a new master key.
     WriteTransaction transaction(storage.folder());
     if (!transaction.ok()) return {ChangeStatus::WriteFailed, transaction.error()};
     const std::string stored = StoredPassword(storage);
@@ -174,28 +195,29 @@ ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std:
     if (vault && fresh.empty())
         return {ChangeStatus::Refused, "The vault is opened with the password, so it cannot be removed; "
                                        "turn the vault off first."};
-
-    const std::string key = UnscrambledKey(storage, ReadDayText(storage, kKeyDay, kKeyKind), stored);
-    if (!IsNumeric(key))
-        return {ChangeStatus::Refused, "The stored data key cannot be read, so the password was not changed."};
-    const std::string scrambled = ScrambleText(key, fresh);
-    if (scrambled.empty() || UnscrambleText(scrambled, fresh) != key)
-        return {ChangeStatus::Refused, "The data key cannot be stored under this password; please choose another."};
-
-    // The backup copy is rewritten too: left under the old password it could not stand in
-    // for the key any more, and the old password would still unlock it.
-    bool written = WriteKeyCopies(storage, scrambled) &&
-                   WriteDayText(storage, kKeyDay, kPasswordKind, EncryptForStorage(fresh, kPasswordKey));
-    // The vault's master key is wrapped anew; the sealed data stays as it is.
-    if (written && vault) {
-        if (std::string why = RewrapVault(storage.folder(), fresh); !why.empty()) {
-            storage.folder().Fail(why);
-            written = false;
-        }
+    ChangeResult result = StorePasswordRecords(storage, stored, fresh);
+    if (result.status != ChangeStatus::Changed) {
+        storage.folder().Fail(result.reason);
+        return result;
     }
-    if (!(transaction.Commit() && written))
+    // A new master key: the old password, with a copy of the old header, opens none of
+    // the files from now on.
+    Folder& folder = storage.folder();
+    const std::shared_ptr<const SecretKey> oldKey = folder.vaultKey();
+    const std::string oldId = folder.vaultId();
+    if (vault) {
+        RekeyResult rekey = RekeyVault(storage, fresh, false);
+        if (!rekey.error.empty()) {
+            folder.Fail(rekey.error);
+            return {ChangeStatus::WriteFailed, "The password was not changed: " + rekey.error};
+        }
+        result.newRecoveryCode = rekey.recoveryCode;
+    }
+    if (!transaction.Commit()) {
+        if (vault) folder.SetVaultKey(oldKey, oldId), folder.CloseFiles();
         return {ChangeStatus::WriteFailed, "The password was not changed: " + storage.lastError()};
-    return {ChangeStatus::Changed, {}};
+    }
+    return result;
 }
 
 }  // namespace velmora

@@ -51,9 +51,17 @@ enum class ChangeStatus { Changed, WrongOldPassword, Refused, WriteFailed };
 struct ChangeResult {
     ChangeStatus status;
     std::string reason;  // for Refused and WriteFailed
+    // A vault of the first format, whose recovery code cannot take the new master key,
+    // gets a new code: shown to the user once.
+    std::string newRecoveryCode = {};
 };
 // Re-stores the data key under the new password; every other record stays untouched.
+// In a vault, every sealed file is sealed again under a new master key, in the same
+// transaction, so that the old password opens nothing current.
 ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword);
+// The records of the format that hold the password (and the data key under it), written
+// inside the caller's transaction; fresh is trimmed.
+ChangeResult StorePasswordRecords(Storage& storage, std::string_view stored, std::string_view fresh);
 
 bool IsNumeric(std::string_view text);
 
