@@ -30,8 +30,9 @@ fs::path MakeCopy(bool vault) {
     fs::copy(bench::LargeData().dir, d, fs::copy_options::recursive);
     Storage s(d);
     KeySetup(s, "");
-    ChangePassword(s, "", kPassword);
-    if (vault && !TurnVaultOn(s, kPassword).error.empty()) fs::remove_all(d);
+    // The vault takes a new password of its own.
+    ChangePassword(s, "", vault ? "bench-plain" : kPassword);
+    if (vault && !TurnVaultOn(s, "bench-plain", kPassword).error.empty()) fs::remove_all(d);
     return d;
 }
 

@@ -46,8 +46,9 @@ const std::filesystem::path& VaultCopy() {
         fs::copy(Data().dir, d, fs::copy_options::recursive);
         Storage s(d);
         KeySetup(s, "");
-        ChangePassword(s, "", kPassword);
-        if (!TurnVaultOn(s, kPassword).error.empty()) return fs::path();
+        // The vault takes a new password of its own.
+        ChangePassword(s, "", "bench-plain");
+        if (!TurnVaultOn(s, "bench-plain", kPassword).error.empty()) return fs::path();
         return d;
     }();
     return dir;

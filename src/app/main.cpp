@@ -2,14 +2,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <cstdio>
 #include <optional>
 
 #include "core/settings/DataFolder.h"
+#include "core/vault/CoreDumps.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/SingleInstance.h"
 #include "gui/ui/Resources.h"
 
 int main(int argc, char** argv) {
+    velmora::DisableCoreDumps();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.1"));
@@ -38,7 +41,12 @@ int main(int argc, char** argv) {
 
     velmora::gui::SingleInstance instance(dataDir);
     if (instance.activateRunning()) return 0;
-    instance.listen();
+    if (!instance.listen()) {
+        // Said, never a silent end: another user may hold the name, or the folder is not private.
+        std::fprintf(stderr, "velmora: cannot take the single-instance socket %s\n",
+                     velmora::gui::SingleInstance::serverName(dataDir).toLocal8Bit().constData());
+        return 1;
+    }
 
     velmora::gui::StartOptions options;
     options.dataDir = dataDir;

@@ -1,5 +1,8 @@
 #include "CliContext.h"
 
+#include <sodium.h>
+
+#include <algorithm>
 #include <iostream>
 
 #include "core/settings/DataFolder.h"
@@ -27,6 +30,8 @@ Storage& CliContext::storage() {
             throw CliError("the data folder " + dir.string() + " does not exist: there is nothing to read");
         if (!std::filesystem::is_directory(dir, ec)) throw CliError("cannot use data folder " + dir.string());
         storage_ = std::make_unique<Storage>(dir);
+        // A vault replaced by plain files is never read (or written) as a plain folder.
+        if (std::string why = DowngradeProblem(storage_->folder()); !why.empty()) throw CliError(why);
         InstallAutomaticBackups(*this, *storage_);
     }
     if (!passwordChecked_) unlockVault();
@@ -55,11 +60,33 @@ std::string CliContext::GivenPassword() {
     return passwordOption;
 }
 
+std::string CliContext::NewPassword(const std::string& file) {
+    if (!file.empty()) return passwordInput.FromFile(file);
+    auto first = passwordInput.Prompt("New password: ");
+    if (!first)
+        throw CliError("give the new password with --new-password-file FILE, - (standard input) "
+                       "or at the prompt of a terminal");
+    auto second = passwordInput.Prompt("Repeat the new password: ");
+    if (!second || *second != *first) throw CliError("the two new passwords differ; nothing was changed");
+    return *first;
+}
+
 void CliContext::unlockVault() {
     if (!FolderIsVault(storage_->folder())) return;
+    if (!recoveryCodeFileOption.empty()) {
+        recoveryCodeOption = passwordInput.FromFile(recoveryCodeFileOption);
+    } else if (askRecoveryCode) {
+        auto typed = passwordInput.Prompt("Recovery code: ");
+        if (!typed) throw CliError("the recovery code is asked for at the prompt of a terminal only; "
+                                   "give it with --recovery-code-file FILE or - (standard input)");
+        recoveryCodeOption = *typed;
+    }
     if (!recoveryCodeOption.empty()) {
-        if (std::string why = UnlockVaultWithRecoveryCode(storage_->folder(), recoveryCodeOption); !why.empty())
-            throw CliError(why);
+        const std::string why = UnlockVaultWithRecoveryCode(storage_->folder(), recoveryCodeOption);
+        Wipe(recoveryCodeOption);
+        if (!why.empty()) throw CliError(why);
+        if (const std::string& warning = storage_->folder().vaultWarning(); !warning.empty())
+            std::cerr << "velmora-cli: warning: " << warning << '\n';
         // The code stands in for the password.
         byRecoveryCode_ = true;
         passwordChecked_ = true;
@@ -68,15 +95,37 @@ void CliContext::unlockVault() {
     if (!passwordGiven && passwordFileOption.empty() && !PasswordInput::InteractiveTerminal())
         throw WrongPassword("the data folder is a vault: give its password with --password-file FILE, "
                             "--password-file - (standard input) or at the prompt of a terminal, or its "
-                            "recovery code with --recovery-code");
-    if (std::string why = UnlockVault(storage_->folder(), ToCodePage(GivenPassword())); !why.empty())
-        throw CliError(why);
+                            "recovery code with --recovery-code-file or --ask-recovery-code");
+    std::string given = GivenPassword();
+    std::string typed = ToCodePage(given);
+    Wipe(given);
+    Wipe(passwordOption);
+    const std::string why = UnlockVault(storage_->folder(), typed);
+    Wipe(typed);
+    if (!why.empty()) throw CliError(why);
+    if (const std::string& warning = storage_->folder().vaultWarning(); !warning.empty())
+        std::cerr << "velmora-cli: warning: " << warning << '\n';
+    // The vault's own check stands for the password's: no copy of it stays for the run.
+    passwordChecked_ = true;
+    vaultUnlocked_ = true;
+}
+
+std::string CliContext::checkedPassword() {
+    if (vaultUnlocked_ || byRecoveryCode_) return StoredPassword(storage());
+    return checkedPassword_;
+}
+
+void Wipe(std::string& secret) {
+    sodium_memzero(secret.data(), secret.size());
+    secret.clear();
 }
 
 const std::string& CliContext::dataKey() {
     if (!dataKey_) {
         Storage& s = storage();
-        KeySetupResult r = KeySetup(s, StoredPassword(s));
+        std::string password = StoredPassword(s);
+        KeySetupResult r = KeySetup(s, password);
+        Wipe(password);
         if (r.readFailed) throw CliError(s.folder().error());
         if (r.writeFailed) throw WriteError(s, "diarym.db");
         if (!r.numeric) throw CliError("the data key in " + (s.dataDir() / "diarym.db").string() + " cannot be read");
@@ -135,6 +184,8 @@ CliError ReadError(Storage& storage, const std::string& fileName) {
 void PrintJson(const nlohmann::json& value) { std::cout << value.dump() << '\n'; }
 
 std::string ToCodePage(const std::string& utf8) {
+    // ASCII is the same in both: no converter's buffers get a copy (of a password, say).
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return utf8;
     std::string bad;
     auto bytes = Utf8ToCp1252(utf8, &bad);
     if (!bytes) throw CliError("the text holds characters that cannot be stored: " + bad);

@@ -38,18 +38,24 @@ public:
     std::string passwordFileOption;
     PasswordInput passwordInput;
     std::string todayOption;
-    // Opens a vault folder instead of the password (then set-password needs no old one).
+    // Opens a vault folder instead of the password (then set-password needs no old one):
+    // given on the command line, read from a file ("-": standard input) or asked for.
     std::string recoveryCodeOption;
+    std::string recoveryCodeFileOption;
+    bool askRecoveryCode = false;
     std::string executableDir;
     // A command that only reads: a missing data folder is said, never created.
     bool readOnlyCommand = false;
 
     // The storage of the data folder, after the password check.
     Storage& storage();
-    // The password that opened the folder: empty when it has none.
-    const std::string& checkedPassword() const { return checkedPassword_; }
+    // The password that opened the folder: empty when it has none. A vault's is read from
+    // its records when asked for, so that no copy stays in memory for the run.
+    std::string checkedPassword();
     // The password from --password, --password-file or the prompt, as UTF-8.
     std::string GivenPassword();
+    // A new password from FILE ("-": standard input), or typed twice at the terminal.
+    std::string NewPassword(const std::string& file);
     // The data key (made and stored on first use of an empty folder).
     const std::string& dataKey();
     Date today();
@@ -70,6 +76,7 @@ private:
     bool passwordChecked_ = false;
     std::string checkedPassword_;
     bool byRecoveryCode_ = false;
+    bool vaultUnlocked_ = false;
     void unlockVault();
 };
 
@@ -79,6 +86,8 @@ CliError WriteError(Storage& storage, const std::string& fileName);
 CliError ReadError(Storage& storage, const std::string& fileName);
 
 void PrintJson(const nlohmann::json& value);
+// Zeroes a secret's bytes and empties it.
+void Wipe(std::string& secret);
 // UTF-8 argument to code-page bytes; CliError naming the characters it cannot hold.
 std::string ToCodePage(const std::string& utf8);
 std::string FromCodePage(const std::string& bytes);

@@ -10,19 +10,6 @@
 
 namespace velmora::cli {
 
-namespace {
-// The new password from a file, or typed twice at the terminal.
-std::string NewPassword(CliContext& ctx, const std::string& file) {
-    if (!file.empty()) return ctx.passwordInput.FromFile(file);
-    auto first = ctx.passwordInput.Prompt("New password: ");
-    if (!first)
-        throw CliError("give the new password with --new-password-file FILE, - (standard input) "
-                       "or at the prompt of a terminal");
-    auto second = ctx.passwordInput.Prompt("Repeat the new password: ");
-    if (!second || *second != *first) throw CliError("the two new passwords differ; nothing was changed");
-    return *first;
-}
-}  // namespace
 
 void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
     {
@@ -75,7 +62,7 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
         });
     }
     {
-        auto* cmd = app.add_subcommand("set-password", "change the password, keeping the data key");
+        auto* cmd = app.add_subcommand("set-password", "change the password (in a vault, under a new master key)");
         auto oldPw = std::make_shared<std::string>();
         auto newPw = std::make_shared<std::string>();
         auto newFile = std::make_shared<std::string>();
@@ -111,7 +98,7 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
                 throw CliError("wrong old password: the data has no password, so the old password's line must be "
                                "empty; nothing was changed");
             std::string newText = *newPw;
-            if (!oldGiven) newText = NewPassword(ctx, *newFile);
+            if (!oldGiven) newText = ctx.NewPassword(*newFile);
             if (oldFromFile && ctx.passwordFileOption == "-" && *newFile == "-" &&
                 std::cin.peek() != std::char_traits<char>::eof())
                 throw CliError("standard input holds more than the old and the new password, one line each; "
@@ -122,14 +109,22 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
             } catch (const CliError&) {
                 throw CliError("the new password holds characters that cannot be stored");
             }
-            const std::string oldBytes = oldGiven ? ToCodePage(*oldPw) : ctx.checkedPassword();
+            std::string oldBytes = oldGiven ? ToCodePage(*oldPw) : ctx.checkedPassword();
             ctx.dataKey();  // a fresh folder gets its key before it is put under a password
             BackupBeforeChange(ctx, "before password change");
             // A vault opened with its recovery code is how a forgotten password is replaced.
-            ChangeResult r = ChangePassword(*s, ctx.unlockedByRecoveryCode() ? StoredPassword(*s) : oldBytes, newBytes);
+            if (ctx.unlockedByRecoveryCode()) oldBytes = StoredPassword(*s);
+            ChangeResult r = ChangePassword(*s, oldBytes, newBytes);
+            for (std::string* secret : {&oldBytes, &newBytes, &newText}) Wipe(*secret);
             s->CloseRecordFiles();
             switch (r.status) {
-                case ChangeStatus::Changed: PrintJson({{"ok", true}}); return;
+                case ChangeStatus::Changed: {
+                    nlohmann::json out{{"ok", true}};
+                    // A vault whose code could not take the new key has a new code: shown once.
+                    if (!r.newRecoveryCode.empty()) out["recovery_code"] = r.newRecoveryCode;
+                    PrintJson(out);
+                    return;
+                }
                 case ChangeStatus::WrongOldPassword: throw CliError("wrong old password");
                 case ChangeStatus::Refused:
                 case ChangeStatus::WriteFailed: throw CliError(r.reason);

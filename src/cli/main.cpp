@@ -5,9 +5,11 @@
 
 #include "CliContext.h"
 #include "InsightCli.h"
+#include "core/vault/CoreDumps.h"
 
 int main(int argc, char** argv) {
     using namespace velmora::cli;
+    velmora::DisableCoreDumps();
     CLI::App app{"Velmora command-line companion"};
     app.require_subcommand(1);
     CliContext ctx;
@@ -18,12 +20,24 @@ int main(int argc, char** argv) {
         [&ctx](const std::string& pw) {
             ctx.passwordOption = pw;
             ctx.passwordGiven = true;
+            std::cerr << "velmora-cli: warning: a password on the command line can be seen by other users and "
+                         "stays in the shell's history; prefer --password-file\n";
         },
         "the password (visible to other users of this computer; prefer --password-file)");
     app.add_option("--password-file", ctx.passwordFileOption,
                    "read the password from the first line of FILE, - for standard input");
     app.add_option("--today", ctx.todayOption, "today's date, YYYY-MM-DD");
-    app.add_option("--recovery-code", ctx.recoveryCodeOption, "opens a vault folder without its password");
+    app.add_option_function<std::string>(
+        "--recovery-code",
+        [&ctx](const std::string& code) {
+            ctx.recoveryCodeOption = code;
+            std::cerr << "velmora-cli: warning: a recovery code on the command line can be seen by other users and "
+                         "stays in the shell's history; prefer --recovery-code-file or --ask-recovery-code\n";
+        },
+        "opens a vault folder without its password (visible to other users; prefer --recovery-code-file)");
+    app.add_option("--recovery-code-file", ctx.recoveryCodeFileOption,
+                   "read the vault's recovery code from the first line of FILE, - for standard input");
+    app.add_flag("--ask-recovery-code", ctx.askRecoveryCode, "ask for the vault's recovery code at the terminal");
 
     RegisterStorageCommands(app, ctx);
     RegisterCalendarCommands(app, ctx);

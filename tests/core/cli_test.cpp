@@ -52,7 +52,7 @@ TEST(Cli, TextsPasswordAndErrors) {
 
     EXPECT_EQ(Cli(dir, {"set-password", "", "pw"}).out, "{\"ok\":true}\n");
     EXPECT_EQ(Cli(dir, {"day", "2026-12-12"}).code, 1);
-    EXPECT_EQ(Cli(dir, {"--password", "pw", "day", "2026-12-12"}).out,
+    EXPECT_EQ(Cli(dir, {"--password-file", "-", "day", "2026-12-12"}, "pw\n").out,
               "{\"diary\":\"Caf\u00e9 at noon\",\"image_comment\":\"\",\"plan\":\"\"}\n");
     EXPECT_EQ(Cli(dir, {"set-password", "wrong", "x"}).code, 1);
     EXPECT_EQ(Cli(dir, {"set-password", "pw", "abcdefghi"}).code, 1);
@@ -114,6 +114,8 @@ TEST(Cli, PasswordFromFileOrStandardInput) {
     const std::string text = "{\"diary\":\"kept\",\"image_comment\":\"\",\"plan\":\"\"}\n";
 
     dir.write("pw.txt", "first pw\r\nignored second line\n");
+    // A password file is the user's alone (one others can read is refused).
+    std::filesystem::permissions(dir / "pw.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(Cli(dir, {"--password-file", (dir / "pw.txt").string(), "day", "2026-12-12"}).out, text);
     EXPECT_EQ(Cli(dir, {"--password-file", "-", "day", "2026-12-12"}, "first pw\n").out, text);
     EXPECT_EQ(Cli(dir, {"--password-file", "-", "day", "2026-12-12"}, "first p\n").code, 1);

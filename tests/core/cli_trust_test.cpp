@@ -172,7 +172,7 @@ TEST(CliTrust, ReadOnlyMountReadsEverythingAndRefusesWrites) {
         EXPECT_NE(answer(c).find("exit=1"), std::string::npos) << c << "\n" << out;
         EXPECT_NE(answer(c).find("is read-only"), std::string::npos) << c << "\n" << out;
     }
-    EXPECT_EQ(Cli(dir, {"--password", "pw", "day", "2026-01-05"}).out,
+    EXPECT_EQ(Cli(dir, {"--password-file", "-", "day", "2026-01-05"}, "pw\n").out,
               "{\"diary\":\"stored text\",\"image_comment\":\"\",\"plan\":\"\"}\n");
 }
 

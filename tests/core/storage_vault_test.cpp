@@ -9,6 +9,7 @@
 
 #include "core/album/Album.h"
 #include "core/calendar/CycleAlerts.h"
+#include "core/backup/Backups.h"
 #include "core/check/IntegrityCheck.h"
 #include "core/calendar/Pauses.h"
 #include "core/events/Descriptions.h"
@@ -33,7 +34,9 @@ using test::FaultyIo;
 
 // Argon2id's least work: the tests are about the vault, not about the key's strength.
 constexpr KdfLimits kFast{1, 8192};
-constexpr const char* kPassword = "Tapir-Password";
+// The folder's password before the vault, and the vault's own (which a vault asks for).
+constexpr const char* kPlainPassword = "Tapir-Password";
+constexpr const char* kPassword = "Vault-Password";
 const Date kDay{2024, 3, 5};
 // Stored unscrambled, so that any plain byte of them on disk would show.
 const std::string kDiary = "Diary about the okapi";
@@ -94,7 +97,7 @@ protected:
         fs::create_directories(dir);
         Storage s(dir);
         dataKey = KeySetup(s, "").dataKey;
-        ASSERT_EQ(ChangePassword(s, "", kPassword).status, ChangeStatus::Changed);
+        ASSERT_EQ(ChangePassword(s, "", kPlainPassword).status, ChangeStatus::Changed);
         ASSERT_TRUE(WriteDayText(s, kDay, "Diary", kDiary));
         ASSERT_TRUE(WriteDayText(s, kDay, "Plan", kLong));
         ASSERT_TRUE(WriteNoteField(s, 1, "A", kNote));
@@ -123,7 +126,7 @@ protected:
 
     std::string TurnOn() {
         Storage s(dir);
-        VaultOnResult r = TurnVaultOn(s, kPassword, kFast);
+        VaultOnResult r = TurnVaultOn(s, kPlainPassword, kPassword, kFast);
         EXPECT_EQ(r.error, "");
         return r.recoveryCode;
     }
@@ -140,19 +143,20 @@ TEST_F(Vault, OnLeavesNothingReadableAndOffGivesTheSameBytesBack) {
     const auto plain = DataFiles(dir);
     ASSERT_EQ(plain.size(), 6u);  // four record files, the descriptions and one picture
     IntegrityOptions checkOptions;
-    checkOptions.password = kPassword;
+    checkOptions.password = kPlainPassword;
     std::vector<IntegrityProblem> plainProblems;
     {
         Storage s(dir);
         plainProblems = CheckDataFolder(s, checkOptions).problems();
         ASSERT_FALSE(plainProblems.empty());
     }
+    checkOptions.password = kPassword;
     const std::string code = TurnOn();
     EXPECT_FALSE(code.empty());
 
     for (const auto& [name, bytes] : Files(dir)) {
         for (const std::string& secret : {kDiary, kNote, kEvent, kDescription, kPicture, std::string("pangolin"),
-                                          std::string(kPassword), dataKey, code, kPauseFrom, kPauseTo, kShown})
+                                          std::string(kPassword), std::string(kPlainPassword), dataKey, code, kPauseFrom, kPauseTo, kShown})
             EXPECT_EQ(bytes.find(secret), std::string::npos) << name << " holds " << secret;
         if (plain.count(name)) {
             EXPECT_NE(bytes, plain.at(name)) << name;
@@ -184,7 +188,12 @@ TEST_F(Vault, OnLeavesNothingReadableAndOffGivesTheSameBytesBack) {
         EXPECT_EQ(ReadIni(dir / "Calendar.ini", "Main", "Life", ""), "False");
         EXPECT_EQ(TurnVaultOff(s), "");
     }
-    EXPECT_TRUE(DataFiles(dir) == plain);
+    // The same bytes, but for the records of the password, which is the vault's now.
+    for (const auto& [name, bytes] : DataFiles(dir))
+        if (name != "diarym.db" && name != "notem.db") {
+            EXPECT_TRUE(bytes == plain.at(name)) << name;
+        }
+    EXPECT_EQ(DataFiles(dir).size(), plain.size());
     EXPECT_FALSE(fs::exists(dir / kPrivateSettingsFile));
     EXPECT_NE(Files(dir).at("Calendar.ini").find("[Pauses]\r\nPause1=" + kPauseFrom), std::string::npos);
     EXPECT_EQ(PrivateState(dir), "2023-07-19 2024-01-23 pregnancy;2023-06-11");
@@ -239,35 +248,64 @@ TEST_F(Vault, RecoveryCodeOpensTheVaultAsTypedInAnyCase) {
     EXPECT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
 }
 
-TEST_F(Vault, PasswordChangeRewrapsTheKeyAndLeavesTheDataSealedAsItWas) {
+// The chain old password -> old header (from a backup) -> master key -> current files
+// is cut: a change of password seals every file under a new key. The recovery code
+// stays valid, a backup made before opens with the password it had, and a new recovery
+// code leaves the old one opening nothing.
+TEST_F(Vault, APasswordChangeLocksTheOldPasswordOut) {
     const std::string code = TurnOn();
     const auto before = DataFiles(dir);
+    const fs::path backup = root / "backup";
+    fs::copy(dir, backup, fs::copy_options::recursive);
     {
         Storage s(dir);
         ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
-        ASSERT_EQ(ChangePassword(s, kPassword, "Newer-Password").status, ChangeStatus::Changed);
+        const ChangeResult r = ChangePassword(s, kPassword, "Newer-Password");
+        ASSERT_EQ(r.status, ChangeStatus::Changed) << r.reason;
+        EXPECT_EQ(r.newRecoveryCode, "") << "the code takes the new key as it is";
         // The vault cannot lose its password.
         EXPECT_EQ(ChangePassword(s, "Newer-Password", "").status, ChangeStatus::Refused);
+        EXPECT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
     }
     const auto after = DataFiles(dir);
-    EXPECT_NE(after.at(kVaultFile), before.at(kVaultFile));
-    for (const char* unchanged : {"diaryr.db", "eventsr.db", "evendesc.txt", "im050324.vwc"})
-        EXPECT_TRUE(after.at(unchanged) == before.at(unchanged)) << unchanged;
-    // The records holding the password and the data key change, and only their pages.
-    for (const char* name : {"diarym.db", "notem.db"}) {
-        const std::string &a = before.at(name), &b = after.at(name);
-        ASSERT_EQ(a.size(), b.size()) << name;
-        int pages = 0;
-        for (std::uint64_t k = 0; k < PageSeal::Pages(a.size()); ++k) {
-            const std::size_t at = static_cast<std::size_t>(PageSeal::PageOffset(k));
-            if (at < a.size() && a.compare(at, PageSeal::kPage, b, at, PageSeal::kPage) != 0) ++pages;
-        }
-        EXPECT_LE(pages, 2) << name;
-    }
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : after) EXPECT_FALSE(bytes == before.at(name)) << name << " was not sealed anew";
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".")) << "left behind: " << e.path();
+
+    std::string oldHeader;
+    ASSERT_TRUE(ReadWholeFile(backup / kVaultFile, oldHeader));
+    const std::optional<SecretKey> oldKey = VaultHeader::Parse(oldHeader)->UnlockWithPassword(kPassword, nullptr);
+    ASSERT_TRUE(oldKey.has_value());
+    for (const std::string& name : VaultFileNames(dir))
+        EXPECT_NE(VerifySealedFile(*oldKey, (dir / name).string(), name), "") << name << " opens with the old key";
+    WriteFile(dir / kVaultFile, oldHeader);
+    EXPECT_NE(Open(kPassword).find("damaged or altered"), std::string::npos);
+    WriteFile(dir / kVaultFile, after.at(kVaultFile));
     EXPECT_EQ(Open(kPassword), "wrong password");
-    EXPECT_EQ(Open("Newer-Password"), "");
+    std::string diary;
+    EXPECT_EQ(Open("Newer-Password", &diary), "");
+    EXPECT_EQ(diary, kDiary);
+    {
+        Storage s(dir);
+        EXPECT_EQ(UnlockVaultWithRecoveryCode(s.folder(), code), "");
+        Storage old(backup);
+        EXPECT_EQ(UnlockVault(old.folder(), kPassword), "") << "a backup keeps its own key";
+    }
+
+    std::string fresh;
+    {
+        Storage s(dir);
+        ASSERT_EQ(UnlockVault(s.folder(), "Newer-Password"), "");
+        EXPECT_EQ(NewVaultRecoveryCode(s, "Wrong-Password").error, "wrong password");
+        const RekeyResult r = NewVaultRecoveryCode(s, "Newer-Password");
+        ASSERT_EQ(r.error, "");
+        fresh = r.recoveryCode;
+    }
     Storage s(dir);
-    EXPECT_EQ(UnlockVaultWithRecoveryCode(s.folder(), code), "") << "the master key is the same";
+    EXPECT_EQ(UnlockVaultWithRecoveryCode(s.folder(), code), "wrong recovery code");
+    EXPECT_EQ(UnlockVaultWithRecoveryCode(s.folder(), fresh), "");
+    EXPECT_EQ(Open("Newer-Password"), "");
 }
 
 // A sync tool or a partial copy loses velmora.vault: the sealed files are still a vault's.
@@ -293,7 +331,7 @@ TEST_F(Vault, AMissingHeaderLeavesTheSealedFilesAlone) {
         EXPECT_TRUE(FolderIsVault(fresh.folder()));
         const std::string why = UnlockVault(fresh.folder(), kPassword);
         EXPECT_NE(why.find("velmora.vault is missing"), std::string::npos) << why;
-        EXPECT_NE(TurnVaultOn(fresh, kPassword, kFast).error, "");
+        EXPECT_NE(TurnVaultOn(fresh, kPassword, "Other-Password", kFast).error, "");
     }
     WriteFile(dir / kVaultFile, header);
     std::string diary;
@@ -304,12 +342,18 @@ TEST_F(Vault, AMissingHeaderLeavesTheSealedFilesAlone) {
 TEST_F(Vault, WithoutAPasswordTheVaultIsRefused) {
     {
         Storage s(dir);
-        ASSERT_EQ(ChangePassword(s, kPassword, "").status, ChangeStatus::Changed);
+        ASSERT_EQ(ChangePassword(s, kPlainPassword, "").status, ChangeStatus::Changed);
     }
     const auto before = DataFiles(dir);
     Storage s(dir);
-    EXPECT_NE(TurnVaultOn(s, "", kFast).error.find("set a password first"), std::string::npos);
+    EXPECT_NE(TurnVaultOn(s, "", kPassword, kFast).error.find("set a password first"), std::string::npos);
     EXPECT_TRUE(DataFiles(dir) == before);
+    ASSERT_EQ(ChangePassword(s, "", kPlainPassword).status, ChangeStatus::Changed);
+    // The vault's password is a new one: the present one is in every copy made before.
+    for (const char* same : {kPlainPassword, " Tapir-Password ", ""})
+        EXPECT_NE(TurnVaultOn(s, kPlainPassword, same, kFast).error.find("new password"), std::string::npos) << same;
+    EXPECT_EQ(TurnVaultOn(s, "Wrong", kPassword, kFast).error, "wrong password");
+    EXPECT_FALSE(HasVault(dir));
 }
 
 // Any change of a sealed file is found when the vault is opened, naming the file.
@@ -360,6 +404,101 @@ TEST_F(Vault, ChangedSwappedOrTruncatedFilesAreReportedAsDamaged) {
     }
 }
 
+// Each file, page and the manifest pass their own checks when put back from an earlier
+// state: the manifest tells. A folder put back whole is caught only by the counter kept
+// outside it (a warning), and a vault turned into plain files is refused.
+TEST_F(Vault, RollbacksAndTheDowngradeAreReported) {
+    const fs::path plain = root / "plain", older = root / "older", newer = root / "newer";
+    fs::copy(dir, plain, fs::copy_options::recursive);
+    TurnOn();
+    fs::copy(dir, older, fs::copy_options::recursive);
+    {
+        Storage s(dir);
+        ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
+        ASSERT_TRUE(WriteDayText(s, kDay, "Diary", "Newer okapi"));
+        ASSERT_EQ(SaveEventDescriptions(dir / "evendesc.txt", {"Newer axolotl"}), "");
+    }
+    fs::copy(dir, newer, fs::copy_options::recursive);
+    auto olderBytes = [&](const char* name, std::size_t from, std::size_t n) {
+        std::string o, b;
+        ReadWholeFile(older / name, o);
+        ReadWholeFile(dir / name, b);
+        b.replace(from, n, o.substr(from, n));
+        WriteFile(dir / name, b);
+    };
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void()> tamper;
+    } cases[] = {
+        {"an older diarym.db", "diarym.db", [&] { fs::copy_file(older / "diarym.db", dir / "diarym.db", fs::copy_options::overwrite_existing); }},
+        {"an older page", "diarym.db",
+         [&] {
+             // The first page the newer save rewrote, as it was before.
+             std::string o, b;
+             ReadWholeFile(older / "diarym.db", o);
+             ReadWholeFile(dir / "diarym.db", b);
+             const std::size_t n = PageSeal::kPage + PageSeal::kOverhead;
+             std::uint64_t k = 0;
+             while (b.compare(static_cast<std::size_t>(PageSeal::PageOffset(k)), n, o, static_cast<std::size_t>(PageSeal::PageOffset(k)), n) == 0) ++k;
+             olderBytes("diarym.db", static_cast<std::size_t>(PageSeal::PageOffset(k)), n);
+         }},
+        {"an older evendesc.txt", "evendesc.txt", [&] { fs::copy_file(older / "evendesc.txt", dir / "evendesc.txt", fs::copy_options::overwrite_existing); }},
+        {"a removed evendesc.txt", "evendesc.txt", [&] { fs::remove(dir / "evendesc.txt"); }},
+        {"a removed picture", "im050324.vwc", [&] { fs::remove(dir / "im050324.vwc"); }},
+        {"the manifest removed", "velmora.manifest", [&] { fs::remove(dir / "velmora.manifest"); }},
+        {"an older manifest", "diarym.db", [&] { fs::copy_file(older / "velmora.manifest", dir / "velmora.manifest", fs::copy_options::overwrite_existing); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::copy(newer, dir, fs::copy_options::recursive);
+        c.tamper();
+        const std::string why = Open(kPassword);
+        EXPECT_NE(why.find(std::string(c.file) + ": altered or rolled back"), std::string::npos) << why;
+    }
+
+    // The whole folder as it was: it opens, and says it went back.
+    fs::remove_all(dir);
+    fs::copy(older, dir, fs::copy_options::recursive);
+    {
+        Storage s(dir);
+        ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
+        EXPECT_NE(s.folder().vaultWarning().find("went back to an earlier state"), std::string::npos);
+    }
+    fs::remove_all(dir);
+    fs::copy(newer, dir, fs::copy_options::recursive);
+    {
+        Storage s(dir);
+        ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
+        EXPECT_EQ(s.folder().vaultWarning(), "");
+    }
+
+    // The downgrade: one plain file among sealed ones is still a vault's folder; all of them
+    // plain and the header gone is refused, by the programs as by the core.
+    fs::remove(dir / kVaultFile);
+    fs::copy_file(plain / "diarym.db", dir / "diarym.db", fs::copy_options::overwrite_existing);
+    {
+        Storage s(dir);
+        EXPECT_TRUE(FolderIsVault(s.folder()));
+    }
+    fs::remove_all(dir);
+    fs::copy(plain, dir, fs::copy_options::recursive);
+    {
+        Storage s(dir);
+        EXPECT_FALSE(FolderIsVault(s.folder()));
+        EXPECT_NE(DowngradeProblem(s.folder()).find("altered or rolled back"), std::string::npos);
+    }
+    const std::string cli = "printf '%s\\n' " + test::ShellQuote(kPlainPassword) + " | " VELMORA_CLI_PATH " --data-dir " +
+                            test::ShellQuote(dir.string()) + " --password-file - day 2024-03-05 2>&1";
+    FILE* p = popen(cli.c_str(), "r");
+    std::string out(4096, '\0');
+    out.resize(fread(out.data(), 1, out.size(), p));
+    EXPECT_NE(pclose(p), 0);
+    EXPECT_NE(out.find("altered or rolled back"), std::string::npos) << out;
+    EXPECT_EQ(out.find(kDiary), std::string::npos);
+}
+
 // A page spoilt while the vault is open fails the read: it is never shown as data.
 TEST_F(Vault, ADamagedPageFailsTheReadThatMeetsIt) {
     TurnOn();
@@ -382,9 +521,23 @@ TEST_F(Vault, ADamagedPageFailsTheReadThatMeetsIt) {
 TEST_F(Vault, OnOffAndSavesAreAllOrNothing) {
     const fs::path plainTemplate = root / "plain", vaultTemplate = root / "vault";
     fs::copy(dir, plainTemplate, fs::copy_options::recursive);
+    // A backup made before the vault: it goes with the vault's turning on.
+    {
+        Storage s(plainTemplate);
+        ASSERT_TRUE(MakeBackup(s.folder(), DateTime{kDay, 10, 0, 0}, "by hand").ok);
+    }
     TurnOn();
     fs::copy(dir, vaultTemplate, fs::copy_options::recursive);
     const auto plainFiles = DataFiles(plainTemplate);
+    std::map<std::string, std::string> offFiles;
+    {
+        const fs::path work = root / "off";
+        fs::copy(vaultTemplate, work, fs::copy_options::recursive);
+        Storage s(work);
+        ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
+        ASSERT_EQ(TurnVaultOff(s), "");
+        offFiles = DataFiles(work);
+    }
 
     // "plain" with byte-exact files, or "vault" opening to the diary text.
     auto stateOf = [&](const fs::path& work) -> std::string {
@@ -392,10 +545,11 @@ TEST_F(Vault, OnOffAndSavesAreAllOrNothing) {
         Storage s(work);
         const bool vault = FolderIsVault(s.folder());
         for (const auto& [name, bytes] : Files(work))
-            EXPECT_EQ(name.find(".vault-swap"), std::string::npos) << "left behind: " << name;
+            for (const char* temporary : {".vault-swap", ".vault-old", ".kept-", ".tmp-"})
+                EXPECT_EQ(name.find(temporary), std::string::npos) << "left behind: " << name;
         const std::string pauses = "2023-07-19 2024-01-23 pregnancy;2023-06-11";
         if (!vault) {
-            if (DataFiles(work) != plainFiles) return "plain but changed";
+            if (DataFiles(work) != plainFiles && DataFiles(work) != offFiles) return "plain but changed";
             return PrivateState(work) == pauses ? "plain" : "plain without its pauses";
         }
         if (UnlockVault(s.folder(), kPassword) != "") return "vault that does not open";
@@ -411,11 +565,18 @@ TEST_F(Vault, OnOffAndSavesAreAllOrNothing) {
         std::function<bool(Storage&)> run;
         std::string before, after;
     } changes[] = {
-        {"on", plainTemplate, [](Storage& s) { return TurnVaultOn(s, kPassword, kFast).error.empty(); }, "plain",
+        {"on", plainTemplate,
+         [](Storage& s) { return TurnVaultOn(s, kPlainPassword, kPassword, kFast).error.empty(); }, "plain",
          "vault:" + kDiary},
         {"off", vaultTemplate,
          [](Storage& s) { return UnlockVault(s.folder(), kPassword).empty() && TurnVaultOff(s).empty(); },
          "vault:" + kDiary, "plain"},
+        {"password change", vaultTemplate,
+         [](Storage& s) {
+             return UnlockVault(s.folder(), kPassword).empty() &&
+                    ChangePassword(s, kPassword, kPassword).status == ChangeStatus::Changed;
+         },
+         "vault:" + kDiary, "vault:" + kDiary},
         {"diary save", vaultTemplate,
          [](Storage& s) {
              return UnlockVault(s.folder(), kPassword).empty() && WriteDayText(s, kDay, "Diary", "Saved okapi");
@@ -447,6 +608,10 @@ TEST_F(Vault, OnOffAndSavesAreAllOrNothing) {
                     Storage s(work);
                     reported = c.run(s);
                 }
+                // Killed here: the journal never holds a plain text, nor does a vault's folder.
+                std::string journal;
+                ReadWholeFile(work / kJournalFile, journal);
+                EXPECT_EQ(journal.find(kDiary), std::string::npos) << "stopped at call " << k;
                 const std::string got = stateOf(work);
                 if (mode == FaultyIo::Mode::Stop)
                     EXPECT_TRUE(got == c.before || got == c.after) << "stopped at call " << k << ": " << got;
@@ -465,27 +630,27 @@ TEST(VaultElsewhere, AKeyOfAVaultMadeAgainIsDroppedNotUsed) {
     test::TempDir td;
     Storage s(td.path());
     KeySetup(s, "");
-    ASSERT_EQ(ChangePassword(s, "", kPassword).status, ChangeStatus::Changed);
+    ASSERT_EQ(ChangePassword(s, "", kPlainPassword).status, ChangeStatus::Changed);
     ASSERT_TRUE(WriteDayText(s, kDay, "Diary", kDiary));
-    ASSERT_EQ(TurnVaultOn(s, kPassword, kFast).error, "");
+    ASSERT_EQ(TurnVaultOn(s, kPlainPassword, kPassword, kFast).error, "");
     ASSERT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
     EXPECT_FALSE(VaultNeedsUnlock(s.folder()));
 
-    for (const char* step : {"off", "on"}) {
-        const test::CliRun r = test::Cli(td, {"--password", kPassword, "vault", step});
-        ASSERT_EQ(r.code, 0) << r.out;
-    }
+    ASSERT_EQ(test::Cli(td, {"--password-file", "-", "vault", "off"}, std::string(kPassword) + "\n").code, 0);
+    const test::CliRun on = test::Cli(td, {"--password-file", "-", "vault", "on", "--new-password-file", "-"},
+                                      std::string(kPassword) + "\nOther-Password\n");
+    ASSERT_EQ(on.code, 0) << on.out;
     EXPECT_TRUE(VaultNeedsUnlock(s.folder()));
     EXPECT_FALSE(WriteDayText(s, kDay, "Diary", "sealed under the old key"));
     // A whole new file reads nothing first: only the dropped key keeps it out.
     EXPECT_NE(SaveEventDescriptions(td.path() / "evendesc.txt", {kDescription}), "");
-    const test::CliRun check = test::Cli(td, {"--password", kPassword, "check"});
+    const test::CliRun check = test::Cli(td, {"--password-file", "-", "check"}, "Other-Password\n");
     EXPECT_EQ(check.code, 0) << check.out;
     // Opened again with the password, this process reads and writes the new vault.
-    ASSERT_EQ(UnlockVault(s.folder(), kPassword), "");
+    ASSERT_EQ(UnlockVault(s.folder(), "Other-Password"), "");
     EXPECT_EQ(ReadDayText(s, kDay, "Diary"), kDiary);
     EXPECT_TRUE(WriteDayText(s, kDay, "Diary", "in the new vault"));
-    EXPECT_EQ(test::Cli(td, {"--password", kPassword, "check"}).code, 0);
+    EXPECT_EQ(test::Cli(td, {"--password-file", "-", "check"}, "Other-Password\n").code, 0);
 }
 
 }  // namespace

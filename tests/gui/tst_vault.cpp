@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "core/calendar/Pauses.h"
 #include "core/storage/AtomicFile.h"
@@ -16,6 +17,8 @@
 #include "gui/shell/FolderWatcher.h"
 #include "gui/settings/LoginWindow.h"
 #include "gui/settings/PasswordPrompt.h"
+#include "gui/shell/VaultLock.h"
+#include "gui/settings/VaultPasswordDialog.h"
 #include "gui/ui/MessageBox.h"
 #include "support/DiaryHelpers.h"
 #include "support/GuiFixture.h"
@@ -35,6 +38,16 @@ int answerLogin(QDialog& d, const QString& pw) {
     return d.result();
 }
 
+int answerVaultPassword(QDialog& d, const QString& current, const QString& fresh) {
+    if (!qobject_cast<gui::VaultPasswordDialog*>(&d)) return 0;
+    d.show();
+    QTest::keyClicks(child<QLineEdit>(d, "txtCurrent"), current);
+    QTest::keyClicks(child<QLineEdit>(d, "txtNewPassword"), fresh);
+    QTest::keyClicks(child<QLineEdit>(d, "txtRepeat"), fresh);
+    QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+    return d.result();
+}
+
 int answerPrompt(QDialog& d, const QString& typed) {
     if (!qobject_cast<gui::PasswordPrompt*>(&d)) return 0;
     d.show();
@@ -50,6 +63,7 @@ class VaultTest : public QObject {
 private slots:
     void switchOnRestartAndOff();
     void aVaultMadeElsewhereIsOpenedAndShown();
+    void lockHidesEverythingUntilThePassword();
 };
 
 void VaultTest::switchOnRestartAndOff() {
@@ -73,9 +87,28 @@ void VaultTest::switchOnRestartAndOff() {
     const std::string key = f.state().dataKey;
     const Pause pause{Date{2023, 7, 19}, Date{2024, 1, 23}, PauseKind::Pregnancy};
     QCOMPARE(PauseList({pause}).Save(f.state().settingsFile()), std::string());
-    f.modalCalls = 0;
+    // The password window sets the password in the same step; then the vault asks for a new
+    // password, and the present one is refused as the vault's.
+    f.modal = [](QDialog& d) {
+        if (qobject_cast<gui::VaultPasswordDialog*>(&d))
+            return answerVaultPassword(d, QStringLiteral("Secret 1"), QStringLiteral("Secret 1"));
+        return answerLogin(d, QStringLiteral("Secret 1"));
+    };
     QTest::mouseClick(box, Qt::LeftButton);
-    QCOMPARE(f.modalCalls, 1);
+    QVERIFY(!HasVault(f.dir()));
+    QVERIFY(gui::MessageBox::shown().back().text.contains(QStringLiteral("new password")));
+    bool saved = false;
+    f.modal = [&](QDialog& d) {
+        const int r = answerVaultPassword(d, QStringLiteral("Secret 1"), QStringLiteral("Vault 2"));
+        // For a person to look at: the dialog as it was filled in.
+        if (qobject_cast<gui::VaultPasswordDialog*>(&d)) {
+            QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR));
+            saved = d.grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/vault-password.png"));
+        }
+        return r;
+    };
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(saved);
     QVERIFY(HasVault(f.dir()));
     QVERIFY(box->isChecked());
     const QString shown = gui::MessageBox::shown().back().text;
@@ -94,12 +127,13 @@ void VaultTest::switchOnRestartAndOff() {
     QVERIFY(message->grab().save(dir + QStringLiteral("/vault-recovery-code.png")));
     message.reset();
 
-    // The start-up prompt opens the vault; a wrong password is said and asked again.
+    // The start-up prompt opens the vault with its own password; the old one is said to be
+    // wrong and asked again.
     int asked = 0;
     QString said;
     f.modal = [&](QDialog& d) {
         if (++asked == 2) said = child<QLabel>(d, "lblWrong")->text();
-        return answerPrompt(d, asked == 1 ? QStringLiteral("secret 1") : QStringLiteral("Secret 1"));
+        return answerPrompt(d, asked == 1 ? QStringLiteral("Secret 1") : QStringLiteral("Vault 2"));
     };
     QVERIFY(f.start());
     QCOMPARE(asked, 2);
@@ -119,8 +153,8 @@ void VaultTest::switchOnRestartAndOff() {
     QVERIFY(!box->isChecked());
 }
 
-// The window is open when the companion program turns the vault on: the same password
-// opens it at once; a vault made again under another password asks for that one. The
+// The window is open when the companion program turns the vault on: no password is kept
+// for the session, so the new vault's is asked for, and again when it is made anew. The
 // texts stay shown, and a save goes into the new vault.
 void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
     GuiFixture f;
@@ -133,27 +167,71 @@ void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
     gui::MessageBox::clearShown();
 
-    testing::Cli(f, {QStringLiteral("--password"), QStringLiteral("Secret 1"), QStringLiteral("vault"), QStringLiteral("on")});
-    f.window().folderWatcher()->lookNow();
-    QCOMPARE(prompts, 1);
-    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(0));
-    QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
-
-    testing::Cli(f, {QStringLiteral("--password"), QStringLiteral("Secret 1"), QStringLiteral("vault"), QStringLiteral("off")});
-    testing::Cli(f, {QStringLiteral("set-password"), QStringLiteral("Secret 1"), QStringLiteral("Other 2")});
-    testing::Cli(f, {QStringLiteral("--password"), QStringLiteral("Other 2"), QStringLiteral("vault"), QStringLiteral("on")});
-    typed = QStringLiteral("Other 2");
+    testing::Cli(f, {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
+                     QStringLiteral("--new-password-file"), QStringLiteral("-")},
+                 "Secret 1\nVault 2\n");
+    typed = QStringLiteral("Vault 2");
     f.window().folderWatcher()->lookNow();
     QCOMPARE(prompts, 2);
     QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
     QVERIFY(gui::MessageBox::shown().front().text.contains(QStringLiteral("enter the data folder's password")));
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
 
+    testing::Cli(f, {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("set-password"),
+                     QStringLiteral("--new-password-file"), QStringLiteral("-")},
+                 "Vault 2\nOther 3\n");
+    typed = QStringLiteral("Other 3");
+    f.window().folderWatcher()->lookNow();
+    QCOMPARE(prompts, 3);
+    QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
+
     QTest::mouseClick(diary->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 20));
     testing::typeText(diary, QStringLiteral(", then sealed"));
     QVERIFY(f.window().finishPendingEdits());
-    testing::Cli(f, {QStringLiteral("--password"), QStringLiteral("Other 2"), QStringLiteral("check")});
+    testing::Cli(f, {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("check")}, "Other 3\n");
     QCOMPARE(testing::Stored(f, f.today), std::string("written before, then sealed"));
+}
+
+// Locked by hand or after the idle time: the key and the data key go, the panels hide
+// behind the prompt, and only the password shows them again.
+void VaultTest::lockHidesEverythingUntilThePassword() {
+    GuiFixture f;
+    testing::SeedDiary(f, "written before", "Secret 1");
+    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Secret 1")); };
+    QVERIFY(f.startOnTab(1));
+    testing::Cli(f, {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
+                     QStringLiteral("--new-password-file"), QStringLiteral("-")},
+                 "Secret 1\nVault 2\n");
+    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Vault 2")); };
+    f.window().folderWatcher()->lookNow();
+    QVERIFY(f.window().storage().folder().vaultKey());
+    auto* diary = testing::DiaryBox(f);
+
+    int asked = 0;
+    bool allHidden = true;
+    f.modal = [&](QDialog& d) {
+        ++asked;
+        // Behind the prompt: no diary shown, no key, no data key.
+        allHidden = allHidden && !diary->isVisible() && !f.window().storage().folder().vaultKey() &&
+                    f.state().dataKey.empty();
+        if (asked == 1) {
+            // For a person to look at: the locked window.
+            f.window().grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/vault-locked.png"));
+            return answerPrompt(d, QStringLiteral("Secret 1"));  // the old password opens nothing
+        }
+        return answerPrompt(d, QStringLiteral("Vault 2"));
+    };
+    gui::MessageBox::clearShown();
+    // The idle time run out at once (no waiting): the timer fires on the next events.
+    f.window().vaultLock()->idleTimer()->start(0);
+    QTRY_VERIFY(asked >= 1);
+    QTRY_VERIFY(!f.window().locked());
+    QCOMPARE(asked, 2);
+    QVERIFY(allHidden);
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    QVERIFY(diary->isVisible());
+    QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
+    QVERIFY(!f.state().dataKey.empty());
 }
 
 QTEST_MAIN(VaultTest)

@@ -29,6 +29,7 @@ public:
     int ftruncate(int fd, off_t length) override { return pass() ? FileIo::ftruncate(fd, length) : -1; }
     int rename(const char* from, const char* to) override { return pass() ? FileIo::rename(from, to) : -1; }
     int unlink(const char* path) override { return pass() ? FileIo::unlink(path) : -1; }
+    int link(const char* from, const char* to) override { return pass() ? FileIo::link(from, to) : -1; }
 
 private:
     bool pass() {

@@ -272,7 +272,9 @@ RestoreResult RestoreBackup(Storage& storage, const std::string& id, const DateT
         if (!manifest->find(name)) remove.push_back(name);
     Journal& journal = folder.journal();
     bool kept = true;
-    for (const ManifestEntry* f : replace) kept = kept && journal.ProtectWhole(f->name);
+    // The copies in the making belong to the transaction too: a rollback removes them.
+    for (const ManifestEntry* f : replace)
+        kept = kept && journal.ProtectWhole("." + f->name + ".restore") && journal.ProtectWhole(f->name);
     for (const std::string& name : remove) kept = kept && journal.ProtectWhole(name);
     if (!kept || !journal.Flush()) {
         result.error = journal.error();
@@ -302,48 +304,23 @@ RestoreResult RestoreBackup(Storage& storage, const std::string& id, const DateT
         result.error = why;
         return result;
     }
+    // A backup of another vault (made before the vault was turned off and on again, or
+    // before a new password) is opened with its own key: this one's is dropped before the
+    // commit, so that it never seals the other vault's manifest.
+    const std::shared_ptr<const SecretKey> key = folder.vaultKey();
+    const std::string keyId = folder.vaultId();
+    if (key && VaultIdOf(dataDir) != keyId) folder.SetVaultKey(nullptr);
     if (!transaction.Commit()) {
+        folder.SetVaultKey(key, keyId);
         result.error = transaction.error();
         return result;
     }
-    // The record files open now are the replaced ones; a backup of another vault (made
-    // before the vault was turned off and on again) is opened with its own key.
+    // The record files open now are the replaced ones.
     storage.CloseRecordFiles();
-    if (folder.vaultKey() && VaultIdOf(dataDir) != folder.vaultId()) folder.SetVaultKey(nullptr);
+    folder.CloseFiles();
+    // Going back to the backup's state was wanted: no rollback to warn about later.
+    ForgetVaultCounter(dataDir);
     result.ok = true;
-    return result;
-}
-
-UnsealedBackupsResult ReplaceUnsealedBackups(Folder& folder, const DateTime& now) {
-    UnsealedBackupsResult result;
-    const std::filesystem::path dir = folder.dir() / kBackupsFolder;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return result;
-    std::vector<std::filesystem::path> unsealed;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_directory(ec) && !std::filesystem::exists(entry.path() / kVaultFile, ec))
-            unsealed.push_back(entry.path());
-    if (ec) {
-        result.error = dir.string() + ": " + ec.message();
-        return result;
-    }
-    if (unsealed.empty()) return result;
-    const BackupResult fresh = MakeBackup(folder, now, "the vault was turned on");
-    if (!fresh.ok) {
-        result.error = fresh.error;
-        return result;
-    }
-    // Writers wait meanwhile, so no restore reads a backup while it goes.
-    ReadSession session(folder);
-    for (const auto& path : unsealed) {
-        std::filesystem::remove_all(path, ec);
-        if (ec) {
-            result.error = path.string() + ": " + ec.message();
-            continue;
-        }
-        ++result.removed;
-    }
-    if (result.removed > 0) SyncFolder(dir);
     return result;
 }
 

@@ -50,13 +50,4 @@ struct RestoreResult {
 // anywhere leaves the folder as it was.
 RestoreResult RestoreBackup(Storage& storage, const std::string& id, const DateTime& now);
 
-// Once the vault is on, backups made before still hold the data unencrypted: a backup of
-// the sealed folder is made, then every backup without the vault's header is removed (none
-// is removed when that backup fails).
-struct UnsealedBackupsResult {
-    int removed = 0;
-    std::string error;
-};
-UnsealedBackupsResult ReplaceUnsealedBackups(Folder& folder, const DateTime& now);
-
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #include "core/keys/KeyStore.h"
 
+#include <sodium.h>
+
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -61,7 +63,11 @@ bool IsNumeric(std::string_view text) {
 
 std::string StoredPassword(Storage& storage) {
     if (!std::filesystem::exists(storage.file("diarym.db"))) return {};
-    return Trim(DecryptString(ReadDayText(storage, kKeyDay, kPasswordKind), kPasswordKey));
+    std::string plain = DecryptString(ReadDayText(storage, kKeyDay, kPasswordKind),
+                                      kPasswordKey);
+    std::string password = Trim(plain);
+    sodium_memzero(plain.data(), plain.size());  // a freed copy would stay in the heap
+    return password;
 }
 
 bool CheckPassword(Storage& storage, std::string_view typed) {
@@ -160,34 +166,20 @@ std::string PasswordProblem(std::string_view newPassword) {
     return {};
 }
 
-ChangeResult StoreKeyUnderPassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword,
-                                   bool passwordRequired) {
-    // Everything is read under the lock and written in one transaction: both key copies
-    // and the password change together or not at all.
-    WriteTransaction transaction(storage.folder());
-    if (!transaction.ok()) return {ChangeStatus::WriteFailed, transaction.error()};
-    const std::string stored = StoredPassword(storage);
-    const std::string fresh = Trim(newPassword);
-    if (Trim(oldPassword) != stored) return {ChangeStatus::WrongOldPassword, {}};
-    if (std::string why = PasswordProblem(fresh); !why.empty()) return {ChangeStatus::Refused, why};
-    if (passwordRequired && fresh.empty())
-        return {ChangeStatus::Refused, "The vault is opened with the password, so it cannot be removed; "
-                                       "turn the vault off first."};
-
+ChangeResult StorePasswordRecords(Storage& storage, std::string_view stored, std::string_view fresh) {
     const std::string key = UnscrambledKey(storage, ReadDayText(storage, kKeyDay, kKeyKind), stored);
     if (!IsNumeric(key))
         return {ChangeStatus::Refused, "The stored data key cannot be read, so the password was not changed."};
     const std::string scrambled = ScrambleText(key, fresh);
     if (scrambled.empty() || UnscrambleText(scrambled, fresh) != key)
         return {ChangeStatus::Refused, "The data key cannot be stored under this password; please choose another."};
-
     // The backup copy is rewritten too: left under the old password it could not stand in
     // for the key any more, and the old password would still unlock it.
-    bool written = WriteKeyCopies(storage, scrambled) &&
-                   WriteDayText(storage, kKeyDay, kPasswordKind, EncryptForStorage(fresh, kPasswordKey));
-    if (!(transaction.Commit() && written))
+    if (!(WriteKeyCopies(storage, scrambled) &&
+          WriteDayText(storage, kKeyDay, kPasswordKind, EncryptForStorage(std::string(fresh), kPasswordKey))))
         return {ChangeStatus::WriteFailed, "The password was not changed: " + storage.lastError()};
     return {ChangeStatus::Changed, {}};
 }
+
 
 }  // namespace velmora

@@ -51,12 +51,15 @@ enum class ChangeStatus { Changed, WrongOldPassword, Refused, WriteFailed };
 struct ChangeResult {
     ChangeStatus status;
     std::string reason;  // for Refused and WriteFailed
+    // A vault of the first format, whose recovery code cannot take the new master key,
+    // gets a new code: shown to the user once.
+    std::string newRecoveryCode = {};
 };
-// Re-stores the data key under the new password in one transaction (part of the caller's
-// when there is one); every other record stays untouched. passwordRequired refuses an empty
-// new password. ChangePassword (core/vault/PasswordChange.h) also rewraps a vault's key.
-ChangeResult StoreKeyUnderPassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword,
-                                   bool passwordRequired);
+// ChangePassword (core/vault/PasswordChange.h) changes the password: these records and, in
+// a vault, the master key under which every sealed file is sealed again.
+// The records of the format that hold the password (and the data key under it), written
+// inside the caller's transaction; fresh is trimmed.
+ChangeResult StorePasswordRecords(Storage& storage, std::string_view stored, std::string_view fresh);
 
 bool IsNumeric(std::string_view text);
 

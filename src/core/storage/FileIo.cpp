@@ -19,6 +19,7 @@ int FileIo::fsync(int fd) { return ::fsync(fd); }
 int FileIo::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int FileIo::rename(const char* from, const char* to) { return ::rename(from, to); }
 int FileIo::unlink(const char* path) { return ::unlink(path); }
+int FileIo::link(const char* from, const char* to) { return ::link(from, to); }
 
 namespace {
 FileIo& SystemIo() {

@@ -21,6 +21,7 @@ public:
     virtual int ftruncate(int fd, off_t length);
     virtual int rename(const char* from, const char* to);
     virtual int unlink(const char* path);
+    virtual int link(const char* from, const char* to);
 };
 
 // The one in use: the plain system calls unless a test installed another.

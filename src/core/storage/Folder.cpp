@@ -178,6 +178,45 @@ bool Folder::RecoverIfHot() {
     return ok;
 }
 
+namespace {
+// Backups that hold a vault folder's data unsealed: made before the vault, and left by
+// a turning on that stopped after its commit.
+std::vector<std::filesystem::path> UnsealedBackups(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> found;
+    if (!HasVault(dir)) return found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir / "backups", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(".") && it->is_directory(typeEc) && !std::filesystem::exists(it->path() / kVaultFile, typeEc))
+            found.push_back(it->path());
+    }
+    return found;
+}
+}  // namespace
+
+void Folder::TidyOnce() {
+    if (tidied_ || !readOnlyWhy_.empty() || held_ == 0) return;
+    tidied_ = true;
+    struct stat st {};
+    // Others must not even see the names of the album's days or the backups' times.
+    if (::stat(dir_.c_str(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        (void)::chmod(dir_.c_str(), st.st_mode & 07700);
+    if (!Journal::HasLeftovers(dir_) && UnsealedBackups(dir_).empty()) return;
+    const int before = held_;
+    if (before != LOCK_EX && !Lock(LOCK_EX)) return;
+    if (!Journal::IsHot(dir_)) {
+        Journal::SweepLeftovers(dir_);
+        bool removed = false;
+        for (const auto& path : UnsealedBackups(dir_)) {
+            std::error_code ec;
+            removed = std::filesystem::remove_all(path, ec) > 0 || removed;
+        }
+        if (removed) SyncFolder(dir_ / "backups");
+    }
+    if (before == LOCK_SH) Lock(LOCK_SH);
+}
+
 void Folder::NoticeChanges() {
     bool changed = false;
     const std::uint64_t counter = ReadCounter();
@@ -209,6 +248,7 @@ bool Folder::BeginRead() {
         Unlock();
         return false;
     }
+    TidyOnce();
     NoticeChanges();
     ++readDepth_;
     return true;
@@ -237,6 +277,7 @@ bool Folder::BeginWrite() {
         else Lock(LOCK_SH);
         return false;
     }
+    TidyOnce();
     // Taking the lock over from a shared one may have let another writer in: look again.
     NoticeChanges();
     journal_.Start();
@@ -262,7 +303,20 @@ bool Folder::EndWrite(bool commit) {
     if (!commit) failed_ = true;
     if (--writeDepth_ > 0) return !failed_;
     bool ok = !failed_;
+    // A vault's manifest follows every change of its data files, in the same transaction.
+    std::uint64_t vaultCounter = 0;
+    if (ok && vaultKey_ && HasVault(dir_)) {
+        const std::vector<std::string> changed = journal_.ChangedNames();
+        if (std::any_of(changed.begin(), changed.end(), [](const std::string& n) { return IsVaultFileName(n); })) {
+            if (std::string why = UpdateVaultManifest(*this, changed, &vaultCounter); !why.empty()) {
+                ok = false;
+                failed_ = true;
+                error_ = why;
+            }
+        }
+    }
     if (ok) ok = journal_.Flush() && journal_.Commit();
+    if (ok && vaultCounter > 0) RememberVaultCounter(dir_, vaultCounter);
     if (!ok) {
         ++generation_;
         if (!failed_ && error_.empty()) error_ = journal_.error();

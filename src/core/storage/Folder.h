@@ -87,6 +87,10 @@ public:
         vaultIdOf_ = vaultKey_ ? idOf : nullptr;
     }
     const std::shared_ptr<const SecretKey>& vaultKey() const { return vaultKey_; }
+    // What opening the vault found that is no damage but must be said (the folder went
+    // back to an earlier state); empty when nothing.
+    const std::string& vaultWarning() const { return vaultWarning_; }
+    void SetVaultWarning(std::string warning) { vaultWarning_ = std::move(warning); }
     const std::string& vaultId() const { return vaultId_; }
     // Closes every record file of the folder in this process: each reopens on its next
     // access, in the way the folder then keeps its files.
@@ -105,6 +109,9 @@ private:
     bool Lock(int operation);
     void Unlock();
     bool RecoverIfHot();
+    // Once per process: the folder made private to its owner, and what a stopped
+    // transaction left beside the files removed (see Journal::SweepLeftovers).
+    void TidyOnce();
     void NoticeChanges();
     void RememberFiles();
     void BumpCounter();
@@ -129,8 +136,10 @@ private:
     std::shared_ptr<const SecretKey> vaultKey_;
     std::string vaultId_;
     VaultIdReader vaultIdOf_ = nullptr;
+    std::string vaultWarning_;
     BeforeWriteHook beforeWrite_;
     bool inHook_ = false;
+    bool tidied_ = false;
 };
 
 // Scopes of a session: the destructor of an uncommitted transaction rolls it back.

@@ -19,7 +19,7 @@ namespace {
 constexpr char kMagic[8] = {'V', 'M', 'J', 'R', 'N', 'L', 0, 1};
 constexpr char kEntryTag[4] = {'V', 'M', 'E', '1'};
 constexpr std::size_t kHeaderBytes = 32, kEntryHead = 32;
-enum EntryType : std::uint8_t { kFileEntry = 1, kDataEntry = 2, kWholeEntry = 3 };
+enum EntryType : std::uint8_t { kFileEntry = 1, kDataEntry = 2, kWholeEntry = 3, kKeptEntry = 4 };
 constexpr std::size_t kChunk = 1 << 16;  // a multiple of 8, so the check runs over chunks alike
 
 // A check against torn and stale bytes (not against tampering): 64-bit words mixed with
@@ -173,6 +173,37 @@ bool RestoreWhole(int journal, const Entry& e, const std::filesystem::path& fold
     return ok;
 }
 
+// A name of the folder's own, or one inside its backups folder; never one that leaves it.
+bool SafeName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return false;
+    const std::size_t slash = name.find('/');
+    return slash == std::string::npos || (name.compare(0, slash, "backups") == 0 && name.find('/', slash + 1) == std::string::npos);
+}
+
+// Puts a file kept under a side name back: the side is renamed over the name. No side
+// means the change never reached the file.
+bool RestoreKept(int journal, const Entry& e, const std::filesystem::path& folder, std::string& error) {
+    const std::string payload = ReadPayload(journal, e, 8192);
+    if (payload.size() < 2) return false;
+    const std::size_t nameLength = static_cast<unsigned char>(payload[0]) | (static_cast<unsigned char>(payload[1]) << 8);
+    if (nameLength + 2 > payload.size()) return false;
+    const std::string name = payload.substr(2, nameLength), side = payload.substr(2 + nameLength);
+    if (!SafeName(name) || !SafeName(side)) return false;
+    const std::filesystem::path from = folder / side, to = folder / name;
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return true;
+    if (S_ISDIR(st.st_mode)) {
+        // A folder moved aside: whatever took its name in the change goes first.
+        std::error_code ec;
+        std::filesystem::remove_all(to, ec);
+    }
+    if (Io().rename(from.c_str(), to.c_str()) != 0) {
+        error = IoFailure(to, errno);
+        return false;
+    }
+    return true;
+}
+
 bool RollBackFile(const std::filesystem::path& folder, int journal, off_t size, std::string& error) {
     std::uint64_t nonce = 0;
     std::vector<Entry> entries;
@@ -210,6 +241,10 @@ bool RollBackFile(const std::filesystem::path& folder, int journal, off_t size, 
             // Handles of a replaced file point at what replaced it: open anew afterwards.
             fds.clear();
             ok = RestoreWhole(journal, e, folder, error);
+            wholes = true;
+        } else if (e.type == kKeptEntry) {
+            fds.clear();
+            ok = RestoreKept(journal, e, folder, error);
             wholes = true;
         }
     }
@@ -250,6 +285,8 @@ void Journal::Reset() {
         if (t.fd >= 0) Io().close(t.fd);
     files_.clear();
     wholeKept_.clear();
+    sides_.clear();
+    keptNames_.clear();
     pending_.clear();
     active_ = false;
     created_ = false;
@@ -364,6 +401,75 @@ bool Journal::ProtectWhole(const std::string& name) {
     return true;
 }
 
+bool Journal::Keep(const std::string& name, const std::string& side) {
+    if (!SafeName(name) || !SafeName(side)) {
+        error_ = "not a name inside the data folder: " + name;
+        return false;
+    }
+    std::string payload;
+    payload += static_cast<char>(name.size() & 0xFF);
+    payload += static_cast<char>((name.size() >> 8) & 0xFF);
+    payload += name;
+    payload += side;
+    Append(kKeptEntry, 0, 1, payload);
+    sides_.push_back(side);
+    keptNames_.push_back(name);
+    return true;
+}
+
+std::vector<std::string> Journal::ChangedNames() const {
+    std::vector<std::string> names = wholeKept_;
+    for (const Touched& t : files_) names.push_back(t.name);
+    names.insert(names.end(), keptNames_.begin(), keptNames_.end());
+    return names;
+}
+
+namespace {
+// What a transaction makes beside the files and removes itself unless it is stopped:
+// ".NAME.vault-old" (a kept file), ".NAME.vault-swap" and ".NAME.restore" (new content
+// not yet renamed in), "NAME.velmora-restore" (a rollback's copy), ".velmora.vault.tmpN"
+// (an earlier version's header in the making); in backups/, ".tmp-*" (a backup in the
+// making) and ".kept-*" (plain backups moved aside when the vault was turned on).
+bool IsLeftover(const std::string& name, bool inBackups) {
+    if (inBackups) return name.starts_with(".tmp-") || name.starts_with(".kept-");
+    if (name.starts_with(".velmora.vault.tmp")) return true;
+    if (name.ends_with(".velmora-restore")) return true;
+    return name.starts_with(".") && (name.ends_with(".vault-old") || name.ends_with(".vault-swap") || name.ends_with(".restore"));
+}
+
+template <class Fn>
+void ForEachLeftover(const std::filesystem::path& folder, Fn&& fn) {
+    std::error_code ec;
+    for (bool inBackups : {false, true}) {
+        const std::filesystem::path dir = inBackups ? folder / "backups" : folder;
+        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (IsLeftover(name, inBackups)) fn(it->path(), (inBackups ? "backups/" : "") + name);
+        }
+        ec.clear();
+    }
+}
+}  // namespace
+
+bool Journal::HasLeftovers(const std::filesystem::path& folder) {
+    bool found = false;
+    ForEachLeftover(folder, [&](const std::filesystem::path&, const std::string&) { found = true; });
+    return found;
+}
+
+std::vector<std::string> Journal::SweepLeftovers(const std::filesystem::path& folder) {
+    std::vector<std::string> removed;
+    ForEachLeftover(folder, [&](const std::filesystem::path& path, const std::string& name) {
+        std::error_code ec;
+        if (std::filesystem::remove_all(path, ec) > 0 && !ec) removed.push_back(name);
+    });
+    if (!removed.empty()) {
+        SyncFolder(folder);
+        SyncFolder(folder / "backups");
+    }
+    return removed;
+}
+
 bool Journal::OpenJournal() {
     if (fd_ >= 0) return true;
     const std::filesystem::path path = folder_ / kJournalFile;
@@ -415,6 +521,19 @@ bool Journal::Commit() {
         (void)PwriteFull(fd_, header_.data(), header_.size(), 0);
     }
     if (!ok) return false;  // the caller rolls back
+    // Past the commit point: the kept originals go. One left by a stop here is swept by
+    // the next process (SweepLeftovers).
+    bool removedSide = false;
+    for (const std::string& side : sides_) {
+        const std::filesystem::path path = folder_ / side;
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) removedSide = std::filesystem::remove_all(path, ec) > 0 || removedSide;
+        else if (Io().unlink(path.c_str()) == 0) removedSide = true;
+    }
+    if (removedSide) {
+        SyncFolder(folder_);
+        SyncFolder(folder_ / "backups");
+    }
     Reset();
     return true;
 }

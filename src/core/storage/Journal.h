@@ -38,6 +38,19 @@ public:
     bool Protect(int file, off_t offset, std::size_t len, const char* current = nullptr);
     // Keeps the whole content of a file that is about to be replaced or removed.
     bool ProtectWhole(const std::string& name);
+    // Keeps a file (or folder) by name instead of by content: the caller links or renames
+    // it to side (a name in the folder, "backups/" allowed) once the journal is flushed. A
+    // rollback renames side back over name; the commit removes side. Its bytes never
+    // enter the journal, so a plain file being sealed leaves no copy there.
+    bool Keep(const std::string& name, const std::string& side);
+    // Removes what transactions leave behind only when they stop at the wrong moment:
+    // sides kept after the commit point, temporary files and backup folders in the making.
+    // Only under the exclusive lock with no hot journal. Returns what was removed.
+    static std::vector<std::string> SweepLeftovers(const std::filesystem::path& folder);
+    static bool HasLeftovers(const std::filesystem::path& folder);
+    // The names of the files this transaction announced it changes (touched, kept whole or
+    // kept by name).
+    std::vector<std::string> ChangedNames() const;
     // Writes what was kept and syncs the journal; true when nothing is pending.
     bool Flush();
 
@@ -91,6 +104,8 @@ private:
     std::string pending_;         // entries not yet written
     std::vector<Touched> files_;
     std::vector<std::string> wholeKept_;
+    std::vector<std::string> sides_;  // removed at the commit
+    std::vector<std::string> keptNames_;
     std::string error_;
 };
 

@@ -84,6 +84,7 @@ void PageSeal::SealPage(std::uint64_t index, const char* plain, std::size_t n, c
     auto* nonce = reinterpret_cast<unsigned char*>(out);
     randombytes_buf(nonce, kNonce);
     unsigned long long written = 0;
+    SecretKey::Access open(key_);
     crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonce, &written, reinterpret_cast<const unsigned char*>(plain),
                                                n, ad.data(), ad.size(), nullptr, nonce, key_.data());
 }
@@ -93,6 +94,7 @@ bool PageSeal::OpenPage(std::uint64_t index, const char* sealed, std::size_t n, 
     AssociatedData(index, ad.data());
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed);
     unsigned long long got = 0;
+    SecretKey::Access open(key_);
     return crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(out), &got, nullptr,
                                                       nonce + kNonce, n + kTag, ad.data(), ad.size(), nonce,
                                                       key_.data()) == 0 &&

@@ -1,6 +1,7 @@
 #pragma once
 // Changing the password: the data key's copies under the record format's password and, in
-// a vault, the master key's wrapping, together in one transaction.
+// a vault, a new master key under which every sealed file is sealed again, together in one
+// transaction, so that the old password opens nothing current.
 #include <string_view>
 
 #include "core/keys/KeyStore.h"

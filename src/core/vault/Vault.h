@@ -4,6 +4,7 @@
 // wrap in velmora.vault (see VaultHeader.h). Turning it on or off is one transaction of
 // the folder: the old files stay until the new ones are complete and read back.
 #include <filesystem>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,25 +29,54 @@ std::string VaultIdOf(const std::filesystem::path& dir);
 bool VaultNeedsUnlock(Folder& folder);
 
 
-// Opens the folder's vault for this process after checking every sealed file; empty on
-// success, else why not ("wrong password", "<file>: damaged or altered (...)"). Nothing
-// on disk changes.
+// Opens the folder's vault for this process after checking every sealed file and the
+// manifest of the vault's files; empty on success, else why not ("wrong password",
+// "<file>: damaged or altered (...)", "<file>: altered or rolled back (...)"). Nothing on
+// disk changes. A folder whose counter is lower than the one this user's programs last
+// saw opens, with folder.vaultWarning() saying it went back.
 std::string UnlockVault(Folder& folder, std::string_view password);
 std::string UnlockVaultWithRecoveryCode(Folder& folder, std::string_view code);
 
 struct VaultOnResult {
     std::string error;         // empty on success
     std::string recoveryCode;  // shown to the user once
+    int plainBackupsRemoved = 0;
 };
-// Seals the folder's files under a new master key, wrapped under password (which must
-// be the folder's password; a folder without one is refused).
-VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, KdfLimits limits = VaultKdfLimits());
+// Seals the folder's files under a new master key, wrapped under newPassword, which
+// becomes the folder's password too; password must be the folder's present one (a
+// folder without one is refused). The present password stays in every copy made before
+// (and in the plain format's files), so the vault asks for a new one. Backups without a
+// vault go in the same transaction.
+VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::string_view newPassword,
+                          KdfLimits limits = VaultKdfLimits());
 // Gives the folder back its plain files, byte for byte; the vault must be unlocked.
 // Empty on success, else why not.
 std::string TurnVaultOff(Storage& storage);
 
-// Wraps the unlocked master key under a new password, inside the caller's transaction:
-// only velmora.vault changes. Empty on success.
-std::string RewrapVault(Folder& folder, std::string_view newPassword);
+// Writes the manifest of the vault's data files (velmora.manifest) inside the folder's
+// transaction: the files named in changed (and any not listed yet) get their roots anew,
+// and the counter grows by one. Empty on success.
+std::string UpdateVaultManifest(Folder& folder, const std::vector<std::string>& changed, std::uint64_t* counter);
+// Keeps the counter as the last one this user's programs saw of dir (see SeenVaults).
+void RememberVaultCounter(const std::filesystem::path& dir, std::uint64_t counter);
+// Why dir may not be used as a plain folder: it was a vault when this user's programs last
+// opened it and holds only plain files now (a vault goes plain only by TurnVaultOff).
+// Empty when nothing is wrong.
+std::string DowngradeProblem(Folder& folder);
+// After a backup was put back on purpose: the folder's earlier state is no rollback.
+void ForgetVaultCounter(const std::filesystem::path& dir);
+
+struct RekeyResult {
+    std::string error;         // empty on success
+    std::string recoveryCode;  // a new code, when one was made
+};
+// Seals every file of the unlocked vault again under a new master key, wrapped under
+// password, inside the caller's transaction. The recovery code stays (it opens the new
+// key too) unless newCode, or unless the header is of the first format, whose code
+// cannot take a new key. Backups keep their own, older keys.
+RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode);
+// A new recovery code (and master key) for the unlocked vault whose password this is;
+// the old code opens nothing current afterwards.
+RekeyResult NewVaultRecoveryCode(Storage& storage, std::string_view password);
 
 }  // namespace velmora

@@ -1,8 +1,10 @@
 #pragma once
 // The small file that makes a data folder a vault: the master key that seals the data,
-// wrapped twice (XChaCha20-Poly1305) under keys derived with Argon2id, once from the
-// password and once from the recovery code. Changing the password rewrites this file
-// only. The layout is in docs/security.md.
+// wrapped under a key derived (Argon2id) from the password, and sealed to a key pair
+// derived from the recovery code, so that a new master key can be given to the code
+// without knowing it. A keyed hash under the master key commits the whole header to
+// it. The layout is in docs/security.md; headers of the first version (the key wrapped
+// under the code directly, no commitment) are still read.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,12 +25,22 @@ KdfLimits VaultKdfLimits();
 
 class VaultHeader {
 public:
-    static constexpr std::size_t kBytes = 232;
+    static constexpr std::size_t kBytesV1 = 232;
+    static constexpr std::size_t kBytes = 304;
 
     // A new header for master, wrapped under password and recoveryCode. Empty when the
     // key cannot be derived (error says why: memory).
     static std::optional<VaultHeader> Create(const SecretKey& master, std::string_view password,
                                              std::string_view recoveryCode, KdfLimits limits, std::string* error);
+    // A header of a new vault id for a new master key under a new password, which the
+    // recovery code of previous opens too; nullopt when previous is of the first version
+    // (its code cannot take a new key: a new code is needed).
+    static std::optional<VaultHeader> CreateKeepingCode(const SecretKey& master, std::string_view password,
+                                                        const VaultHeader& previous, KdfLimits limits,
+                                                        std::string* error);
+    int version() const { return bytes_.size() == kBytesV1 ? 1 : 2; }
+    // The Argon2id work of the password's slot.
+    KdfLimits passwordLimits() const;
     // nullopt when bytes are not a vault header.
     static std::optional<VaultHeader> Parse(std::string_view bytes);
     const std::string& bytes() const { return bytes_; }
@@ -37,8 +49,6 @@ public:
     // why (a wrong password, or not enough memory to derive the key).
     std::optional<SecretKey> UnlockWithPassword(std::string_view password, std::string* error) const;
     std::optional<SecretKey> UnlockWithRecoveryCode(std::string_view code, std::string* error) const;
-    // Wraps master under a new password (a new salt, the same limits).
-    bool Rewrap(const SecretKey& master, std::string_view password, std::string* error);
 
     // The vault's random id: a vault made again is another vault.
     std::string id() const { return bytes_.substr(8, 16); }

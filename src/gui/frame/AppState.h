@@ -65,7 +65,6 @@ struct AppState {
     bool refreshing = false;
 
     std::string dataKey;   // the program-wide cipher key
-    std::string password;  // code-page bytes as typed at start-up
 
     Date today() const { return clock().date; }
     std::filesystem::path settingsFile() const { return dataDir / "Calendar.ini"; }

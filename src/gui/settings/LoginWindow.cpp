@@ -89,8 +89,14 @@ void LoginWindow::cmdOK_Click() {
     const ChangeResult r = ChangePassword(state_.storage, *oldBytes, *newBytes);
     switch (r.status) {
         case ChangeStatus::Changed:
-            state_.password = TrimSpaces(*newBytes);
             MessageBox::show(this, QStringLiteral("Password set"));
+            // A vault of the first format gets a new recovery code with its new key.
+            if (!r.newRecoveryCode.empty())
+                MessageBox::show(this,
+                                 QStringLiteral("Your new recovery code is:\n\n%1\n\nWrite it down and keep it "
+                                                "apart from this computer; the old one no longer opens the data.")
+                                     .arg(QString::fromStdString(r.newRecoveryCode)),
+                                 QStringLiteral("Vault"));
             break;
         case ChangeStatus::WrongOldPassword:
             MessageBox::show(this, QStringLiteral("Password has not change"));

@@ -1,10 +1,15 @@
 #include "gui/settings/VaultSwitch.h"
 
+#include <sodium.h>
+
 #include "core/backup/Backups.h"
 #include "core/keys/KeyStore.h"
 #include "core/vault/Vault.h"
 #include "gui/ui/ChoiceBox.h"
+#include "gui/settings/VaultPasswordDialog.h"
+#include "gui/ui/CodePageText.h"
 #include "gui/ui/MessageBox.h"
+#include "gui/ui/Modal.h"
 
 namespace velmora::gui {
 
@@ -50,27 +55,39 @@ void VaultSwitch::turnOn() {
     const auto answer = MessageBox::show(
         window(),
         QStringLiteral("Turn the vault on?\n\n"
-                       "Every file holding your data is encrypted under your password. You will be given a "
+                       "Every file holding your data is encrypted under a new password. You will be given a "
                        "recovery code once; without the password and the recovery code nobody, not even "
                        "the makers of this program, can recover your data.\n\n"
                        "Backups made before are replaced by one encrypted backup; copies elsewhere "
                        "(other programs, other disks) stay as they were."),
         kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
-    const VaultOnResult r = TurnVaultOn(state_.storage, state_.password);
+    VaultPasswordDialog dialog(window());
+    if (RunModal(dialog) != QDialog::Accepted) return;
+    QString bad;
+    auto current = ToCodePage(dialog.currentPassword(), &bad);
+    auto fresh = ToCodePage(dialog.newPassword(), &bad);
+    if (!current || !fresh) {
+        MessageBox::show(window(), UnsupportedMessage(bad), kTitle);
+        return;
+    }
+    const VaultOnResult r = TurnVaultOn(state_.storage, *current, *fresh);
+    sodium_memzero(current->data(), current->size());
+    sodium_memzero(fresh->data(), fresh->size());
     if (!r.error.empty()) {
         MessageBox::show(window(), QStringLiteral("The vault was not made: %1").arg(QString::fromStdString(r.error)),
                          kTitle, QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
-    // Backups made before would still give the data away: a sealed one takes their place.
-    const UnsealedBackupsResult old = ReplaceUnsealedBackups(state_.storage.folder(), state_.clock());
-    if (!old.error.empty())
-        MessageBox::show(window(),
-                         QStringLiteral("Backups made before the vault still hold your data unencrypted and could "
-                                        "not all be removed: %1")
-                             .arg(QString::fromStdString(old.error)),
-                         kTitle, QMessageBox::Ok, QMessageBox::Warning);
+    // The plain backups went with the change; one sealed backup takes their place.
+    if (r.plainBackupsRemoved > 0) {
+        const BackupResult backup = MakeBackup(state_.storage.folder(), state_.clock(), "the vault was turned on");
+        if (!backup.ok)
+            MessageBox::show(window(),
+                             QStringLiteral("No backup of the encrypted folder could be made: %1")
+                                 .arg(QString::fromStdString(backup.error)),
+                             kTitle, QMessageBox::Ok, QMessageBox::Warning);
+    }
     MessageBox::show(window(),
                      // The code in a fixed-width font on a line of its own, so that it is
                      // copied without mistakes; the command line is never broken.
@@ -78,9 +95,10 @@ void VaultSwitch::turnOn() {
                                     "<p style=\"white-space:pre\"><tt><big><b>%1</b></big></tt></p>"
                                     "<p>Write it down and keep it apart from this computer. It is shown only now. "
                                     "Without your password and this code nobody can recover your data.</p>"
-                                    "<p>Should you forget the password, the code sets a new one:</p>"
-                                    "<p style=\"white-space:pre\"><tt>velmora-cli --recovery-code CODE "
-                                    "set-password - NEW</tt></p>")
+                                    "<p>Should you forget the password, the code sets a new one (both are "
+                                    "asked for, never typed on the command line):</p>"
+                                    "<p style=\"white-space:pre\"><tt>velmora-cli --ask-recovery-code "
+                                    "set-password</tt></p>")
                          .arg(QString::fromStdString(r.recoveryCode)),
                      kTitle, QMessageBox::Ok, QMessageBox::Information);
 }

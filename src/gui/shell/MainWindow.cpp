@@ -1,6 +1,9 @@
 #include "gui/shell/MainWindow.h"
 #include "gui/signs/MonthSigns.h"
 
+#include <sodium.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -14,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/backup/DailyBackup.h"
 #include "gui/calendar/CalendarPanel.h"
@@ -31,8 +35,10 @@
 #include "gui/settings/SettingsPanel.h"
 #include "gui/statistic/StatisticPanel.h"
 #include "gui/settings/PublishRunner.h"
+#include "core/settings/IniFile.h"
 #include "core/storage/WriteAccess.h"
 #include "gui/shell/StartupCheck.h"
+#include "gui/shell/VaultLock.h"
 #include "gui/shell/VaultReopen.h"
 #include "gui/statistic/StatisticTab.h"
 #include "gui/shell/TrayIcon.h"
@@ -172,8 +178,13 @@ bool MainWindow::load() {
 
     // The password, when one is set: a wrong one is said in the prompt, which asks again;
     // Cancel ends the program here. A vault always has one, and cannot say so before it
-    // is opened.
+    // is opened. A vault replaced by plain files is never shown (or written) as a plain folder.
+    if (const std::string why = DowngradeProblem(storage_.folder()); !why.empty()) {
+        MessageBox::show(this, QString::fromStdString(why), {}, QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
     const bool vault = FolderIsVault(storage_.folder());
+    std::string password;
     if (vault || !StoredPassword(storage_).empty()) {
         PasswordPrompt prompt;
         prompt.setWindowIcon(windowIcon());
@@ -182,14 +193,21 @@ bool MainWindow::load() {
             RunModal(prompt);
             state_.alarmCheckPaused = false;
             if (!prompt.confirmed()) return false;
-            const auto typed = ToCodePage(prompt.password());
+            auto typed = ToCodePage(prompt.password());
             std::string why = typed ? std::string() : std::string("wrong password");
             if (vault && why.empty()) why = UnlockVault(storage_.folder(), *typed);
             if (why.empty() && !CheckPassword(storage_, *typed)) why = "wrong password";
             if (why.empty()) {
-                state_.password = *typed;
+                if (vault) {
+                    if (const std::string& warning = storage_.folder().vaultWarning(); !warning.empty())
+                        MessageBox::show(this, QString::fromStdString(warning), {}, QMessageBox::Ok,
+                                         QMessageBox::Warning);
+                }
+                password = *typed;
+                sodium_memzero(typed->data(), typed->size());
                 break;
             }
+            if (typed) sodium_memzero(typed->data(), typed->size());
             if (why != "wrong password") {
                 // A damaged vault is said, and cannot be opened by trying again.
                 MessageBox::show(this, QString::fromStdString(why));
@@ -199,7 +217,9 @@ bool MainWindow::load() {
         }
     }
 
-    const KeySetupResult key = KeySetup(storage_, state_.password, state_.clock);
+    // The password serves the data key and the check below, then goes: the program keeps
+    // no password for the session.
+    const KeySetupResult key = KeySetup(storage_, password, state_.clock);
     state_.dataKey = key.dataKey;
     if (key.writeFailed) reportWriteFailure(QString::fromStdString(storage_.file("diarym.db").string()));
     if (!key.numeric && !key.readFailed)
@@ -207,7 +227,8 @@ bool MainWindow::load() {
                                    "You can not open crypted Calendar files. Your diarym.db file is corrupted."));
     setWindowTitle(TitleForFolder(storage_));
     if (const std::string why = WhyNotWritable(storage_); !why.empty()) showReadOnlyReason(QString::fromStdString(why));
-    ReportDamageAtStart(this, storage_, state_.password);
+    ReportDamageAtStart(this, storage_, password);
+    sodium_memzero(password.data(), password.size());
 
     const Date today = state_.today();
     calendar_->fillCombos(today);
@@ -249,6 +270,15 @@ bool MainWindow::load() {
     if (options_.useTray) addTrayIcon();
     watcher_ = new FolderWatcher(storage_, this);
     connect(watcher_, &FolderWatcher::changedElsewhere, this, &MainWindow::refreshFromDisk);
+    lock_ = new VaultLock(this);
+    connect(lock_, &VaultLock::lockRequested, this, &MainWindow::lockVault);
+    lock_->setIdleMinutes(std::atoi(ReadIni(state_.settingsFile(), "Vault", "LockMinutes", "10").c_str()));
+    if (options_.useTray) lock_->watchDesktop();
+    auto* actLock = new QAction(QStringLiteral("&Lock"), this);
+    actLock->setObjectName(QStringLiteral("actLock"));
+    actLock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(actLock, &QAction::triggered, this, &MainWindow::lockVault);
+    addAction(actLock);
     // The keys work in the calendar from the first moment.
     calendar_->view()->setFocus();
     return true;
@@ -281,6 +311,7 @@ void MainWindow::addTrayIcon() {
     connect(tray_, &TrayIcon::doubleClicked, this, &MainWindow::trayDoubleClick);
     connect(tray_, &TrayIcon::calendarChosen, this, &MainWindow::mnuCalendar_Click);
     connect(tray_, &TrayIcon::exitChosen, this, &MainWindow::mnuExit_Click);
+    connect(tray_, &TrayIcon::lockChosen, this, &MainWindow::lockVault);
     const Date t = state_.today();
     tray_->show(QStringLiteral("Velmora ") +
                 QLocale().toString(QDate(t.year, t.month, t.day), QStringLiteral("dd MMM yy")));
@@ -332,7 +363,8 @@ void MainWindow::PaintMonth(int month, int year) {
 }
 
 void MainWindow::refreshFromDisk() {
-    if (!state_.loaded || unloaded_) return;
+    // A locked window reads nothing: what changed is read when it opens again.
+    if (!state_.loaded || unloaded_ || locked_) return;
     // A vault made by another program is opened before anything is read from it: without
     // its key every text would look gone.
     if (!VaultReopen(state_, *this).ensureOpen()) {
@@ -435,7 +467,7 @@ void MainWindow::SSTab1_Click() {
 void MainWindow::Timer1_Timer() { picToday_->Timer1_Timer(); }
 
 void MainWindow::Timer2_Timer() {
-    if (state_.alarmCheckPaused) return;
+    if (state_.alarmCheckPaused || locked_) return;
     for (Panel* p : panels_) p->alarmCheck();
 }
 
@@ -447,6 +479,48 @@ void MainWindow::trayDoubleClick() {
 }
 
 void MainWindow::mnuCalendar_Click() { bringForward(); }
+
+void MainWindow::lockVault() {
+    if (locked_ || unloaded_ || !state_.loaded || !HasVault(storage_.dataDir())) return;
+    if (!finishPendingEdits()) return;
+    locked_ = true;
+    // The key, every opened page and the data key go; the panels hide behind the prompt.
+    storage_.CloseRecordFiles();
+    storage_.folder().SetVaultKey(nullptr);
+    storage_.folder().CloseFiles();
+    sodium_memzero(state_.dataKey.data(), state_.dataKey.size());
+    state_.dataKey.clear();
+    hiddenByLock_.clear();
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible()) hiddenByLock_.push_back(w), w->hide();
+    QTimer::singleShot(0, this, &MainWindow::unlockAfterLock);
+}
+
+void MainWindow::unlockAfterLock() {
+    while (locked_) {
+        PasswordPrompt prompt(this);
+        prompt.setWindowIcon(windowIcon());
+        runModal(prompt);
+        if (!prompt.confirmed()) {
+            // Without the password nothing can be shown: the program ends, as at start-up.
+            requestExit();
+            return;
+        }
+        auto typed = ToCodePage(prompt.password());
+        const std::string why = typed ? UnlockVault(storage_.folder(), *typed) : std::string("wrong password");
+        if (why.empty()) {
+            state_.dataKey = KeySetup(storage_, *typed, state_.clock).dataKey;
+            locked_ = false;
+        } else {
+            MessageBox::show(this, why == "wrong password" ? QStringLiteral("Wrong password.") : QString::fromStdString(why),
+                             QStringLiteral("Vault"), QMessageBox::Ok, QMessageBox::Warning);
+        }
+        if (typed) sodium_memzero(typed->data(), typed->size());
+    }
+    for (QWidget* w : hiddenByLock_) w->show();
+    hiddenByLock_.clear();
+    refreshFromDisk();
+}
 
 void MainWindow::mnuExit_Click() {
     // A question still open is the user's to answer; Exit waits for it.

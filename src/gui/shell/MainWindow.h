@@ -23,6 +23,7 @@ class DiaryTab;
 class FolderWatcher;
 class StatisticTab;
 class TrayIcon;
+class VaultLock;
 
 struct StartOptions {
     std::filesystem::path dataDir;
@@ -50,6 +51,8 @@ public:
     ClockStrip* clockStrip() const { return picToday_; }
     TrayIcon* tray() const { return tray_; }
     bool unloaded() const { return unloaded_; }
+    bool locked() const { return locked_; }
+    VaultLock* vaultLock() const { return lock_; }
 
     // MainFrame
     void PaintMonth(int month, int year) override;
@@ -76,6 +79,9 @@ public slots:
     void trayDoubleClick();
     void mnuCalendar_Click();
     void mnuExit_Click();
+    // Locks an open vault: the key and every opened page are dropped and the panels hidden
+    // until the password is typed again (Ctrl+L, the tray's Lock, idle time, screen lock).
+    void lockVault();
 
 signals:
     // Exit has written the settings and removed the tray icon: the program may end.
@@ -95,6 +101,7 @@ private:
     void saveSettings();
     void addTrayIcon();
     void showReadOnlyReason(const QString& why);
+    void unlockAfterLock();
 
     StartOptions options_;
     Storage storage_;
@@ -115,6 +122,9 @@ private:
     FolderWatcher* watcher_ = nullptr;
     bool unloaded_ = false;
     bool inTrayEvent_ = false;
+    VaultLock* lock_ = nullptr;
+    bool locked_ = false;
+    std::vector<QWidget*> hiddenByLock_;
 };
 
 }  // namespace velmora::gui

@@ -12,11 +12,15 @@ TrayIcon::TrayIcon(const QIcon& icon, QObject* parent) : QObject(parent) {
     mnuPopup_->setObjectName(QStringLiteral("mnuPopup"));
     mnuCalendar_ = mnuPopup_->addAction(QStringLiteral("&Calendar"));
     mnuCalendar_->setObjectName(QStringLiteral("mnuCalendar"));
+    // Locks an open vault; with no vault it does nothing.
+    mnuLock_ = mnuPopup_->addAction(QStringLiteral("&Lock"));
+    mnuLock_->setObjectName(QStringLiteral("mnuLock"));
     mnuExit_ = mnuPopup_->addAction(QStringLiteral("E&xit"));
     mnuExit_->setObjectName(QStringLiteral("mnuExit"));
     icon_->setContextMenu(mnuPopup_);
     connect(mnuCalendar_, &QAction::triggered, this, &TrayIcon::calendarChosen);
     connect(mnuExit_, &QAction::triggered, this, &TrayIcon::exitChosen);
+    connect(mnuLock_, &QAction::triggered, this, &TrayIcon::lockChosen);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick) emit doubleClicked();
     });

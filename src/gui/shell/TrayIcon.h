@@ -1,5 +1,5 @@
 #pragma once
-// The icon in the system tray with its menu mnuPopup ("&Calendar", "E&xit").
+// The icon in the system tray with its menu mnuPopup ("&Calendar", "&Lock", "E&xit").
 #include <QObject>
 #include <QSystemTrayIcon>
 
@@ -25,12 +25,14 @@ signals:
     void doubleClicked();
     void calendarChosen();
     void exitChosen();
+    void lockChosen();
 
 private:
     QSystemTrayIcon* icon_;
     QMenu* mnuPopup_;
     QAction* mnuCalendar_;
     QAction* mnuExit_;
+    QAction* mnuLock_;
 };
 
 }  // namespace velmora::gui

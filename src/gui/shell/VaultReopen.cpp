@@ -3,6 +3,10 @@
 #include "core/vault/Vault.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/settings/PasswordPrompt.h"
+#include <sodium.h>
+
+#include "core/keys/KeyStore.h"
+
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/MessageBox.h"
 
@@ -15,22 +19,20 @@ const QString kTitle = QStringLiteral("Vault");
 bool VaultReopen::ensureOpen() {
     Folder& folder = state_.storage.folder();
     if (!VaultNeedsUnlock(folder)) return true;
-    // Most often the vault was made with the password this window was opened with.
-    if (!state_.password.empty() && UnlockVault(folder, state_.password).empty()) return true;
+    // No password is kept for the session: the new vault's is asked for.
     MessageBox::show(frame_.window(),
-                     QStringLiteral("Another program has encrypted the data folder under a password other than the "
-                                    "one Velmora was opened with. Please enter the data folder's password."),
+                     QStringLiteral("Another program has encrypted the data folder anew (a vault turned on, or a "
+                                    "new password). Please enter the data folder's password."),
                      kTitle, QMessageBox::Ok, QMessageBox::Information);
     PasswordPrompt prompt(frame_.window());
     for (;;) {
         frame_.runModal(prompt);
         if (!prompt.confirmed()) break;
-        const auto typed = ToCodePage(prompt.password());
+        auto typed = ToCodePage(prompt.password());
         const std::string why = typed ? UnlockVault(folder, *typed) : std::string("wrong password");
-        if (why.empty()) {
-            state_.password = *typed;
-            return true;
-        }
+        if (typed && why.empty()) state_.dataKey = KeySetup(state_.storage, *typed, state_.clock).dataKey;
+        if (typed) sodium_memzero(typed->data(), typed->size());
+        if (why.empty()) return true;
         if (why != "wrong password") {
             MessageBox::show(frame_.window(), QString::fromStdString(why), kTitle, QMessageBox::Ok,
                              QMessageBox::Warning);

@@ -13,10 +13,13 @@
 
 namespace velmora::testing {
 
-inline void Cli(GuiFixture& f, const QStringList& args) {
+// With input, the companion reads it on standard input (passwords, one a line).
+inline void Cli(GuiFixture& f, const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
     p.start(QStringLiteral(VELMORA_CLI_PATH),
             QStringList{QStringLiteral("--data-dir"), QString::fromStdString(f.dir().string())} + args);
+    p.write(input);
+    p.closeWriteChannel();
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 0);
 }
