@@ -15,6 +15,9 @@
 #include "support/GuiFixture.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/MessageBox.h"
+#include "core/storage/FileIo.h"
+
+#include <cerrno>
 
 using namespace velmora;
 using velmora::testing::GuiFixture;
@@ -36,6 +39,20 @@ void typeInto(QPlainTextEdit* box, const QString& text) {
     typeText(box, text);
 }
 
+// A disk that filled up under the running program: no byte can be written.
+class FullDisk : public FileIo {
+public:
+    FullDisk() { previous_ = SetIo(this); }
+    ~FullDisk() override { SetIo(previous_); }
+    ssize_t pwrite(int, const void*, std::size_t, off_t) override {
+        errno = ENOSPC;
+        return -1;
+    }
+
+private:
+    FileIo* previous_ = nullptr;
+};
+
 std::string page(GuiFixture& f, int notebook, const char* letter) {
     return ReadNotePage(f.window().storage(), f.state().dataKey, notebook, letter);
 }
@@ -52,6 +69,7 @@ private slots:
     void captionsAndTheDefaultAfterARestart();
     void charactersTheFilesCannotHoldAreRefusedAndKept();
     void noteFontChangesThePageAndThePreview();
+    void aPageThatCannotBeSavedWaitsOrIsLetGo();
 };
 
 void NotePanelTest::startShowsTheTwentyNotebooks() {
@@ -231,6 +249,28 @@ void NotePanelTest::noteFontChangesThePageAndThePreview() {
         QVERIFY(w->font().underline());
     }
     QCOMPARE(child<QPlainTextEdit>(f.window(), "txtDiary")->font().family(), QStringLiteral("DejaVu Sans"));
+}
+
+// A page whose save fails keeps its letter while the user goes back to it (Cancel), and
+// gives way once it is let go.
+void NotePanelTest::aPageThatCannotBeSavedWaitsOrIsLetGo() {
+    GuiFixture f;
+    QVERIFY(f.startOnTab(5));
+    gui::NotePanel& p = panel(f);
+    FullDisk full;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    gui::MessageBox::setAnswer([&](const gui::ShownMessage& m) {
+        return m.title == QStringLiteral("Text not saved") ? answer : QMessageBox::Ok;
+    });
+    typeInto(p.pageBox(), QStringLiteral("kept for now"));
+    clickRow(p.letters(), 2);
+    QCOMPARE(p.letters()->currentRow(), 0);
+    QCOMPARE(p.pageBox()->toPlainText(), QStringLiteral("kept for now"));
+    QTest::qWait(0);  // a new click
+    answer = QMessageBox::Discard;
+    clickRow(p.letters(), 2);
+    QCOMPARE(p.letters()->currentRow(), 2);
+    QCOMPARE(p.pageBox()->toPlainText(), QString());
 }
 
 QTEST_MAIN(NotePanelTest)

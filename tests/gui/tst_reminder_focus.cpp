@@ -3,6 +3,7 @@
 // once it is given the focus. Runs on Xvfb (see CMakeLists.txt).
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -20,6 +21,7 @@ class ReminderFocusTest : public QObject {
     Q_OBJECT
 private slots:
     void reminderDoesNotTakeTheKeyboardButWorksFromIt();
+    void theWindowManagerOffersNoMaximise();
 };
 
 void ReminderFocusTest::reminderDoesNotTakeTheKeyboardButWorksFromIt() {
@@ -84,6 +86,25 @@ void ReminderFocusTest::reminderDoesNotTakeTheKeyboardButWorksFromIt() {
     QTRY_COMPARE(p->reminders().size(), 0);
     QCOMPARE(p->events().TodayEvents[1].alarmLead, std::string("15 min"));
     gui::AlarmSound::setPlayer({});
+}
+
+// The window has one size: the window manager (openbox here) offers no maximise, so it
+// draws no button that would do nothing.
+void ReminderFocusTest::theWindowManagerOffersNoMaximise() {
+    GuiFixture f;
+    QVERIFY(f.start());
+    auto allowed = [&f] {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(f.window().winId()),
+                                               QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+        xprop.waitForFinished(10000);
+        return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    };
+    // The manager sets the allowed actions once it has taken the window in.
+    QTRY_VERIFY_WITH_TIMEOUT(allowed().contains(QStringLiteral("_NET_WM_ACTION_CLOSE")), 10000);
+    const QString actions = allowed();
+    QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions));
+    QVERIFY2(!actions.contains(QStringLiteral("MAXIMIZE")), qPrintable(actions));
 }
 
 QTEST_MAIN(ReminderFocusTest)

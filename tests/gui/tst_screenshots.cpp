@@ -54,6 +54,11 @@ void ScreenshotTest::eachTab() {
         QVERIFY2(f.window().grab().save(file), qPrintable(file));
     }
     QVERIFY(f.window().calendar()->view()->picture().save(dir + QStringLiteral("/month-march-2024.png")));
+    // The heart of 16 March in device pixels, four times as large, for its edges.
+    const gui::MonthView* month = f.window().calendar()->view();
+    const QRect cell = month->cellRect({2024, 3, 16});
+    const QImage heart = month->picture().copy(QRect(cell.topLeft() * scale, cell.size() * scale));
+    QVERIFY(heart.scaled(heart.size() * 4).save(dir + QStringLiteral("/heart-16-march-zoomed.png")));
 }
 
 QTEST_MAIN(ScreenshotTest)

@@ -100,7 +100,8 @@ void MonthView::render(QPainter& p) const {
                     if (!heartOr_.isNull() && !heartAnd_.isNull()) {
                         const QRectF r = ToRect(CellRect(grid_, cell));
                         p.save();
-                        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                        // Stretched smoothly, so that the heart's edge is soft at every density.
+                        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
                         p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
                         p.drawImage(r, heartOr_);
                         p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);

@@ -172,6 +172,11 @@ bool NotePanel::leaveTab() {
 }
 
 bool NotePanel::refuseLeaving() {
+    // A page whose save failed was told about as it was left; it waits for the user.
+    if (pageUnsaved_) {
+        txtNote_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     QString bad;
     if (pageRefused_) {
         BoxToStored(txtNote_->toPlainText(), &bad);
@@ -200,7 +205,7 @@ void NotePanel::lstNote_Click() {
     bool shownIsNumber = false;
     const int shown = lstNoteTag_.toInt(&shownIsNumber);
     // A page or caption that could not be stored stays on screen: back to its notebook.
-    if (shownIsNumber && (pageRefused_ || !txtNoteCaption_->isReadOnly())) {
+    if (shownIsNumber && (pageRefused_ || pageUnsaved_ || !txtNoteCaption_->isReadOnly())) {
         const QSignalBlocker block(lstNote_);
         lstNote_->setCurrentRow(shown - 1);
         refuseLeaving();
@@ -217,7 +222,7 @@ void NotePanel::lstNote_Click() {
 }
 
 void NotePanel::lstABC_Click() {
-    if (pageRefused_) {
+    if (pageRefused_ || pageUnsaved_) {
         const int back = LetterPosition(txtNoteTag_.toStdString());
         if (back >= 0 && back != lstABC_->currentRow()) {
             const QSignalBlocker block(lstABC_);
@@ -239,6 +244,7 @@ void NotePanel::showPage() {
         loadingPage_ = false;
         pageEdited_ = false;
         pageRefused_ = false;
+        pageUnsaved_ = false;
     }
     cmdSaveNote_->setEnabled(false);
 }
@@ -272,6 +278,7 @@ void NotePanel::txtNote_LostFocus() {
     if (DecideNoteLeave(*bytes, pageEdited_) == NoteLeaveAction::Nothing) return;
     if (!storePage(n, txtNoteTag_.toStdString(), *bytes)) return;
     pageEdited_ = false;
+    pageUnsaved_ = false;
     cmdSaveNote_->setEnabled(false);
 }
 
@@ -297,8 +304,11 @@ bool NotePanel::storePage(int n, const std::string& letter, const std::string& b
     if (outcome == SaveOutcome::Failed) {
         // Kept elsewhere or discarded, the edit is let go and the stored page shown again.
         const QString what = QStringLiteral("Page %1 of this notebook").arg(QString::fromStdString(letter));
-        if (!LetGoOfUnsavedText(frame_.window(), state_.storage, what, txtNote_->toPlainText(), "notem.db"))
+        if (!LetGoOfUnsavedText(frame_.window(), state_.storage, what, txtNote_->toPlainText(), "notem.db")) {
+            pageUnsaved_ = true;
             return false;
+        }
+        pageUnsaved_ = false;
         loadingPage_ = true;
         txtNote_->setPlainText(StoredToBox(pageShown_));
         loadingPage_ = false;

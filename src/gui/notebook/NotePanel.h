@@ -78,6 +78,7 @@ private:
     bool loadingPage_ = false;
     bool pageEdited_ = false;   // the user changed the page since it was shown or stored
     bool pageRefused_ = false;     // the page holds characters the files cannot store
+    bool pageUnsaved_ = false;     // its save failed and the user went back to it
     bool captionRefused_ = false;  // so does the caption being edited
     std::string pageShown_;        // the stored page the box was filled with (code-page bytes)
 };
