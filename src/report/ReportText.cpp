@@ -40,8 +40,8 @@ QString SpreadText(const CycleHistory& h) {
 QString ImplausibleCycleText(const CycleHistory& h) {
     const auto c = ImplausiblyLongCycle(h);
     if (!c) return {};
-    return QStringLiteral("A counted cycle of %1 days (from %2) is too long for one cycle: a first day may be "
-                          "missing, or a mark damaged (velmora-cli check). It is part of the figures above.")
+    return QStringLiteral("A counted cycle of %1 days (from %2) is hardly one cycle: a first day missing, or a "
+                          "damaged mark?")
         .arg(QLocale().toString(c->length), LongDay(c->start));
 }
 

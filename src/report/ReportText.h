@@ -16,7 +16,7 @@ QString WeekdayDay(DayNumber day);     // "Mon 22 Jun"
 QString TodayCycleLine(const CycleInsight& insight);
 // "±1.4 days", or "—" below two counted cycles.
 QString SpreadText(const CycleHistory& history);
-// "A counted cycle of 123 days (from 5 Jan 2026) is too long for one cycle: ...", or
+// "A counted cycle of 123 days (from 5 Jan 2026) is hardly one cycle: ...", or
 // empty when no counted cycle is implausibly long.
 QString ImplausibleCycleText(const CycleHistory& history);
 
