@@ -70,7 +70,7 @@ std::unique_ptr<FileBackend> Folder::MakeBackend(const std::filesystem::path& pa
     // The vault was turned off (perhaps by another process): its key is of no use now.
     vaultKey_.reset();
     vaultId_.clear();
-    vaultIdOf_ = nullptr;
+    vaultHooks_ = nullptr;
     return MakePlainBackend(path, this);
 }
 
@@ -226,7 +226,7 @@ void Folder::NoticeChanges() {
     for (RecordFile* f : files_)
         if (f->CheckIdentity()) changed = true;
     if (changed) ++changesSeen_, ++generation_;
-    if (changed && vaultKey_ && vaultIdOf_ && vaultIdOf_(dir_) != vaultId_) {
+    if (changed && vaultKey_ && vaultHooks_ && vaultHooks_->idOf && vaultHooks_->idOf(dir_) != vaultId_) {
         vaultKey_.reset();
         vaultId_.clear();
         CloseFiles();
@@ -305,10 +305,11 @@ bool Folder::EndWrite(bool commit) {
     bool ok = !failed_;
     // A vault's manifest follows every change of its data files, in the same transaction.
     std::uint64_t vaultCounter = 0;
-    if (ok && vaultKey_ && HasVault(dir_)) {
+    const VaultHooks* hooks = vaultKey_ ? vaultHooks_ : nullptr;
+    if (ok && hooks && hooks->beforeCommit && HasVault(dir_)) {
         const std::vector<std::string> changed = journal_.ChangedNames();
         if (std::any_of(changed.begin(), changed.end(), [](const std::string& n) { return IsVaultFileName(n); })) {
-            if (std::string why = UpdateVaultManifest(*this, changed, &vaultCounter); !why.empty()) {
+            if (std::string why = hooks->beforeCommit(*this, changed, &vaultCounter); !why.empty()) {
                 ok = false;
                 failed_ = true;
                 error_ = why;
@@ -316,7 +317,7 @@ bool Folder::EndWrite(bool commit) {
         }
     }
     if (ok) ok = journal_.Flush() && journal_.Commit();
-    if (ok && vaultCounter > 0) RememberVaultCounter(dir_, vaultCounter);
+    if (ok && vaultCounter > 0 && hooks && hooks->afterCommit) hooks->afterCommit(dir_, vaultCounter);
     if (!ok) {
         ++generation_;
         if (!failed_ && error_.empty()) error_ = journal_.error();

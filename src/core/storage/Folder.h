@@ -75,16 +75,24 @@ public:
     // vault, else plain.
     std::unique_ptr<FileBackend> MakeBackend(const std::filesystem::path& path);
     // The master key of the folder's vault once unlocked, the id of that vault's header,
-    // and how to read the id of the header on disk (the vault layer knows its format);
-    // nullptr when locked or none. When another process makes the folder another vault
+    // and the vault layer's hooks (it alone knows its header and manifest); nullptr when
+    // locked or none. When another process makes the folder another vault
     // (off and on again, a restored backup), the key is dropped at the next session, so
     // that it never seals a page of a vault it does not belong to.
-    using VaultIdReader = std::string (*)(const std::filesystem::path& dir);
+    // What the vault layer does for the folder while its key is held: read the id of the
+    // header on disk, bring its manifest up to date before a commit, and remember the
+    // folder's counter after one. The record engine calls them and knows nothing more.
+    struct VaultHooks {
+        std::string (*idOf)(const std::filesystem::path& dir) = nullptr;
+        std::string (*beforeCommit)(Folder& folder, const std::vector<std::string>& changed,
+                                    std::uint64_t* counter) = nullptr;
+        void (*afterCommit)(const std::filesystem::path& dir, std::uint64_t counter) = nullptr;
+    };
     void SetVaultKey(std::shared_ptr<const SecretKey> key, std::string vaultId = {},
-                     VaultIdReader idOf = nullptr) {
+                     const VaultHooks* hooks = nullptr) {
         vaultKey_ = std::move(key);
         vaultId_ = std::move(vaultId);
-        vaultIdOf_ = vaultKey_ ? idOf : nullptr;
+        vaultHooks_ = vaultKey_ ? hooks : nullptr;
     }
     const std::shared_ptr<const SecretKey>& vaultKey() const { return vaultKey_; }
     // What opening the vault found that is no damage but must be said (the folder went
@@ -135,7 +143,7 @@ private:
     std::vector<RecordFile*> files_;
     std::shared_ptr<const SecretKey> vaultKey_;
     std::string vaultId_;
-    VaultIdReader vaultIdOf_ = nullptr;
+    const VaultHooks* vaultHooks_ = nullptr;
     std::string vaultWarning_;
     BeforeWriteHook beforeWrite_;
     bool inHook_ = false;

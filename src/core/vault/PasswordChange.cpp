@@ -42,7 +42,7 @@ ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std:
         result.newRecoveryCode = rekey.recoveryCode;
     }
     if (!transaction.Commit()) {
-        if (vault) folder.SetVaultKey(oldKey, oldId, &VaultIdOf), folder.CloseFiles();
+        if (vault) folder.SetVaultKey(oldKey, oldId, FolderVaultHooks()), folder.CloseFiles();
         return {ChangeStatus::WriteFailed, "The password was not changed: " + storage.lastError()};
     }
     return result;

@@ -115,7 +115,7 @@ std::string Unlock(Folder& folder, UnlockFn&& unlock) {
                                " time(s) more when last opened here): altered or rolled back, or an older copy was put "
                                "back by hand; recent changes are missing");
     if (counter > 0 && (!seen || counter > *seen)) SeenVaults::Remember(folder.dir(), counter);
-    folder.SetVaultKey(std::make_shared<const SecretKey>(*key), header->id(), &VaultIdOf);
+    folder.SetVaultKey(std::make_shared<const SecretKey>(*key), header->id(), FolderVaultHooks());
     folder.CloseFiles();
     return {};
 }
@@ -326,7 +326,7 @@ VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::stri
     for (std::string& p : plains) sodium_memzero(p.data(), p.size());
     // The format's password records take the new password, written sealed.
     if (why.empty()) {
-        folder.SetVaultKey(std::make_shared<const SecretKey>(master), header->id(), &VaultIdOf);
+        folder.SetVaultKey(std::make_shared<const SecretKey>(master), header->id(), FolderVaultHooks());
         folder.CloseFiles();
         const ChangeResult records = StorePasswordRecords(storage, stored, fresh);
         if (records.status != ChangeStatus::Changed) why = records.reason;
@@ -468,7 +468,7 @@ RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode
         result.recoveryCode.clear();
         return result;
     }
-    folder.SetVaultKey(std::make_shared<const SecretKey>(master), fresh->id(), &VaultIdOf);
+    folder.SetVaultKey(std::make_shared<const SecretKey>(master), fresh->id(), FolderVaultHooks());
     folder.CloseFiles();
     return result;
 }
@@ -518,6 +518,11 @@ void RememberVaultCounter(const std::filesystem::path& dir, std::uint64_t counte
     SeenVaults::Remember(dir, counter);
 }
 
+const Folder::VaultHooks* FolderVaultHooks() {
+    static const Folder::VaultHooks hooks{&VaultIdOf, &UpdateVaultManifest, &RememberVaultCounter};
+    return &hooks;
+}
+
 void ForgetVaultCounter(const std::filesystem::path& dir) { SeenVaults::Forget(dir); }
 
 std::string DowngradeProblem(Folder& folder) {
@@ -552,7 +557,7 @@ RekeyResult NewVaultRecoveryCode(Storage& storage, std::string_view password) {
         return result;
     }
     if (!transaction.Commit()) {
-        folder.SetVaultKey(oldKey, oldId, &VaultIdOf);
+        folder.SetVaultKey(oldKey, oldId, FolderVaultHooks());
         folder.CloseFiles();
         result = {transaction.error(), {}};
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/storage/Folder.h"
 #include "core/storage/SealedFolder.h"
 #include "core/vault/VaultHeader.h"
 
@@ -59,6 +60,8 @@ std::string TurnVaultOff(Storage& storage);
 std::string UpdateVaultManifest(Folder& folder, const std::vector<std::string>& changed, std::uint64_t* counter);
 // Keeps the counter as the last one this user's programs saw of dir (see SeenVaults).
 void RememberVaultCounter(const std::filesystem::path& dir, std::uint64_t counter);
+// The hooks a folder holding this vault's key calls (its header's id, the manifest).
+const Folder::VaultHooks* FolderVaultHooks();
 // Why dir may not be used as a plain folder: it was a vault when this user's programs last
 // opened it and holds only plain files now (a vault goes plain only by TurnVaultOff).
 // Empty when nothing is wrong.
