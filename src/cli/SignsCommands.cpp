@@ -163,11 +163,17 @@ nlohmann::json NamesJson(const SymptomNames& names) {
     return out;
 }
 
-void ChangeName(CliContext& ctx, const std::string& old, const std::string& name, bool adding) {
+enum class NameChange { Add, Rename, Delete };
+
+void ChangeName(CliContext& ctx, const std::string& old, const std::string& name, NameChange change) {
+    const bool adding = change == NameChange::Add;
     SignsFile file(ctx.storage());
     WriteTransaction transaction(ctx.storage().folder());
     if (!transaction.ok()) throw CliError(transaction.error());
     SymptomNames names = ReadNames(ctx, file);
+    // An empty or unusable new name is refused here, never taken for a deletion.
+    if (change != NameChange::Delete)
+        if (std::string why = ValidateSymptomName(SymptomNames{}, 0, name); !why.empty()) throw CliError(why);
     std::optional<int> slot;
     if (adding) {
         if (FindSymptom(names, name)) throw CliError("there is a symptom \"" + name + "\" already");
@@ -271,20 +277,20 @@ void RegisterSignsCommands(CLI::App& app, CliContext& ctx) {
         auto* cmd = symptoms->add_subcommand("add", "adds a symptom name");
         auto name = std::make_shared<std::string>();
         cmd->add_option("name", *name, "the name")->required();
-        cmd->callback([&ctx, name] { ChangeName(ctx, {}, *name, true); });
+        cmd->callback([&ctx, name] { ChangeName(ctx, {}, *name, NameChange::Add); });
     }
     {
         auto* cmd = symptoms->add_subcommand("rename", "renames a symptom; the days keep it");
         auto old = std::make_shared<std::string>(), name = std::make_shared<std::string>();
         cmd->add_option("old", *old, "the name now")->required();
         cmd->add_option("new", *name, "the new name")->required();
-        cmd->callback([&ctx, old, name] { ChangeName(ctx, *old, *name, false); });
+        cmd->callback([&ctx, old, name] { ChangeName(ctx, *old, *name, NameChange::Rename); });
     }
     {
         auto* cmd = symptoms->add_subcommand("delete", "deletes a symptom name and takes it off every day");
         auto name = std::make_shared<std::string>();
         cmd->add_option("name", *name, "the name")->required();
-        cmd->callback([&ctx, name] { ChangeName(ctx, *name, {}, false); });
+        cmd->callback([&ctx, name] { ChangeName(ctx, *name, {}, NameChange::Delete); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/shell/AtomicFile.h"
 #include "core/signs/BodySigns.h"
 #include "core/signs/SignsFile.h"
+#include "core/signs/SymptomPhases.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 
@@ -228,6 +229,11 @@ TEST(SignsCli, SetThenReadEveryFieldAndRefuseTheImpossible) {
     EXPECT_EQ(Json(Cli(dir, {"signs", "clear", "2026-03-02", "temp"}))["temp"], nullptr);
     const test::CliRun range = Cli(dir, {"signs", "range", "2026-03-01", "2026-03-31"});
     EXPECT_EQ(std::count(range.out.begin(), range.out.end(), '\n'), 2) << range.out;
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"symptoms", "rename", "Acne", ""},
+                                                 {"symptoms", "add", ""}, {"symptoms", "add", "acne"},
+                                                 {"symptoms", "add", "a,b"}, {"symptoms", "delete", "Nothing"}})
+        EXPECT_EQ(Cli(dir, bad).code, 1) << bad[1] << " '" << bad[2] << "'";
+    EXPECT_EQ(Cli(dir, {"symptoms", "list"}).out, "[\"Bloating\",\"Acne\"]\n");
     ASSERT_EQ(Cli(dir, {"symptoms", "rename", "Acne", "Spots"}).code, 0);
     ASSERT_EQ(Cli(dir, {"symptoms", "delete", "Bloating"}).out, "[\"Spots\"]\n");
     EXPECT_EQ(Json(Cli(dir, {"signs", "2026-03-02"}))["symptoms"], nlohmann::json::parse(R"(["Spots"])"));
@@ -237,10 +243,21 @@ TEST(SignsCli, VaultCheckAndRestore) {
     test::TempDir dir;
     const std::string pw = "tapir-word";
     ASSERT_EQ(Cli(dir, {"set-password", "", pw}).code, 0);
-    ASSERT_EQ(Cli(dir, {"--password", pw, "symptoms", "add", "Okapiache"}).code, 0);
-    ASSERT_EQ(Cli(dir, {"--password", pw, "signs", "set", "2026-03-02", "--symptom", "Okapiache", "--temp", "3655"}).code, 0);
-    ASSERT_EQ(Cli(dir, {"--password", pw, "vault", "on"}).code, 0);
     ASSERT_EQ(Cli(dir, {"--password", pw, "signs", "set", "2026-03-03", "--temp", "3671", "--mucus", "wet:"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"--password", pw, "vault", "on"}).code, 0);
+    // The names and a new day go into the file the vault sealed; made from nothing in a
+    // vault, the file is sealed as well (the second folder).
+    test::TempDir fresh;
+    ASSERT_EQ(Cli(fresh, {"set-password", "", pw}).code, 0);
+    ASSERT_EQ(Cli(fresh, {"--password", pw, "vault", "on"}).code, 0);
+    for (const test::TempDir* d : {&dir, &fresh}) {
+        const test::CliRun added = Cli(*d, {"--password", pw, "symptoms", "add", "Okapiache"});
+        ASSERT_EQ(added.code, 0) << added.out;
+        ASSERT_EQ(Cli(*d, {"--password", pw, "signs", "set", "2026-03-02", "--symptom", "Okapiache", "--temp", "3655"}).code, 0);
+        EXPECT_EQ(Json(Cli(*d, {"--password", pw, "check"}))["ok"], true);
+    }
+    EXPECT_EQ(Json(Cli(fresh, {"--password", pw, "signs", "2026-03-02"}))["temp"], 36.55);
+    EXPECT_EQ(fresh.read(kSignsFileName).find("Okapiache"), std::string::npos);
     std::string all;
     for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
         std::string bytes;
@@ -271,6 +288,97 @@ TEST(SignsCli, VaultCheckAndRestore) {
     ASSERT_EQ(Cli(dir, {"--password", pw, "restore", id}).code, 0);
     EXPECT_EQ(Json(Cli(dir, {"--password", pw, "signs", "2026-03-02"}))["temp"], 36.55);
     EXPECT_EQ(Json(Cli(dir, {"--password", pw, "check"}))["ok"], true);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+std::string Shell(const std::string& cmd) {
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// The exports through the real program: the CSV has the sign columns and rows for days
+// with signs only; the report has its signs page; the iCalendar file holds no sign.
+TEST(SignsCli, ExportsCarryTheSignsAndTheCalendarLeavesThemOut) {
+    test::TempDir dir;
+    Date first{2026, 1, 5};
+    for (int i = 0; i < 4; ++i, first = AddDays(first, 28)) {
+        ASSERT_EQ(Cli(dir, {"mark", FormatIsoDate(first), "first"}).code, 0);
+        ASSERT_EQ(Cli(dir, {"signs", "set", FormatIsoDate(first), "--flow", "heavy", "--pain", "severe:cramps"}).code, 0);
+    }
+    ASSERT_EQ(Cli(dir, {"signs", "set", "2026-01-20", "--temp", "36.70", "--lh", "pos"}).code, 0);
+    const std::string csv = (dir / "out.csv").string(), pdf = (dir / "out.pdf").string(), ics = (dir / "out.ics").string();
+    ASSERT_EQ(Cli(dir, {"--today", "2026-06-20", "export-csv", csv}).code, 0);
+    const std::string table = dir.read("out.csv");
+    EXPECT_EQ(table.rfind("date,mark,intercourse,flow,pain,pain_sites,", 0), 0u) << table;
+    EXPECT_NE(table.find("\r\n2026-01-05,first,,heavy,severe,cramps,"), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\n2026-01-20,,,,,,,,36.70,,,,,,pos,\r\n"), std::string::npos) << table;
+
+    EXPECT_EQ(Cli(dir, {"--today", "2026-06-20", "report", pdf}).out, "{\"ok\":true,\"pages\":3}\n");
+    const std::string text = Shell("pdftotext " + test::ShellQuote(pdf) + " -");
+    EXPECT_NE(text.find("Flow and pain by cycle day"), std::string::npos) << text;
+    EXPECT_NE(text.find("Cramps: day 1 in 3 of 3 cycles"), std::string::npos) << text;
+
+    ASSERT_EQ(Cli(dir, {"--today", "2026-06-20", "export-ics", ics}).code, 0);
+    const std::string calendar = dir.read("out.ics");
+    for (const char* sign : {"heavy", "cramps", "36.7", "LH"}) EXPECT_EQ(calendar.find(sign), std::string::npos) << sign;
+}
+
+// Six 28-day cycles, with cramps on days 1-2 in five of them, a headache on day 20 in two
+// and a named symptom once; the first cycle has no signs at all.
+TEST(SymptomPhases, PhasesAndWhenSignsTendToCome) {
+    std::vector<CountedCycle> cycles;
+    std::map<DayNumber, DaySigns> signs;
+    DaySigns cramps;
+    cramps.pain = Pain::Moderate;
+    cramps.painSites = kCramps;
+    DaySigns headache;
+    headache.pain = Pain::Mild;
+    headache.painSites = kHeadache;
+    DaySigns acne;
+    acne.symptoms = 1u << 3;
+    for (int i = 0; i < 7; ++i) {
+        const DayNumber start = 1000 + 28 * i;
+        cycles.push_back({start, 28, 4});
+        if (i == 0) continue;
+        if (i != 3) signs[start] = signs[start + 1] = cramps;
+        if (i == 3) signs[start + 5] = DaySigns{};
+        if (i == 3) signs[start + 5].flow = Flow::Spotting;
+        if (i <= 2) signs[start + 19] = headache;
+    }
+    signs[1000 + 28 * 6 + 20] = acne;
+    SymptomNames names;
+    names[3] = "Acne";
+    const std::vector<SignCycle> withSigns = CyclesWithSigns(cycles, signs);
+    ASSERT_EQ(withSigns.size(), 6u);
+
+    EXPECT_EQ(PhaseOf(4, 28, 4), CyclePhase::Menstruation);
+    EXPECT_EQ(PhaseOf(5, 28, 0), CyclePhase::Menstruation) << "five days when no last day was marked";
+    EXPECT_EQ(PhaseOf(14, 28, 4), CyclePhase::BeforeOvulation);
+    EXPECT_EQ(PhaseOf(15, 28, 4), CyclePhase::AfterOvulation);
+
+    const std::vector<PhaseCount> counts = CountByPhase(withSigns, names);
+    ASSERT_EQ(counts.size(), 4u);  // pain, cramps, headache, acne
+    EXPECT_EQ(counts[0].label, "Pain");
+    EXPECT_EQ(counts[0].days, (std::array<int, 3>{10, 0, 2}));
+    EXPECT_EQ(counts[1].label, "Cramps");
+    EXPECT_EQ(counts[3].days, (std::array<int, 3>{0, 0, 1}));
+
+    std::vector<std::string> texts;
+    for (const SignPattern& p : SignPatterns(withSigns, names)) texts.push_back(PatternText(p));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Pain: days 1\xE2\x80\x93" "2 in 5 of 6 cycles",
+                                               "Cramps: days 1\xE2\x80\x93" "2 in 5 of 6 cycles",
+                                               "Headache: day 20 in 2 of 6 cycles"}))
+        << "a symptom seen once is no tendency";
+    EXPECT_TRUE(SignPatterns({withSigns.begin(), withSigns.begin() + 2}, names).empty()) << "below three cycles";
 }
 
 }  // namespace

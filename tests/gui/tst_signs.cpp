@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "core/calendar/Marks.h"
 #include "core/signs/SignsFile.h"
 #include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
@@ -62,6 +64,7 @@ private slots:
     }
     void enterADayFromTheKeyboard();
     void refusedTemperatureStoresNothing();
+    void chartWindowTellsWhenPainsCome();
 };
 
 void SignsTest::enterADayFromTheKeyboard() {
@@ -126,15 +129,22 @@ void SignsTest::enterADayFromTheKeyboard() {
     QVERIFY(f.window().grab().save(kShots + QStringLiteral("/signs-month.png")));
 
     // The Diary tab's day panel opens the same sheet, showing the day as stored.
-    QString shownTemp;
+    // With °F chosen there, the sheet and the tool tip show the temperature in °F.
+    QString shownTemp, fahrenheit;
     f.modal = [&](QDialog& d) {
         shownTemp = child<QLineEdit>(d, "txtTemp")->text();
+        if (!Show(d)) return int(QDialog::Rejected);
+        QTest::mouseClick(child<QCheckBox>(d, "chkFahrenheit"), Qt::LeftButton);
+        fahrenheit = child<QLineEdit>(d, "txtTemp")->text();
         return int(QDialog::Rejected);
     };
     f.window().tabs()->setCurrentIndex(1);
     QTest::mouseClick(child<QPushButton>(f.window(), "cmdSigns"), Qt::LeftButton);
     QCOMPARE(f.modalCalls, 2);
     QCOMPARE(shownTemp, QStringLiteral("36.55"));
+    QCOMPARE(fahrenheit, QStringLiteral("97.79"));
+    QVERIFY2(gui::DaySignsTip(f.state(), 2).contains(QStringLiteral("Temperature: 97.79 \u00b0F at 06:30")),
+             qPrintable(gui::DaySignsTip(f.state(), 2)));
 }
 
 void SignsTest::refusedTemperatureStoresNothing() {
@@ -155,6 +165,38 @@ void SignsTest::refusedTemperatureStoresNothing() {
     QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
     QVERIFY(gui::MessageBox::shown()[0].text.contains(QStringLiteral("between 34 and 43")));
     QVERIFY(!std::filesystem::exists(f.dir() / kSignsFileName));
+}
+
+void SignsTest::chartWindowTellsWhenPainsCome() {
+    GuiFixture f;
+    f.today = {2026, 6, 20};
+    {
+        // Four 28-day cycles from 5 January with cramps on their first two days.
+        Storage storage(f.dir());
+        MonthMarks marks;
+        SignsFile signs(storage);
+        DaySigns cramps;
+        cramps.flow = Flow::Heavy;
+        cramps.pain = Pain::Severe;
+        cramps.painSites = kCramps;
+        Date first{2026, 1, 5};
+        for (int i = 0; i < 5; ++i, first = AddDays(first, 28)) {
+            QVERIFY(marks.SetKind(storage, first, kFirstDay));
+            if (i == 4) break;
+            QVERIFY(signs.WriteDay(DateToDayNumber(first), cramps));
+            QVERIFY(signs.WriteDay(DateToDayNumber(first) + 1, cramps));
+        }
+    }
+    QVERIFY(f.startOnTab(4));
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdChart"), Qt::LeftButton);
+    QWidget* chart = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmCycleChart")) chart = w;
+    QVERIFY(chart);
+    auto* label = child<QLabel>(*chart, "lblSignPatterns");
+    QVERIFY(label->isVisible());
+    QVERIFY2(label->text().contains(QStringLiteral("Cramps: days 1\u20132 in 4 of 4 cycles")), qPrintable(label->text()));
+    QVERIFY(chart->grab().save(kShots + QStringLiteral("/signs-chart.png")));
 }
 
 QTEST_MAIN(SignsTest)

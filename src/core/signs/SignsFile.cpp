@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/backup/BackupManifest.h"
+#include "core/shell/AtomicFile.h"
 #include "core/storage/Bytes.h"
 #include "core/storage/Folder.h"
 
@@ -152,6 +153,22 @@ bool SignsFile::exists() {
     return std::filesystem::exists(storage_.file(kSignsFileName), ec);
 }
 
+bool SignsFile::ensureFile() {
+    if (exists()) return true;
+    // Made whole with its header, so that a vault seals it as it seals every file it keeps;
+    // inside the transaction, a rollback removes it again.
+    if (std::string why = WriteFileAtomically(storage_.file(kSignsFileName), EncodeSignsHeader()); !why.empty())
+        return fail(why);
+    return true;
+}
+
+bool SignsFile::startFile(std::vector<std::pair<std::int32_t, std::string>>& writes) {
+    // A missing file is made with its header; an empty one gets it as its first record.
+    if (!exists()) return ensureFile();
+    writes.emplace_back(1, EncodeSignsHeader());
+    return true;
+}
+
 RecordFile* SignsFile::openForWrite() {
     if (!file_)
         file_ = std::make_unique<RecordFile>(storage_.file(kSignsFileName), kSignsRecordLength,
@@ -221,11 +238,12 @@ bool SignsFile::WriteDay(DayNumber day, const DaySigns& signs) {
         }))
         return false;
     if (same.empty() && signs.empty()) return transaction.Commit() || fail(transaction.error());
+    std::vector<std::pair<std::int32_t, std::string>> writes;
+    if (count == 0 && !startFile(writes)) return false;
     RecordFile* file = openForWrite();
     if (!file) return false;
-    std::vector<std::pair<std::int32_t, std::string>> writes;
-    if (count == 0) writes.emplace_back(++count, EncodeSignsHeader());
     const std::string record = signs.empty() ? std::string(kSignsRecordLength, '\0') : EncodeDayRecord(day, signs);
+    count = std::max(count, 1);
     const std::int32_t target = !same.empty() ? same.front() : free != 0 ? free : count + 1;
     writes.emplace_back(target, record);
     // A day is held once; a copy left by another program is freed.
@@ -265,7 +283,8 @@ bool SignsFile::WriteName(int slot, std::string_view name) {
         }))
         return false;
     if (!placed && !name.empty()) {
-        if (count == 0) writes.emplace_back(++count, EncodeSignsHeader());
+        if (count == 0 && !startFile(writes)) return false;
+        count = std::max(count, 1);
         writes.emplace_back(free != 0 ? free : count + 1, EncodeNameRecord(slot, name));
     }
     if (writes.empty()) return transaction.Commit() || fail(transaction.error());

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/signs/BodySigns.h"
 #include "core/signs/SymptomNames.h"
@@ -64,6 +66,9 @@ public:
 
 private:
     bool exists();
+    // Makes the file with its header when it is missing.
+    bool ensureFile();
+    bool startFile(std::vector<std::pair<std::int32_t, std::string>>& writes);
     RecordFile* openForWrite();
     template <class Fn>
     bool scan(Fn&& fn);

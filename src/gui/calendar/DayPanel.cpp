@@ -67,7 +67,8 @@ DayPanel::DayPanel(AppState& state, MainFrame& frame, QWidget* parent)
         box->setSpacing(6);
         box->addWidget(swatch);
         box->addWidget(new QLabel(text, this), 1);
-        grid->addLayout(box, row, col, 1, 2);
+        // The right-hand legends also take the column of the signs button above them.
+        grid->addLayout(box, row, col, 1, col == 0 ? 2 : 3);
     };
     legend(2, 0, lblMenses_, QStringLiteral("Menstruation"));
     legend(2, 2, lblMensPrognos_, QStringLiteral("Menstruation prognosis"));
