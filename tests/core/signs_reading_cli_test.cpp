@@ -100,6 +100,15 @@ TEST(ReadingCli, WorkedCyclesAndTheForecastFromTheShift) {
     // The doctor's report: summary, months, the body signs and, last, the temperature page.
     const std::string pdf = (dir / "report.pdf").string();
     EXPECT_EQ(CliJson(dir, {"--today", "2026-06-20", "report", pdf, "--months", "2"})["pages"], 4);
+    FILE* text = popen(("pdftotext -f 4 -l 4 " + velmora::test::ShellQuote(pdf) + " -").c_str(), "r");
+    ASSERT_TRUE(text);
+    std::string page;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, text)) > 0;) page.append(buf, n);
+    pclose(text);
+    for (const char* expected : {"Temperature and mucus", "not a method of birth control", "cover line 36.50",
+                                 "Temperature shift on", "Infertile from the evening of"})
+        EXPECT_NE(page.find(expected), std::string::npos) << expected << " in\n" << page;
 }
 
 TEST(ReadingCli, NoShiftSeenAndTooFewValues) {

@@ -322,7 +322,8 @@ TEST(SignsCli, ExportsCarryTheSignsAndTheCalendarLeavesThemOut) {
     EXPECT_NE(table.find("\r\n2026-01-05,first,,heavy,severe,cramps,"), std::string::npos) << table;
     EXPECT_NE(table.find("\r\n2026-01-20,,,,,,,,36.70,,,,,,pos,\r\n"), std::string::npos) << table;
 
-    EXPECT_EQ(Cli(dir, {"--today", "2026-06-20", "report", pdf}).out, "{\"ok\":true,\"pages\":3}\n");
+    // Summary, months, signs, and the temperature page for the cycle with a temperature.
+    EXPECT_EQ(Cli(dir, {"--today", "2026-06-20", "report", pdf}).out, "{\"ok\":true,\"pages\":4}\n");
     const std::string text = Shell("pdftotext " + test::ShellQuote(pdf) + " -");
     EXPECT_NE(text.find("Flow and pain by cycle day"), std::string::npos) << text;
     EXPECT_NE(text.find("Cramps: day 1 in 3 of 3 cycles"), std::string::npos) << text;
