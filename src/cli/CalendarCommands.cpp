@@ -3,6 +3,8 @@
 #include "core/calendar/CycleStats.h"
 #include "core/calendar/Marks.h"
 #include "core/calendar/MonthInsight.h"
+#include "core/signs/CycleReadings.h"
+#include "core/signs/SignsReading.h"
 
 namespace velmora::cli {
 namespace {
@@ -82,6 +84,12 @@ void RegisterCalendarCommands(CLI::App& app, CliContext& ctx) {
             MonthMarks marks = LoadMonth(ctx, first);
             PrognosMenses(marks, st, first.month, first.year, sel);
             ApplyPauses(marks, LoadPauses(ctx), st, first.month, first.year, ctx.today());
+            // A confirmed temperature shift moves the forecast here as in the program's grid.
+            CycleInsight insight = LoadInsight(ctx, *cycles > 0 ? *cycles : settings.cycles);
+            SignsForecast signs;
+            std::string error;
+            if (!LoadSignsForecast(ctx.storage(), insight, signs, &error)) throw CliError(error);
+            if (signs.learned) ApplyLearnedForecast(marks, *signs.learned, st, first.month, first.year, sel);
             ComputeStatusTexts(marks, first.month, first.year, ctx.today(), settings.switches);
             nlohmann::json days = nlohmann::json::array();
             for (int d = 1; d <= DaysInMonth(first.month, first.year); ++d) {

@@ -96,6 +96,10 @@ TEST(ReadingCli, WorkedCyclesAndTheForecastFromTheShift) {
     EXPECT_EQ(cycle["next_start"], "2026-06-26");
     EXPECT_EQ(cycle["next_earliest"], "2026-06-25");
     EXPECT_EQ(cycle["next_latest"], "2026-06-29");
+    // The month agrees: the period is forecast from the 26th, not from the average.
+    const json june = CliJson(dir, {"--today", "2026-06-20", "month", "2026-06", "--selected", "2026-06-20"});
+    EXPECT_EQ(june["days"][25]["future"], true) << june["days"][25].dump();
+    EXPECT_EQ(june["days"][24]["future"], false) << june["days"][24].dump();
 
     // The doctor's report: summary, months, the body signs and, last, the temperature page.
     const std::string pdf = (dir / "report.pdf").string();
