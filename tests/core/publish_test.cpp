@@ -9,6 +9,7 @@
 #include "core/publish/PublishSettings.h"
 #include "core/storage/AtomicFile.h"
 #include "core/keys/KeyStore.h"
+#include "core/vault/PasswordChange.h"
 #include "core/vault/Vault.h"
 #include "support/TempDir.h"
 
@@ -214,11 +215,11 @@ TEST(PublishState, SavedThroughTheFolderAndSealedInAVault) {
     KeySetup(s, "");
     ASSERT_EQ(ChangePassword(s, "", "pw").status, ChangeStatus::Changed);
     ASSERT_EQ(state.Save(dir), "");
-    ASSERT_EQ(TurnVaultOn(s, "pw", KdfLimits{1, 8192}).error, "");
+    ASSERT_EQ(TurnVaultOn(s, "pw", "vault-pw", KdfLimits{1, 8192}).error, "");
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(dir / kPublishStateFile, bytes));
     EXPECT_EQ(bytes.find("okapi"), std::string::npos) << "sealed with the rest";
-    ASSERT_EQ(UnlockVault(s.folder(), "pw"), "");
+    ASSERT_EQ(UnlockVault(s.folder(), "vault-pw"), "");
     ASSERT_TRUE(PublishState::Load(dir, loaded, error)) << error;
     EXPECT_EQ(loaded, state);
     state.items["forecast-1-ovulation@velmora"] = {"\"etag-narwhal\"", "22"};
