@@ -152,6 +152,9 @@ TEST_F(Vault, OnLeavesNothingReadableAndOffGivesTheSameBytesBack) {
     checkOptions.password = kPassword;
     const std::string code = TurnOn();
     EXPECT_FALSE(code.empty());
+    // A sealed file's size tells its pages only: the header and whole sealed pages.
+    for (const std::string& name : VaultFileNames(dir))
+        EXPECT_EQ((fs::file_size(dir / name) - PageSeal::kHeader) % (PageSeal::kPage + PageSeal::kOverhead), 0u) << name;
 
     for (const auto& [name, bytes] : Files(dir)) {
         for (const std::string& secret : {kDiary, kNote, kEvent, kDescription, kPicture, std::string("pangolin"),
