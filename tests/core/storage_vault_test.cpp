@@ -2,6 +2,7 @@
 // every read, that come back byte for byte when the vault is turned off, and that are
 // turned on and off all or nothing.
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <fstream>
 #include <functional>
@@ -153,6 +154,9 @@ TEST_F(Vault, OnLeavesNothingReadableAndOffGivesTheSameBytesBack) {
     checkOptions.password = kPassword;
     const std::string code = TurnOn();
     EXPECT_FALSE(code.empty());
+    // A sealed file's size tells its pages only: the header and whole sealed pages.
+    for (const std::string& name : VaultFileNames(dir))
+        EXPECT_EQ((fs::file_size(dir / name) - PageSeal::kHeader) % (PageSeal::kPage + PageSeal::kOverhead), 0u) << name;
 
     for (const auto& [name, bytes] : Files(dir)) {
         for (const std::string& secret : {kDiary, kNote, kEvent, kDescription, kPicture, std::string("pangolin"),
@@ -497,6 +501,84 @@ TEST_F(Vault, RollbacksAndTheDowngradeAreReported) {
     EXPECT_NE(pclose(p), 0);
     EXPECT_NE(out.find("altered or rolled back"), std::string::npos) << out;
     EXPECT_EQ(out.find(kDiary), std::string::npos);
+}
+
+// A vault made before (header version 1: the key wrapped under the code directly, no
+// commitment; sealed files of version 1: the last page unpadded; no manifest), written here
+// byte by byte after its documented layout, still opens; its first password change gives it
+// a new recovery code and the present format.
+TEST_F(Vault, AVaultOfTheEarlierFormatStillOpens) {
+    ASSERT_EQ(sodium_init() >= 0, true);
+    unsigned char master[32];
+    randombytes_buf(master, sizeof master);
+    auto sealV1 = [&](const std::string& name, const std::string& plain) {
+        unsigned char id[16];
+        randombytes_buf(id, sizeof id);
+        auto seal = [&](std::uint64_t index, const std::string& bytes) {
+            std::string ad(reinterpret_cast<const char*>(id), 16);
+            for (int i = 0; i < 8; ++i) ad += static_cast<char>((index >> (8 * i)) & 0xFF);
+            ad += name;
+            std::string out(24 + bytes.size() + 16, '\0');
+            auto* o = reinterpret_cast<unsigned char*>(out.data());
+            randombytes_buf(o, 24);
+            crypto_aead_xchacha20poly1305_ietf_encrypt(o + 24, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                       bytes.size(), reinterpret_cast<const unsigned char*>(ad.data()),
+                                                       ad.size(), nullptr, o, master);
+            return out;
+        };
+        std::string file = std::string("VMSEALD\1", 8) + std::string(reinterpret_cast<const char*>(id), 16) +
+                           std::string("\x00\x10\0\0\0\0\0\0", 8);
+        std::string length;
+        for (int i = 0; i < 8; ++i) length += static_cast<char>((plain.size() >> (8 * i)) & 0xFF);
+        file += seal(~std::uint64_t{0}, length);
+        for (std::size_t at = 0, k = 0; at < plain.size(); at += 4096, ++k) file += seal(k, plain.substr(at, 4096));
+        WriteFile(dir / name, file);
+    };
+    auto slotV1 = [&](std::string& header, std::size_t slot, const std::string& secret) {
+        unsigned char* h = reinterpret_cast<unsigned char*>(header.data());
+        h[slot] = 1;  // one pass over 8 KiB, little-endian
+        h[slot + 9] = 0x20;
+        randombytes_buf(h + slot + 16, 16);
+        unsigned char wrapping[32];
+        ASSERT_EQ(crypto_pwhash(wrapping, 32, secret.data(), secret.size(), h + slot + 16, 1, 8192,
+                                crypto_pwhash_ALG_ARGON2ID13), 0);
+        randombytes_buf(h + slot + 32, 24);
+        const std::string ad = header.substr(0, 24) + header.substr(slot, 32);
+        crypto_aead_xchacha20poly1305_ietf_encrypt(h + slot + 56, nullptr, master, 32,
+                                                   reinterpret_cast<const unsigned char*>(ad.data()), ad.size(), nullptr,
+                                                   h + slot + 32, wrapping);
+    };
+    for (const std::string& name : VaultFileNames(dir)) {
+        std::string plain;
+        ReadWholeFile(dir / name, plain);
+        sealV1(name, plain);
+    }
+    sealV1(kPrivateSettingsFile, "");
+    std::string header(232, '\0');
+    header.replace(0, 8, std::string("VMVAULT\1", 8));
+    randombytes_buf(header.data() + 8, 16);
+    slotV1(header, 24, kPlainPassword);
+    slotV1(header, 128, "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567");
+    WriteFile(dir / kVaultFile, header);
+
+    std::string diary;
+    ASSERT_EQ(Open(kPlainPassword, &diary), "");
+    EXPECT_EQ(diary, kDiary);
+    {
+        Storage s(dir);
+        ASSERT_EQ(UnlockVaultWithRecoveryCode(s.folder(), "abcd-efgh-ijkl-mnop-qrst-uvwx-yz23-4567"), "");
+        const ChangeResult r = ChangePassword(s, kPlainPassword, kPassword);
+        ASSERT_EQ(r.status, ChangeStatus::Changed) << r.reason;
+        EXPECT_EQ(NormalizeRecoveryCode(r.newRecoveryCode).size(), 32u) << "a new code for the new key";
+        const std::string fresh = r.newRecoveryCode;
+        Storage again(dir);
+        EXPECT_EQ(UnlockVaultWithRecoveryCode(again.folder(), fresh), "");
+    }
+    EXPECT_EQ(fs::file_size(dir / kVaultFile), VaultHeader::kBytes);
+    EXPECT_EQ((fs::file_size(dir / "diarym.db") - PageSeal::kHeader) % (PageSeal::kPage + PageSeal::kOverhead), 0u);
+    EXPECT_EQ(Open(kPassword, &diary), "");
+    EXPECT_EQ(diary, kDiary);
+    EXPECT_EQ(Open(kPlainPassword), "wrong password");
 }
 
 // A page spoilt while the vault is open fails the read: it is never shown as data.

@@ -5,9 +5,12 @@
 // number. A change rewrites only the pages it touches; a page that was changed, moved to
 // another place or file, or cut off fails its check, and so does a file cut short.
 //
-//   header, 80 bytes: "VMSEALD" 1 | file id (16) | page size (4, LE) | 0 (4) |
+//   header, 80 bytes: "VMSEALD" 2 | file id (16) | page size (4, LE) | 0 (4) |
 //                     nonce (24) | sealed length (8 + 16)
-//   page k at 80 + k * 4136:      nonce (24) | sealed bytes (up to 4096 + 16)
+//   page k at 80 + k * 4136:      nonce (24) | sealed bytes (4096 + 16)
+// Every page is sealed whole, the last one padded with zeros, so that a file's size tells
+// its number of pages and not its length. Files of version 1 (written before) seal only
+// the bytes there are in their last page; they are read and written as they are.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -43,8 +46,10 @@ public:
     static std::int64_t PageOffset(std::uint64_t index) {
         return static_cast<std::int64_t>(kHeader + index * (kPage + kOverhead));
     }
-    // The size on disk of a file holding length plain bytes.
-    static std::int64_t DiskSize(std::uint64_t length);
+    // The size on disk of this file (its version as its header says) holding length
+    // plain bytes, and the bytes sealed in page index (the plain bytes with padding).
+    std::int64_t FileSize(std::uint64_t length) const;
+    std::size_t SealedBytes(std::uint64_t index, std::uint64_t length) const;
     static std::uint64_t Pages(std::uint64_t length) { return (length + kPage - 1) / kPage; }
     // Plain bytes of page index in a file of that length.
     static std::size_t PageBytes(std::uint64_t index, std::uint64_t length);
@@ -55,6 +60,7 @@ private:
     const SecretKey& key_;
     std::string name_;
     unsigned char id_[16] = {};
+    unsigned char version_ = 2;
 };
 
 // Checks every page of the sealed file at path, a megabyte at a time; empty when it

@@ -50,7 +50,7 @@ public:
             return failed(err);
         }
         if (st.st_size < static_cast<off_t>(PageSeal::kHeader) || !PreadFull(fd_, header, sizeof header, 0) ||
-            !seal_->OpenHeader(header, length_) || st.st_size != PageSeal::DiskSize(length_)) {
+            !seal_->OpenHeader(header, length_) || st.st_size != seal_->FileSize(length_)) {
             close();
             return damaged("its header or length fails the check");
         }
@@ -88,7 +88,7 @@ public:
         if (readFrom <= readTo) {
             from = PageSeal::PageOffset(readFrom);
             const std::int64_t to = PageSeal::PageOffset(readTo) + static_cast<std::int64_t>(
-                                                                      PageSeal::PageBytes(readTo, length_) + PageSeal::kOverhead);
+                                                                      seal_->SealedBytes(readTo, length_) + PageSeal::kOverhead);
             sealed_.resize(static_cast<std::size_t>(to - from));
             if (!PreadFull(fd_, sealed_.data(), sealed_.size(), static_cast<off_t>(from))) return readFailed(errno);
         }
@@ -100,7 +100,7 @@ public:
                 plain = it->second.data();
             } else {
                 if (k < readFrom || k > readTo) return failed(EIO);
-                if (!seal_->OpenPage(k, sealed_.data() + (PageSeal::PageOffset(k) - from), n, page))
+                if (!seal_->OpenPage(k, sealed_.data() + (PageSeal::PageOffset(k) - from), seal_->SealedBytes(k, length_), page))
                     return damaged("page " + std::to_string(k) + " fails its check");
                 remember(k, page, n);
                 plain = page;
@@ -152,14 +152,19 @@ public:
         for (std::uint64_t k : pages) {
             const std::size_t oldBytes = PageSeal::PageBytes(k, length_);
             const std::size_t newBytes = PageSeal::PageBytes(k, newLength);
+            // Sealed sizes: whole pages in a padded file, the bytes there are in an older one.
+            const std::size_t oldSealed = seal_->SealedBytes(k, length_);
+            const std::size_t newSealed = seal_->SealedBytes(k, newLength);
             const std::int64_t at = PageSeal::PageOffset(k);
             std::fill(plain, plain + PageSeal::kPage, '\0');
             if (oldBytes > 0) {
-                if (!PreadFull(fd_, sealedOld, oldBytes + PageSeal::kOverhead, static_cast<off_t>(at)))
+                if (!PreadFull(fd_, sealedOld, oldSealed + PageSeal::kOverhead, static_cast<off_t>(at)))
                     return forget(readFailed(errno));
-                if (!seal_->OpenPage(k, sealedOld, oldBytes, plain))
+                if (!seal_->OpenPage(k, sealedOld, oldSealed, plain))
                     return forget(damaged("page " + std::to_string(k) + " fails its check"));
-                if (!journal.Protect(file, static_cast<off_t>(at), oldBytes + PageSeal::kOverhead, sealedOld))
+                // A padded page holds zeros past the end: what the runs do not write stays zero.
+                std::fill(plain + oldBytes, plain + PageSeal::kPage, '\0');
+                if (!journal.Protect(file, static_cast<off_t>(at), oldSealed + PageSeal::kOverhead, sealedOld))
                     return forget(journalFailed(journal));
             }
             const std::uint64_t pageStart = k * PageSeal::kPage;
@@ -174,8 +179,8 @@ public:
             }
             if (out.empty()) outAt = at;
             const std::size_t was = out.size();
-            out.resize(was + newBytes + PageSeal::kOverhead);
-            seal_->SealPage(k, plain, newBytes, out.data() + was);
+            out.resize(was + newSealed + PageSeal::kOverhead);
+            seal_->SealPage(k, plain, newSealed, out.data() + was);
             written.emplace_back(k, std::string(plain, newBytes));
             // Bounded memory: a long append goes out a megabyte at a time.
             if (out.size() >= (1u << 20)) {
@@ -237,7 +242,7 @@ private:
     // A read past the end of the file: the file was cut short.
     bool readFailed(int err) {
         struct stat st {};
-        if (err == EIO && ::fstat(fd_, &st) == 0 && st.st_size < PageSeal::DiskSize(length_))
+        if (err == EIO && ::fstat(fd_, &st) == 0 && st.st_size < seal_->FileSize(length_))
             return damaged("the file is cut short");
         return failed(err);
     }

@@ -493,6 +493,12 @@ void MainWindow::lockVault() {
     hiddenByLock_.clear();
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w->isVisible()) hiddenByLock_.push_back(w), w->hide();
+    // What the window shows meanwhile: that it is locked, and nothing of the data.
+    auto* lblLocked = new QLabel(QStringLiteral("Velmora is locked. Enter the password to show your data."), this);
+    lblLocked->setObjectName(QStringLiteral("lblLocked"));
+    lblLocked->setAlignment(Qt::AlignCenter);
+    lblLocked->setGeometry(rect());
+    lblLocked->show();
     QTimer::singleShot(0, this, &MainWindow::unlockAfterLock);
 }
 
@@ -517,6 +523,7 @@ void MainWindow::unlockAfterLock() {
         }
         if (typed) sodium_memzero(typed->data(), typed->size());
     }
+    delete findChild<QLabel*>(QStringLiteral("lblLocked"), Qt::FindDirectChildrenOnly);
     for (QWidget* w : hiddenByLock_) w->show();
     hiddenByLock_.clear();
     refreshFromDisk();
