@@ -279,6 +279,8 @@ void InsightTest::temperatureChartAndForecast() {
     QVERIFY(w->grab().save(kShots + QStringLiteral("/temperature-chart-previous.png")));
     QTest::keyClick(view, Qt::Key_PageDown);
     QCOMPARE(view->shown(), 1);
+}
+
 // A period three weeks late and a cycle of 208 days: every line of the tab fits (wrapped
 // where it must). The exports start in the documents folder and say where the file went;
 // the chart opens over the window and Escape closes it.
