@@ -705,6 +705,29 @@ TEST_F(Vault, OnOffAndSavesAreAllOrNothing) {
     }
 }
 
+// A planted header may not make the key's derivation the attack: more than 16 passes or
+// 1 GiB is no vault header, and a changed byte anywhere fails the key commitment.
+TEST(VaultHeaderLimits, OutOfBoundsLimitsAndChangedBytesAreRefused) {
+    const SecretKey master = SecretKey::Random();
+    const std::optional<VaultHeader> made = VaultHeader::Create(master, "pw", NewRecoveryCode(), kFast, nullptr);
+    ASSERT_TRUE(made.has_value());
+    ASSERT_EQ(made->bytes().size(), VaultHeader::kBytes);
+    auto withByte = [&](std::size_t at, unsigned char value) {
+        std::string b = made->bytes();
+        b[at] = static_cast<char>(value);
+        return b;
+    };
+    EXPECT_TRUE(VaultHeader::Parse(made->bytes()).has_value());
+    EXPECT_FALSE(VaultHeader::Parse(withByte(24, 17)).has_value()) << "17 passes";
+    EXPECT_FALSE(VaultHeader::Parse(withByte(128, 64)).has_value()) << "64 passes for the code";
+    EXPECT_FALSE(VaultHeader::Parse(withByte(35, 0x80)).has_value()) << "2 GiB";
+    // The recovery code's public key changed: the password still derives the key, and the
+    // commitment says the header is not the one made with it.
+    std::string why;
+    EXPECT_FALSE(VaultHeader::Parse(withByte(170, 0x55))->UnlockWithPassword("pw", &why).has_value());
+    EXPECT_NE(why.find("key commitment"), std::string::npos) << why;
+}
+
 // Another process turns the vault off and on again: the key this process holds belongs to
 // the old vault and must never seal a page of the new one. It is dropped, the save is
 // refused as locked, and the new vault stays whole for everyone who has its password.
