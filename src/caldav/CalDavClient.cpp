@@ -64,7 +64,7 @@ std::vector<DavResponse> ParseMultiStatus(const QByteArray& xml) {
     return out;
 }
 
-CalDavClient::CalDavClient(QString user, QString password, QString trustedFingerprint)
+CalDavClient::CalDavClient(const QString& user, const QString& password, QString trustedFingerprint)
     : trusted_(std::move(trustedFingerprint).toLower()) {
     // Sent with every request: the server asks once per connection otherwise, and a
     // wrong password must come back as a 401, not as a prompt.

@@ -36,7 +36,7 @@ std::vector<DavResponse> ParseMultiStatus(const QByteArray& xml);
 
 class CalDavClient {
 public:
-    CalDavClient(QString user, QString password, QString trustedFingerprint = {});
+    CalDavClient(const QString& user, const QString& password, QString trustedFingerprint = {});
 
     HttpReply Send(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
                    const QByteArray& body = {});

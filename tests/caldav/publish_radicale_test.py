@@ -100,6 +100,13 @@ mask_passwords = True
             self.proc.stderr.close()
 
 
+def write_private(path, text):
+    """A password file as the CLI accepts it: readable by its owner alone."""
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+    with os.fdopen(fd, "w") as f:
+        f.write(text)
+
+
 def http(method, url, body=None, headers=None, password=PASSWORD, context=None):
     req = urllib.request.Request(url, data=body.encode() if isinstance(body, str) else body, method=method)
     req.add_header("Authorization", "Basic " + base64.b64encode(f"{USER}:{password}".encode()).decode())
@@ -150,8 +157,7 @@ class PublishToRadicale(unittest.TestCase):
         assert status == 201, (status, body)
         cls.data = os.path.join(root, "data")
         cls.pwfile = os.path.join(root, "pw")
-        with open(cls.pwfile, "w") as f:
-            f.write(PASSWORD + "\n")
+        write_private(cls.pwfile, PASSWORD + "\n")
         cls.cli("add-event", "2026-11-02", "Yoga", "--frequency", "Weekly", "--time", "18:00",
                 "--alarm", "15 min", check=True)
         # Six cycles of 28 days, five days of bleeding each, and the seventh begun.
@@ -270,8 +276,7 @@ class PublishToRadicale(unittest.TestCase):
         state = self.state_bytes()
         before = server_items(self.calendar)
         wrong = os.path.join(self.tmp.name, "wrong")
-        with open(wrong, "w") as f:
-            f.write("not it\n")
+        write_private(wrong, "not it\n")
         r = self.publish(password_file=wrong)
         self.assertEqual(r.returncode, 1)
         self.assertIn("refused the user name or password", r.stderr)
@@ -311,8 +316,7 @@ class SelfSignedServer(unittest.TestCase):
                 self.assertEqual(http("MKCALENDAR", calendar, context=unverified)[0], 201)
                 data = os.path.join(root, "data")
                 pw = os.path.join(root, "pw")
-                with open(pw, "w") as f:
-                    f.write(PASSWORD + "\n")
+                write_private(pw, PASSWORD + "\n")
                 subprocess.run([CLI, "--data-dir", data, "mark", "2026-11-02", "first"], check=True,
                                capture_output=True)
 
