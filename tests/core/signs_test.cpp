@@ -245,20 +245,20 @@ TEST(SignsCli, VaultCheckAndRestore) {
     // The vault takes a password of its own.
     const std::string vpw = "tapir-vault";
     ASSERT_EQ(Cli(dir, {"set-password", "", pw}).code, 0);
-    ASSERT_EQ(Cli(dir, {"--password", pw, "signs", "set", "2026-03-03", "--temp", "3671", "--mucus", "wet:"}).code, 0);
-    ASSERT_EQ(Cli(dir, {"--password", pw, "vault", "on", "--new-password-file", "-"}, vpw + "\n").code, 0);
+    ASSERT_EQ(Cli(dir, {"--password-file", "-", "signs", "set", "2026-03-03", "--temp", "3671", "--mucus", "wet:"}, pw + "\n").code, 0);
+    ASSERT_EQ(Cli(dir, {"--password-file", "-", "vault", "on", "--new-password-file", "-"}, pw + "\n" + vpw + "\n").code, 0);
     // The names and a new day go into the file the vault sealed; made from nothing in a
     // vault, the file is sealed as well (the second folder).
     test::TempDir fresh;
     ASSERT_EQ(Cli(fresh, {"set-password", "", pw}).code, 0);
-    ASSERT_EQ(Cli(fresh, {"--password", pw, "vault", "on", "--new-password-file", "-"}, vpw + "\n").code, 0);
+    ASSERT_EQ(Cli(fresh, {"--password-file", "-", "vault", "on", "--new-password-file", "-"}, pw + "\n" + vpw + "\n").code, 0);
     for (const test::TempDir* d : {&dir, &fresh}) {
-        const test::CliRun added = Cli(*d, {"--password", vpw, "symptoms", "add", "Okapiache"});
+        const test::CliRun added = Cli(*d, {"--password-file", "-", "symptoms", "add", "Okapiache"}, vpw + "\n");
         ASSERT_EQ(added.code, 0) << added.out;
-        ASSERT_EQ(Cli(*d, {"--password", vpw, "signs", "set", "2026-03-02", "--symptom", "Okapiache", "--temp", "3655"}).code, 0);
-        EXPECT_EQ(Json(Cli(*d, {"--password", vpw, "check"}))["ok"], true);
+        ASSERT_EQ(Cli(*d, {"--password-file", "-", "signs", "set", "2026-03-02", "--symptom", "Okapiache", "--temp", "3655"}, vpw + "\n").code, 0);
+        EXPECT_EQ(Json(Cli(*d, {"--password-file", "-", "check"}, vpw + "\n"))["ok"], true);
     }
-    EXPECT_EQ(Json(Cli(fresh, {"--password", vpw, "signs", "2026-03-02"}))["temp"], 36.55);
+    EXPECT_EQ(Json(Cli(fresh, {"--password-file", "-", "signs", "2026-03-02"}, vpw + "\n"))["temp"], 36.55);
     EXPECT_EQ(fresh.read(kSignsFileName).find("Okapiache"), std::string::npos);
     std::string all;
     for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
@@ -269,27 +269,27 @@ TEST(SignsCli, VaultCheckAndRestore) {
     EXPECT_EQ(all.find("VMSIGNS"), std::string::npos);
     EXPECT_EQ(all.find(EncodeDayRecord(DateToDayNumber(Date{2026, 3, 2}), Temp(3655, 1))),
               std::string::npos);
-    const nlohmann::json day = Json(Cli(dir, {"--password", vpw, "signs", "2026-03-02"}));
+    const nlohmann::json day = Json(Cli(dir, {"--password-file", "-", "signs", "2026-03-02"}, vpw + "\n"));
     EXPECT_EQ(day["symptoms"], nlohmann::json::parse(R"(["Okapiache"])"));
-    EXPECT_EQ(Json(Cli(dir, {"--password", vpw, "signs", "2026-03-03"}))["mucus_category"], "S+");
-    ASSERT_EQ(Cli(dir, {"--password", vpw, "vault", "off"}).code, 0);
+    EXPECT_EQ(Json(Cli(dir, {"--password-file", "-", "signs", "2026-03-03"}, vpw + "\n"))["mucus_category"], "S+");
+    ASSERT_EQ(Cli(dir, {"--password-file", "-", "vault", "off"}, vpw + "\n").code, 0);
 
     // A backup, then a change, then a flipped byte that check finds; the restore brings the day back.
-    const test::CliRun made = Cli(dir, {"--password", vpw, "--today", "2026-12-13", "backup"});
+    const test::CliRun made = Cli(dir, {"--password-file", "-", "--today", "2026-12-13", "backup"}, vpw + "\n");
     ASSERT_EQ(made.code, 0) << made.out;
     const std::string id = Json(made)["id"];
-    ASSERT_EQ(Cli(dir, {"--password", vpw, "signs", "clear", "2026-03-02"}).code, 0);
+    ASSERT_EQ(Cli(dir, {"--password-file", "-", "signs", "clear", "2026-03-02"}, vpw + "\n").code, 0);
     std::string bytes = dir.read(kSignsFileName);
     ASSERT_GE(bytes.size(), 4u * kSignsRecordLength);
     bytes[3 * kSignsRecordLength + 7] = static_cast<char>(bytes[3 * kSignsRecordLength + 7] ^ 1);
     dir.write(kSignsFileName, bytes);
-    const test::CliRun check = Cli(dir, {"--password", vpw, "check"});
+    const test::CliRun check = Cli(dir, {"--password-file", "-", "check"}, vpw + "\n");
     EXPECT_EQ(check.code, 1);
     EXPECT_EQ(Json(check)["problems"][0]["file"], kSignsFileName) << check.out;
     EXPECT_EQ(Json(check)["problems"][0]["record"], 4) << check.out;
-    ASSERT_EQ(Cli(dir, {"--password", vpw, "restore", id}).code, 0);
-    EXPECT_EQ(Json(Cli(dir, {"--password", vpw, "signs", "2026-03-02"}))["temp"], 36.55);
-    EXPECT_EQ(Json(Cli(dir, {"--password", vpw, "check"}))["ok"], true);
+    ASSERT_EQ(Cli(dir, {"--password-file", "-", "restore", id}, vpw + "\n").code, 0);
+    EXPECT_EQ(Json(Cli(dir, {"--password-file", "-", "signs", "2026-03-02"}, vpw + "\n"))["temp"], 36.55);
+    EXPECT_EQ(Json(Cli(dir, {"--password-file", "-", "check"}, vpw + "\n"))["ok"], true);
 }
 
 }  // namespace
