@@ -6,6 +6,7 @@
 
 #include "InsightCli.h"
 #include "core/calendar/MonthSummary.h"
+#include "core/signs/CycleReadings.h"
 #include "core/signs/SignsReading.h"
 #include "report/DoctorReport.h"
 
@@ -21,16 +22,21 @@ void RegisterReportCommand(CLI::App& app, CliContext& ctx, int argc, char** argv
         report::ReportInput input;
         input.insight = LoadInsight(ctx, 0);
         Storage& s = ctx.storage();
-        if (!LoadMonthSummaries(s, input.insight, *months, input.months))
-            throw ReadError(s, "diaryr.db");
-        std::string why;
-        if (!LoadSignCycles(s, input.insight.history.cycles, input.signCycles, input.symptomNames, &why))
-            throw CliError("cannot read " + why);
         std::string error;
         SignsForecast signs;
         if (!ApplySignsForecast(s, input.insight, signs, &error) ||
             !LoadTemperatureCycles(s, input.insight, input.temperature, &error))
             throw CliError(error);
+        // The month grids forecast from a confirmed temperature shift, as the program's grid does.
+        MonthForecastAdjust adjust;
+        if (signs.learned)
+            adjust = [&](MonthMarks& marks, const CycleStats& stats, int month, int year) {
+                ApplyLearnedForecast(marks, *signs.learned, stats, month, year, input.insight.today);
+            };
+        if (!LoadMonthSummaries(s, input.insight, *months, input.months, adjust)) throw ReadError(s, "diaryr.db");
+        std::string why;
+        if (!LoadSignCycles(s, input.insight.history.cycles, input.signCycles, input.symptomNames, &why))
+            throw CliError("cannot read " + why);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Standard error is for velmora-cli's own message: Qt's notes about the
         // environment (no runtime folder, no session) are not failures of the report.

@@ -5,7 +5,8 @@
 
 namespace velmora {
 
-bool LoadMonthSummaries(Storage& storage, const CycleInsight& insight, int count, std::vector<MonthSummary>& out) {
+bool LoadMonthSummaries(Storage& storage, const CycleInsight& insight, int count, std::vector<MonthSummary>& out,
+                        const MonthForecastAdjust& adjust) {
     out.clear();
     const int last = insight.today.year * 12 + insight.today.month - 1;
     for (int index = last - count + 1; index <= last; ++index) {
@@ -17,6 +18,7 @@ bool LoadMonthSummaries(Storage& storage, const CycleInsight& insight, int count
         CycleStats stats = insight.history.stats;
         PrognosMenses(marks, stats, s.month, s.year, insight.today);
         ApplyPauses(marks, insight.pauses, stats, s.month, s.year, insight.today);
+        if (adjust) adjust(marks, stats, s.month, s.year);
         const PausedDays paused = PausedDaysOf(insight.pauses, s.month, s.year);
         for (int d = 1; d <= DaysInMonth(s.month, s.year); ++d) {
             const DayMarks& m = marks[d];

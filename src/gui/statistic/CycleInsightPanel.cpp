@@ -21,6 +21,7 @@
 #include "gui/statistic/CycleAlertNotifier.h"
 #include "gui/statistic/CycleChartView.h"
 #include "core/signs/SymptomPhases.h"
+#include "core/signs/CycleReadings.h"
 #include "core/signs/SignsReading.h"
 #include "gui/statistic/TemperatureWindow.h"
 #include "gui/ui/FileDialog.h"
@@ -274,7 +275,13 @@ void CycleInsightPanel::cmdReport_Click() {
     if (file.isEmpty()) return;
     report::ReportInput input;
     input.insight = insight_;
-    if (!LoadMonthSummaries(state_.storage, insight_, 6, input.months)) {
+    // The month grids forecast from a confirmed temperature shift, as the calendar does.
+    MonthForecastAdjust adjust;
+    if (state_.learnedForecast)
+        adjust = [&](MonthMarks& marks, const CycleStats& stats, int month, int year) {
+            ApplyLearnedForecast(marks, *state_.learnedForecast, stats, month, year, insight_.today);
+        };
+    if (!LoadMonthSummaries(state_.storage, insight_, 6, input.months, adjust)) {
         frame_.reportWriteFailure(file, QStringLiteral("cannot read ") +
                                             QString::fromStdString(state_.storage.file("diaryr.db").string()));
         return;
