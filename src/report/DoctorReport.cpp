@@ -161,7 +161,8 @@ void MonthGrid(QPainter& p, const QRectF& r, const MonthSummary& m, const Date& 
     p.setFont(Font(7.5));
     for (int d = 1; d <= DaysInMonth(m.month, m.year); ++d) {
         const int cell = offset + d - 1;
-        const QRectF c(r.left() + (cell % 7) * cw, top + (cell / 7) * ch, cw, ch);
+        const int row = cell / 7, column = cell % 7;
+        const QRectF c(r.left() + column * cw, top + row * ch, cw, ch);
         const DaySummary& s = m.days[static_cast<std::size_t>(d)];
         if (s.paused) p.fillRect(c.adjusted(0.5, 0.5, -0.5, -0.5), kPaused);
         const double rad = std::min(cw, ch) * 0.42;
@@ -287,7 +288,8 @@ int PaintDoctorReport(QPagedPaintDevice& device, const ReportInput& in) {
         const double w = (kPageWidth - 2 * kMargin - (cols - 1) * gap) / cols;
         const double hCell = std::min(w * 0.95, (kPageHeight - kMargin - y - legendH - (rows - 1) * gap) / rows);
         for (int i = 0; i < n; ++i) {
-            const QRectF r(kMargin + (i % cols) * (w + gap), y + (i / cols) * (hCell + gap), w, hCell);
+            const int row = i / cols, column = i % cols;
+            const QRectF r(kMargin + column * (w + gap), y + row * (hCell + gap), w, hCell);
             MonthGrid(p, r, in.months[static_cast<std::size_t>(i)], today);
         }
         Legend(p, y + rows * (hCell + gap) + 4);

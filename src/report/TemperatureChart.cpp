@@ -349,10 +349,9 @@ void DrawTemperatureChart(QPainter& p, const QRectF& area, const CycleSigns& c) 
     for (DayNumber d : c.intercourse) p.drawText(rowRect(3, DayOfCycle(c, d)), Qt::AlignCenter, QStringLiteral("\u2665"));
 
     // Cycle days and dates: every day when they fit, else every other one.
-    QFont dayFont = small;
-    const double twoDigits = QFontMetricsF(dayFont).horizontalAdvance(QStringLiteral("00"));
+    const double twoDigits = QFontMetricsF(small).horizontalAdvance(QStringLiteral("00"));
     const int every = twoDigits <= l.column * 0.95 ? 1 : 2;
-    p.setFont(dayFont);
+    p.setFont(small);
     for (int k = 1; k <= c.length; ++k) {
         const Date date = DayNumberToDate(c.dayOf(k));
         const bool labelled = (k - 1) % every == 0;

@@ -77,6 +77,7 @@ std::string CycleCsv(const std::vector<MarkedDay>& days, const std::vector<Count
     std::map<DayNumber, const MarkedDay*> marked;
     for (const MarkedDay& d : days) marked[DateToDayNumber(d.date)] = &d;
     std::vector<DayNumber> all;
+    all.reserve(marked.size() + signs.size());
     for (const auto& [n, d] : marked) all.push_back(n);
     for (const auto& [n, s] : signs) all.push_back(n);
     std::sort(all.begin(), all.end());

@@ -41,7 +41,7 @@ std::filesystem::path SingleInstance::PrivateSocketFolder() {
                (st.st_mode & 077) == 0;
     };
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && mine(runtime)) return runtime;
-    const std::filesystem::path own = "/tmp/velmora-" + std::to_string(::getuid());
+    std::filesystem::path own = "/tmp/velmora-" + std::to_string(::getuid());
     ::mkdir(own.c_str(), 0700);
     return own;  // checked by listen() and activateRunning()
 }

@@ -14,7 +14,7 @@ void LoadMonthSigns(AppState& state, int month, int year) {
     SignsFile file(state.storage);
     const DayNumber first = DateToDayNumber(Date{year, month, 1});
     if (!file.ReadRange(first, first + DaysInMonth(month, year) - 1, days) || !file.ReadNames(state.symptomNames)) return;
-    for (const auto& [day, signs] : days) state.monthSigns[static_cast<std::size_t>(day - first + 1)] = signs;
+    for (const auto& [day, signs] : days) state.monthSigns[static_cast<std::size_t>(day - first) + 1] = signs;
 }
 
 QString DaySignsTip(const AppState& state, int day) {

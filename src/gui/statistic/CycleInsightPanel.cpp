@@ -255,7 +255,7 @@ QString CycleInsightPanel::askSaveFile(const QString& title, const QString& name
     r.filter = filter;
     const bool paused = state_.alarmCheckPaused;
     state_.alarmCheckPaused = true;
-    const QString file = FileDialog::ask(frame_.window(), r);
+    QString file = FileDialog::ask(frame_.window(), r);
     state_.alarmCheckPaused = paused;
     return file;
 }

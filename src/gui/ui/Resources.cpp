@@ -15,7 +15,7 @@ void EnsureResources() {
 
 QString ResourcePath(const std::filesystem::path& dataDir, const QString& name) {
     EnsureResources();
-    const QString local = QString::fromStdString((dataDir / name.toStdString()).string());
+    QString local = QString::fromStdString((dataDir / name.toStdString()).string());
     if (!dataDir.empty() && QFileInfo(local).isFile()) return local;
     return QStringLiteral(":/velmora/") + name;
 }
