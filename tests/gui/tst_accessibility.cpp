@@ -1,5 +1,6 @@
 // Every control of the main window and its windows has a name an assistive technology can
 // say and can be reached with the Tab key, and what the mouse does the keys do too.
+#include <QDir>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -255,6 +256,7 @@ void AccessibilityTest::theFocusIsAlwaysVisible() {
         QVERIFY(w->hasFocus());
         QVERIFY2(Rim(w) != unfocused, qPrintable(w->objectName()));
     }
+    QVERIFY(QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR)));
     QVERIFY(f.window().grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/focus-empty-list.png")));
 }
 
