@@ -15,6 +15,7 @@
 #include "core/storage/ExportFile.h"
 #include "report/CycleChart.h"
 #include "report/ReportText.h"
+#include "report/ReportStyle.h"
 #include "report/TemperaturePage.h"
 #include "report/SignsPage.h"
 
@@ -22,12 +23,6 @@ namespace velmora::report {
 
 namespace {
 
-// The page is drawn in points (1/72 inch): an A4 page is 595 x 842 of them.
-constexpr double kPageWidth = 595.0, kPageHeight = 842.0, kMargin = 48.0;
-const QColor kInk(40, 40, 50);
-const QColor kMuted(110, 110, 125);
-const QColor kRule(200, 200, 210);
-const QColor kHeading(150, 40, 100);
 const QColor kPaused(226, 226, 236);
 
 // Fonts are sized in points of the page: the painter is scaled from points to device

@@ -6,14 +6,11 @@
 #include <algorithm>
 
 #include "report/ReportText.h"
+#include "report/ReportStyle.h"
 
 namespace velmora::report {
 namespace {
 
-const QColor kInk(40, 40, 50);
-const QColor kMuted(110, 110, 125);
-const QColor kRule(200, 200, 210);
-const QColor kHeading(150, 40, 100);
 const QColor kEmpty(244, 243, 248);
 // Flow from spotting to heavy, pain from none to severe: one hue each, darker is more.
 const QColor kFlow[5] = {kEmpty, QColor(248, 205, 215), QColor(238, 150, 170), QColor(214, 80, 110), QColor(160, 20, 60)};

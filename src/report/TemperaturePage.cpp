@@ -5,17 +5,10 @@
 #include <algorithm>
 
 #include "report/ReportText.h"
+#include "report/ReportStyle.h"
 #include "report/TemperatureChart.h"
 
 namespace velmora::report {
-
-namespace {
-constexpr double kPageWidth = 595.0, kPageHeight = 842.0, kMargin = 48.0;
-const QColor kInk(40, 40, 50);
-const QColor kMuted(110, 110, 125);
-const QColor kRule(200, 200, 210);
-const QColor kHeading(150, 40, 100);
-}  // namespace
 
 void PaintTemperaturePage(QPainter& p, const std::vector<CycleSigns>& cycles, double fontScale) {
     auto font = [fontScale](double points, bool bold = false) {
