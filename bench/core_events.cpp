@@ -3,9 +3,9 @@
 // sequential read of the file and against walking every repetition from its first date.
 #include <benchmark/benchmark.h>
 
-#include "support/SequentialRead.h"
 #include <fcntl.h>
 #include <unistd.h>
+#include "support/SequentialRead.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,9 +34,9 @@ struct Mix {
     int count;
 };
 const Mix kMix[] = {
-    {Frequency::Daily, false, 10},     {Frequency::Weekly, false, 30},   {Frequency::BiWeekly, false, 10},
-    {Frequency::Monthly, false, 25},   {Frequency::BiMonthly, false, 5}, {Frequency::Yearly, false, 120},
-    {Frequency::Daily, true, 60},      {Frequency::Weekly, true, 60},    {Frequency::Monthly, true, 30},
+    {Frequency::Daily, false, 10},      {Frequency::Weekly, false, 30},   {Frequency::BiWeekly, false, 10},
+    {Frequency::Monthly, false, 25},    {Frequency::BiMonthly, false, 5}, {Frequency::Yearly, false, 120},
+    {Frequency::Daily, true, 60},       {Frequency::Weekly, true, 60},    {Frequency::Monthly, true, 30},
     {Frequency::OnceOnly, false, 1650},
 };
 
@@ -47,7 +47,7 @@ std::filesystem::path GenerateEvents() {
     std::mt19937 rng(4242);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const char* words[] = {"Dentist", "Piano lesson", "Team meeting", "Birthday of Anna", "Pay the rent",
-                           "Yoga", "Call mother", "Vitamins", "Car service", "Book club"};
+                           "Yoga",    "Call mother",  "Vitamins",     "Car service",      "Book club"};
     const DayNumber shown = DateToDayNumber(Date{kShownYear, kShownMonth, 1});
     std::string bytes;
     int n = 0;

@@ -18,7 +18,9 @@ using namespace velmora;
 const bench::GeneratedData& Data() { return bench::LargeData(); }
 
 // The baseline: the whole file read front to back.
-void SequentialRead(benchmark::State& state, const char* name) { bench::ReadFileSequentially(state, Data().dir / name); }
+void SequentialRead(benchmark::State& state, const char* name) {
+    bench::ReadFileSequentially(state, Data().dir / name);
+}
 BENCHMARK_CAPTURE(SequentialRead, diarym, "diarym.db")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SequentialRead, diaryr, "diaryr.db")->Unit(benchmark::kMicrosecond);
 

@@ -15,15 +15,15 @@
 #include <memory>
 #include <string>
 
-#include "gui/calendar/CalendarPanel.h"
 #include "core/calendar/CycleStats.h"
 #include "core/calendar/Marks.h"
 #include "core/keys/KeyStore.h"
 #include "core/vault/PasswordChange.h"
 #include "core/vault/Vault.h"
+#include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
-#include "gui/shell/MainWindow.h"
 #include "gui/settings/PasswordPrompt.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/ui/Modal.h"
 #include "support/MonthSwitchData.h"
 #include "support/SequentialRead.h"

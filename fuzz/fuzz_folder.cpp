@@ -44,9 +44,7 @@ void Put(const fs::path& file, const std::string& bytes) {
 
 // A file's bytes from the input: a length-prefixed piece, so that the fuzzer can grow
 // each file on its own.
-std::string Piece(FuzzedDataProvider& in, std::size_t max = 1 << 16) {
-    return in.ConsumeRandomLengthString(max);
-}
+std::string Piece(FuzzedDataProvider& in, std::size_t max = 1 << 16) { return in.ConsumeRandomLengthString(max); }
 
 void ReadRecords(velmora::Storage& storage) {
     using namespace velmora;
@@ -126,8 +124,8 @@ void Import(FuzzedDataProvider& in) {
 void Check(FuzzedDataProvider& in) {
     using namespace velmora;
     const fs::path dir = FreshDir();
-    for (const char* name : {"diarym.db", "diaryr.db", "eventsr.db", "notem.db", "evendesc.txt", "Calendar.ini",
-                             "velmora.lock"})
+    for (const char* name :
+         {"diarym.db", "diaryr.db", "eventsr.db", "notem.db", "evendesc.txt", "Calendar.ini", "velmora.lock"})
         if (in.ConsumeBool()) Put(dir / name, Piece(in, 1 << 14));
     if (in.ConsumeBool()) Put(dir / "im010203.vwc", Piece(in, 1 << 12));
     Storage storage(dir);
@@ -141,13 +139,27 @@ void Check(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     switch (in.ConsumeIntegralInRange<int>(0, 6)) {
-        case 0: Journal(in); break;
-        case 1: VaultHeaderBytes(in); break;
-        case 2: SealedFile(in); break;
-        case 3: Manifest(in); break;
-        case 4: Ini(in); break;
-        case 5: Import(in); break;
-        default: Check(in); break;
+        case 0:
+            Journal(in);
+            break;
+        case 1:
+            VaultHeaderBytes(in);
+            break;
+        case 2:
+            SealedFile(in);
+            break;
+        case 3:
+            Manifest(in);
+            break;
+        case 4:
+            Ini(in);
+            break;
+        case 5:
+            Import(in);
+            break;
+        default:
+            Check(in);
+            break;
     }
     return 0;
 }

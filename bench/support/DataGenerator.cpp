@@ -6,8 +6,8 @@
 
 #include "core/calendar/Marks.h"
 #include "core/crypto/clsR.h"
-#include "core/storage/DayStore.h"
 #include "core/keys/KeyStore.h"
+#include "core/storage/DayStore.h"
 
 namespace velmora::bench {
 namespace {
@@ -16,9 +16,9 @@ constexpr int kYears = 30;
 constexpr const char* kDoneMarker = "generated-v2.txt";
 
 std::string Sentence(std::mt19937& rng, int length) {
-    static const char* kWords[] = {"today", "walked", "the", "river", "with", "Anna", "coffee", "tired", "happy",
-                                   "work", "meeting", "long", "call", "mother", "garden", "rain", "sun",
-                                   "read", "book", "evening", "quiet", "plans", "for", "weekend"};
+    static const char* kWords[] = {"today", "walked", "the",     "river",   "with",  "Anna",   "coffee", "tired",
+                                   "happy", "work",   "meeting", "long",    "call",  "mother", "garden", "rain",
+                                   "sun",   "read",   "book",    "evening", "quiet", "plans",  "for",    "weekend"};
     std::string s;
     std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kWords)) - 1);
     while (static_cast<int>(s.size()) < length) {

@@ -195,7 +195,8 @@ bool SaveThemeIcons(const QDir& resources) {
         ok &= Icon(size).save(resources.filePath(folder + QLatin1Char('/') + id + QStringLiteral(".png")));
     }
     ok &= resources.mkpath(QStringLiteral("icons/hicolor/scalable/apps"));
-    ok &= SaveScalableIcon(resources.filePath(QStringLiteral("icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg")));
+    ok &= SaveScalableIcon(
+        resources.filePath(QStringLiteral("icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg")));
     return ok;
 }
 

@@ -31,8 +31,7 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     std::optional<std::filesystem::path> given;
-    if (parser.isSet(dataDirOption))
-        given = std::filesystem::absolute(parser.value(dataDirOption).toStdString());
+    if (parser.isSet(dataDirOption)) given = std::filesystem::absolute(parser.value(dataDirOption).toStdString());
     const std::filesystem::path exeDir = QCoreApplication::applicationDirPath().toStdString();
     const std::filesystem::path dataDir = velmora::ResolveDataFolder(given, exeDir);
 

@@ -48,9 +48,12 @@ std::vector<DavResponse> ParseMultiStatus(const QByteArray& xml) {
             DavResponse& d = out.back();
             const QString value = text.trimmed();
             if (name == QLatin1String("href")) {
-                if (parent == QLatin1String("response")) d.href = value;
-                else if (parent == QLatin1String("current-user-principal")) d.principal = value;
-                else if (parent == QLatin1String("calendar-home-set")) d.home = value;
+                if (parent == QLatin1String("response"))
+                    d.href = value;
+                else if (parent == QLatin1String("current-user-principal"))
+                    d.principal = value;
+                else if (parent == QLatin1String("calendar-home-set"))
+                    d.home = value;
             } else if (name == QLatin1String("getetag")) {
                 d.etag = value;
             } else if (name == QLatin1String("displayname")) {
@@ -112,10 +115,9 @@ HttpReply CalDavClient::Send(const QByteArray& method, const QUrl& url,
     return out;
 }
 
-HttpReply CalDavClient::ListEtags(const QUrl& collection, std::map<std::string, std::string>& etags,
-                                  bool& isCalendar) {
-    HttpReply reply = Send("PROPFIND", collection,
-                           {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}, kListBody);
+HttpReply CalDavClient::ListEtags(const QUrl& collection, std::map<std::string, std::string>& etags, bool& isCalendar) {
+    HttpReply reply =
+        Send("PROPFIND", collection, {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}, kListBody);
     if (reply.status != 207) return reply;
     etags.clear();
     isCalendar = false;
@@ -131,9 +133,10 @@ HttpReply CalDavClient::ListEtags(const QUrl& collection, std::map<std::string, 
 
 HttpReply CalDavClient::Propfind(const QUrl& url, const QByteArray& depth, const QByteArray& props,
                                  std::vector<DavResponse>& out) {
-    const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                            "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop>" +
-                            props + "</d:prop></d:propfind>\n";
+    const QByteArray body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop>" +
+        props + "</d:prop></d:propfind>\n";
     HttpReply reply =
         Send("PROPFIND", url, {{"Depth", depth}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
     out = reply.status == 207 ? ParseMultiStatus(reply.body) : std::vector<DavResponse>{};
@@ -141,8 +144,8 @@ HttpReply CalDavClient::Propfind(const QUrl& url, const QByteArray& depth, const
 }
 
 HttpReply CalDavClient::Etag(const QUrl& resource, QByteArray& etag) {
-    HttpReply reply = Send("PROPFIND", resource,
-                           {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}, kListBody);
+    HttpReply reply =
+        Send("PROPFIND", resource, {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}, kListBody);
     if (reply.status != 207) return reply;
     const auto found = ParseMultiStatus(reply.body);
     etag = found.empty() ? QByteArray() : found.front().etag.toUtf8();

@@ -16,11 +16,11 @@
 namespace velmora::caldav {
 
 struct HttpReply {
-    int status = 0;               // 0: no answer (networkError says why)
-    QByteArray etag;              // the ETag header, as sent
+    int status = 0;   // 0: no answer (networkError says why)
+    QByteArray etag;  // the ETag header, as sent
     QByteArray body;
-    QString networkError;         // the connection failed (no status)
-    QString untrustedCertificate; // the fingerprint of a certificate that was refused
+    QString networkError;          // the connection failed (no status)
+    QString untrustedCertificate;  // the fingerprint of a certificate that was refused
 };
 
 // One <response> of a WebDAV Multi-Status answer, with the properties this client asks for.
@@ -28,8 +28,8 @@ struct DavResponse {
     QString href;
     QString etag;
     QString displayName;
-    QString principal;  // current-user-principal
-    QString home;       // calendar-home-set
+    QString principal;      // current-user-principal
+    QString home;           // calendar-home-set
     bool calendar = false;  // its resourcetype holds a CalDAV calendar
 };
 std::vector<DavResponse> ParseMultiStatus(const QByteArray& xml);

@@ -7,14 +7,18 @@ namespace velmora::caldav {
 QString ProblemText(const HttpReply& reply, const QByteArray& method, const QUrl& url) {
     const QString where = url.toDisplayString(QUrl::RemoveUserInfo);
     if (!reply.untrustedCertificate.isEmpty())
-        return QStringLiteral("the certificate of %1 is not trusted (SHA-256 fingerprint %2); if this is your own "
-                              "server and that is its certificate, trust it (publish --trust-certificate %2, or the "
-                              "Calendar server settings)")
+        return QStringLiteral(
+                   "the certificate of %1 is not trusted (SHA-256 fingerprint %2); if this is your own "
+                   "server and that is its certificate, trust it (publish --trust-certificate %2, or the "
+                   "Calendar server settings)")
             .arg(url.host(), reply.untrustedCertificate);
     switch (reply.status) {
-        case 0: return QStringLiteral("cannot reach the server %1: %2").arg(url.host(), reply.networkError);
-        case 401: return QStringLiteral("the server %1 refused the user name or password").arg(url.host());
-        case 404: return QStringLiteral("there is no calendar at %1").arg(where);
+        case 0:
+            return QStringLiteral("cannot reach the server %1: %2").arg(url.host(), reply.networkError);
+        case 401:
+            return QStringLiteral("the server %1 refused the user name or password").arg(url.host());
+        case 404:
+            return QStringLiteral("there is no calendar at %1").arg(where);
         case 403:
         case 405:
         case 501:
@@ -45,7 +49,7 @@ PublishOutcome Publish(CalDavClient& client, const QUrl& collection, const std::
         // Items are never put into a collection that is not a calendar (a principal, a
         // server's root): the calendars found there are named instead.
         out.error = listed.status >= 200 && listed.status < 300 ? NotACalendarText(client, collection)
-                                                                 : ProblemText(listed, "PROPFIND", collection);
+                                                                : ProblemText(listed, "PROPFIND", collection);
         out.untrustedCertificate = listed.untrustedCertificate;
         out.state = state;
         return out;
@@ -60,8 +64,12 @@ PublishOutcome Publish(CalDavClient& client, const QUrl& collection, const std::
         QByteArray method;
         HttpReply reply;
         switch (a.step) {
-            case PublishStep::Unchanged: ++out.counts.unchanged; continue;
-            case PublishStep::Forget: RecordOutcome(out.state, a, {}); continue;
+            case PublishStep::Unchanged:
+                ++out.counts.unchanged;
+                continue;
+            case PublishStep::Forget:
+                RecordOutcome(out.state, a, {});
+                continue;
             case PublishStep::Conflict:
                 ++out.counts.conflicts;
                 out.conflicts.push_back({a.uid, a.reason});
@@ -104,9 +112,12 @@ PublishOutcome Publish(CalDavClient& client, const QUrl& collection, const std::
             }
         }
         RecordOutcome(out.state, a, etag.toStdString());
-        if (a.step == PublishStep::Create) ++out.counts.created;
-        else if (a.step == PublishStep::Change) ++out.counts.changed;
-        else ++out.counts.deleted;
+        if (a.step == PublishStep::Create)
+            ++out.counts.created;
+        else if (a.step == PublishStep::Change)
+            ++out.counts.changed;
+        else
+            ++out.counts.deleted;
         if (!out.error.isEmpty()) break;
     }
     out.stateChanged = !(out.state == state);

@@ -21,9 +21,9 @@ struct PublishConflict {
 struct PublishOutcome {
     PublishCounts counts;
     std::vector<PublishConflict> conflicts;
-    PublishState state;         // the state to keep: the old one with what succeeded
-    bool stateChanged = false;  // anything to write
-    QString error;              // empty: every step was done (conflicts are no error)
+    PublishState state;            // the state to keep: the old one with what succeeded
+    bool stateChanged = false;     // anything to write
+    QString error;                 // empty: every step was done (conflicts are no error)
     QString untrustedCertificate;  // with error: the fingerprint the user may choose to trust
 };
 

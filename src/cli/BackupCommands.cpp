@@ -43,7 +43,8 @@ void RegisterBackupCommands(CLI::App& app, CliContext& ctx) {
         cmd->callback([&ctx] {
             nlohmann::json out = nlohmann::json::array();
             for (const BackupInfo& b : ListBackups(ctx.storage().dataDir()))
-                out.push_back({{"id", b.id}, {"time", FormatBackupTime(b.manifest.time)}, {"size", b.manifest.totalSize()}});
+                out.push_back(
+                    {{"id", b.id}, {"time", FormatBackupTime(b.manifest.time)}, {"size", b.manifest.totalSize()}});
             PrintJson(out);
         });
     }

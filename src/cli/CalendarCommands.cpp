@@ -17,8 +17,7 @@ nlohmann::json OptionalDay(DayNumber n) {
 CycleHistory Compute(CliContext& ctx, int cycles) {
     CycleHistory history;
     Storage& s = ctx.storage();
-    if (!LoadCycleHistory(s, cycles, LoadPauses(ctx), history))
-        throw ReadError(s, "diaryr.db");
+    if (!LoadCycleHistory(s, cycles, LoadPauses(ctx), history)) throw ReadError(s, "diaryr.db");
     return history;
 }
 
@@ -48,8 +47,9 @@ int KindOf(const std::string& word) {
 
 void RegisterCalendarCommands(CLI::App& app, CliContext& ctx) {
     {
-        auto* cmd = app.add_subcommand("stats", "the cycle statistics; stddev is the sample standard deviation of the "
-                                                 "cycle lengths");
+        auto* cmd = app.add_subcommand("stats",
+                                       "the cycle statistics; stddev is the sample standard deviation of the "
+                                       "cycle lengths");
         auto cycles = std::make_shared<int>(0);
         cmd->add_option("--cycles", *cycles, "number of cycles")->check(CLI::Range(1, 10000));
         cmd->callback([&ctx, cycles] {
@@ -158,7 +158,8 @@ void RegisterCalendarCommands(CLI::App& app, CliContext& ctx) {
             MonthMarks marks = LoadMonth(ctx, d);
             CheckSaved(ctx, marks.SetIntercourse(ctx.storage(), d, bytes));
             const DayMarks& e = marks[d.day];
-            PrintJson({{"day", IsoDate(d)}, {"intercourse", FromCodePage(TrimSpaces(e.intercourse))}, {"record", e.record}});
+            PrintJson(
+                {{"day", IsoDate(d)}, {"intercourse", FromCodePage(TrimSpaces(e.intercourse))}, {"record", e.record}});
         });
     }
 }

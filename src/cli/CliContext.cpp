@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "core/keys/KeyStore.h"
 #include "core/settings/DataFolder.h"
 #include "core/storage/CodePage.h"
-#include "core/keys/KeyStore.h"
 #include "core/vault/Vault.h"
 
 namespace velmora::cli {
@@ -53,8 +53,9 @@ std::string CliContext::GivenPassword() {
     } else if (auto typed = passwordInput.Prompt("Password: ")) {
         passwordOption = *typed;
     } else {
-        throw WrongPassword("the data has a password: give it with --password-file FILE, --password-file - "
-                            "(standard input) or at the prompt of a terminal");
+        throw WrongPassword(
+            "the data has a password: give it with --password-file FILE, --password-file - "
+            "(standard input) or at the prompt of a terminal");
     }
     passwordGiven = true;
     return passwordOption;
@@ -64,8 +65,9 @@ std::string CliContext::NewPassword(const std::string& file) {
     if (!file.empty()) return passwordInput.FromFile(file);
     auto first = passwordInput.Prompt("New password: ");
     if (!first)
-        throw CliError("give the new password with --new-password-file FILE, - (standard input) "
-                       "or at the prompt of a terminal");
+        throw CliError(
+            "give the new password with --new-password-file FILE, - (standard input) "
+            "or at the prompt of a terminal");
     auto second = passwordInput.Prompt("Repeat the new password: ");
     if (!second || *second != *first) throw CliError("the two new passwords differ; nothing was changed");
     return *first;
@@ -77,8 +79,10 @@ void CliContext::unlockVault() {
         recoveryCodeOption = passwordInput.FromFile(recoveryCodeFileOption);
     } else if (askRecoveryCode) {
         auto typed = passwordInput.Prompt("Recovery code: ");
-        if (!typed) throw CliError("the recovery code is asked for at the prompt of a terminal only; "
-                                   "give it with --recovery-code-file FILE or - (standard input)");
+        if (!typed)
+            throw CliError(
+                "the recovery code is asked for at the prompt of a terminal only; "
+                "give it with --recovery-code-file FILE or - (standard input)");
         recoveryCodeOption = *typed;
     }
     if (!recoveryCodeOption.empty()) {
@@ -93,9 +97,10 @@ void CliContext::unlockVault() {
         return;
     }
     if (!passwordGiven && passwordFileOption.empty() && !PasswordInput::InteractiveTerminal())
-        throw WrongPassword("the data folder is a vault: give its password with --password-file FILE, "
-                            "--password-file - (standard input) or at the prompt of a terminal, or its "
-                            "recovery code with --recovery-code-file or --ask-recovery-code");
+        throw WrongPassword(
+            "the data folder is a vault: give its password with --password-file FILE, "
+            "--password-file - (standard input) or at the prompt of a terminal, or its "
+            "recovery code with --recovery-code-file or --ask-recovery-code");
     std::string given = GivenPassword();
     std::string typed = ToCodePage(given);
     Wipe(given);
@@ -152,8 +157,8 @@ void CliContext::requireReadable(std::initializer_list<const char*> bases) {
         std::error_code ec;
         // A missing file is an empty one: it is made on the first write.
         if (!std::filesystem::exists(s.file(name), ec) && !ec) continue;
-        const int length = name == "diarym.db" ? kDiarymLength
-                           : name == "diaryr.db" ? kDiaryrLength
+        const int length = name == "diarym.db"    ? kDiarymLength
+                           : name == "diaryr.db"  ? kDiaryrLength
                            : name == "eventsr.db" ? kEventsrLength
                                                   : kNotemLength;
         if (!s.OpenRecordFile(base, length)) throw CannotRead(s.lastError());

@@ -9,11 +9,11 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "core/settings/Settings.h"
+#include "PasswordInput.h"
 #include "core/keys/KeyStore.h"
+#include "core/settings/Settings.h"
 #include "core/storage/DayNumber.h"
 #include "core/storage/Storage.h"
-#include "PasswordInput.h"
 
 namespace velmora::cli {
 

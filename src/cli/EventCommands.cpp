@@ -80,8 +80,8 @@ std::string ListEntry(const std::string_view (&entries)[N], const std::string& t
     for (std::string_view e : entries) {
         if (e.size() != text.size()) continue;
         bool same = true;
-        for (std::size_t i = 0; i < e.size() && same; ++i) same = std::toupper(static_cast<unsigned char>(e[i])) ==
-                                                                   std::toupper(static_cast<unsigned char>(text[i]));
+        for (std::size_t i = 0; i < e.size() && same; ++i)
+            same = std::toupper(static_cast<unsigned char>(e[i])) == std::toupper(static_cast<unsigned char>(text[i]));
         if (same) return std::string(e);
     }
     throw CLI::ValidationError(what, "'" + text + "' is not one of the offered values");
@@ -220,7 +220,8 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
         cmd->add_option("time", *time, "HH:MM")->required();
         cmd->callback([&ctx, time] {
             auto seconds = ParseTimeOfDay(*time);
-            if (!seconds || !IsClockTime(*time)) throw CLI::ValidationError("time", "expected a time of day HH:MM, got '" + *time + "'");
+            if (!seconds || !IsClockTime(*time))
+                throw CLI::ValidationError("time", "expected a time of day HH:MM, got '" + *time + "'");
             std::unique_ptr<EventStore> holder;
             EventStore& events = OpenEvents(ctx, holder);
             if (!events.BuildTodayEvents()) throw ReadError(ctx.storage(), "eventsr.db");

@@ -24,8 +24,7 @@ CycleInsight LoadInsight(CliContext& ctx, int cycles) {
     CycleInsight in;
     Storage& s = ctx.storage();
     const int n = cycles > 0 ? cycles : ctx.settings().cycles;
-    if (!LoadCycleInsight(s, n, LoadPauses(ctx), ctx.today(), in))
-        throw ReadError(s, "diaryr.db");
+    if (!LoadCycleInsight(s, n, LoadPauses(ctx), ctx.today(), in)) throw ReadError(s, "diaryr.db");
     return in;
 }
 
@@ -72,15 +71,18 @@ void RegisterInsightCommands(CLI::App& app, CliContext& ctx) {
             const auto fertile = c.fertile;
             const auto& learned = signs.learned;
             std::optional<std::pair<DayNumber, DayNumber>> range;
-            if (learned) range = std::make_pair(learned->earliest, learned->latest);
-            else if (c.nextStart) range = ForecastRange(*c.nextStart, in.history.stddev);
+            if (learned)
+                range = std::make_pair(learned->earliest, learned->latest);
+            else if (c.nextStart)
+                range = ForecastRange(*c.nextStart, in.history.stddev);
             PrintJson({{"cycle_start", OptionalIsoDay(c.start)},
                        {"cycle_day", c.start ? nlohmann::json(c.day) : nlohmann::json(nullptr)},
                        {"next_start", OptionalIsoDay(c.nextStart)},
                        {"late_days", c.lateDays},
                        {"fertile_start", OptionalIsoDay(fertile ? std::optional(fertile->first) : std::nullopt)},
                        {"fertile_end", OptionalIsoDay(fertile ? std::optional(fertile->last) : std::nullopt)},
-                       {"ovulation", OptionalIsoDay(fertile && fertile->ovulation ? std::optional(fertile->ovulation) : std::nullopt)},
+                       {"ovulation", OptionalIsoDay(fertile && fertile->ovulation ? std::optional(fertile->ovulation)
+                                                                                  : std::nullopt)},
                        {"pause", c.pauseOpen},
                        {"forecast_source", learned ? "temperature" : "average"},
                        {"forecast_rule", c.nextStart ? nlohmann::json(ForecastSourceText(learned)) : nullptr},
@@ -133,8 +135,7 @@ void RegisterInsightCommands(CLI::App& app, CliContext& ctx) {
         cmd->add_option("file", *file, "the .ics file to write")->required();
         cmd->callback([&ctx, file] {
             const CycleInsight in = LoadInsight(ctx, 0);
-            const std::string failure =
-                ExportIcs(ctx.storage(), ctx.dataKey(), in, LocalToUtc(ctx.now()), *file);
+            const std::string failure = ExportIcs(ctx.storage(), ctx.dataKey(), in, LocalToUtc(ctx.now()), *file);
             if (!failure.empty()) throw CliError(failure);
             PrintJson({{"ok", true}});
         });

@@ -7,9 +7,7 @@ namespace velmora::cli {
 namespace {
 
 void AddNotebookOption(CLI::App* cmd, int& notebook) {
-    cmd->add_option("notebook", notebook, "notebook number, 1 to 20")
-        ->required()
-        ->check(CLI::Range(1, kNotebookCount));
+    cmd->add_option("notebook", notebook, "notebook number, 1 to 20")->required()->check(CLI::Range(1, kNotebookCount));
 }
 
 // A page letter A to Z in either case, stored under the upper-case letter as the letter list

@@ -56,11 +56,13 @@ std::string PasswordInput::FromFile(const std::string& file) {
         // A secret in a file others may read is no secret: refused before it is read.
         struct stat st {};
         std::string refused;
-        if (::fstat(fd, &st) != 0) refused = "cannot read the password file " + file + ": " + std::strerror(errno);
+        if (::fstat(fd, &st) != 0)
+            refused = "cannot read the password file " + file + ": " + std::strerror(errno);
         else if (S_ISREG(st.st_mode) && st.st_uid != ::geteuid())
             refused = "the password file " + file + " belongs to another user; use a file of your own (chmod 600)";
         else if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
-            refused = "the password file " + file + " can be read by other users; make it private with chmod 600 " + file;
+            refused =
+                "the password file " + file + " can be read by other users; make it private with chmod 600 " + file;
         if (refused.empty()) ReadSecretLine(fd, line);
         ::close(fd);
         if (!refused.empty()) throw CliError(refused);

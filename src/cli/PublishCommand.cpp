@@ -62,8 +62,7 @@ void RunPublish(CliContext& ctx, const PublishOptions& o, char** argv) {
     const QString user = QString::fromStdString(settings.user);
     const std::string password = ServerPassword(ctx, o, collection.toString(), user);
     const std::string server = caldav::ServerKey(collection).toStdString();
-    if (!o.trust.empty() && !TrustCertificate(ini, server, o.trust))
-        throw CliError("cannot write " + ini.string());
+    if (!o.trust.empty() && !TrustCertificate(ini, server, o.trust)) throw CliError("cannot write " + ini.string());
     caldav::CalDavClient client(user, QString::fromStdString(password),
                                 QString::fromStdString(TrustedCertificate(ini, server)));
     const caldav::PublishOutcome out = caldav::Publish(client, collection, items, state, o.force);

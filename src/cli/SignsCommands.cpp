@@ -12,8 +12,7 @@ namespace {
 nlohmann::json WordOrNull(const char* word) { return *word ? nlohmann::json(word) : nlohmann::json(nullptr); }
 
 nlohmann::json SignsJson(const Date& d, const DaySigns& s, const SymptomNames& names) {
-    nlohmann::json sites = nlohmann::json::array(), moods = nlohmann::json::array(),
-                   symptoms = nlohmann::json::array();
+    nlohmann::json sites = nlohmann::json::array(), moods = nlohmann::json::array(), symptoms = nlohmann::json::array();
     for (int k = 0; k < kPainSiteCount; ++k)
         if (s.painSites >> k & 1) sites.push_back(PainSiteWord(k));
     for (int k = 0; k < kMoodCount; ++k)
@@ -27,7 +26,8 @@ nlohmann::json SignsJson(const Date& d, const DaySigns& s, const SymptomNames& n
             {"pain_sites", sites},
             {"moods", moods},
             {"symptoms", symptoms},
-            {"temp", s.tempCentiC ? nlohmann::json(std::stod(FormatTemperature(*s.tempCentiC))) : nlohmann::json(nullptr)},
+            {"temp",
+             s.tempCentiC ? nlohmann::json(std::stod(FormatTemperature(*s.tempCentiC))) : nlohmann::json(nullptr)},
             {"time", s.tempMinutes ? nlohmann::json(FormatTimeOfDay(*s.tempMinutes)) : nlohmann::json(nullptr)},
             {"disturbed", s.tempDisturbed},
             {"mucus_feel", WordOrNull(FeelWord(s.feel))},
@@ -46,7 +46,9 @@ std::vector<std::string> SplitCommas(const std::string& text) {
     return parts;
 }
 
-CLI::ValidationError Usage(const std::string& option, const std::string& why) { return CLI::ValidationError(option, why); }
+CLI::ValidationError Usage(const std::string& option, const std::string& why) {
+    return CLI::ValidationError(option, why);
+}
 
 SymptomNames ReadNames(CliContext& ctx, SignsFile& file) {
     SymptomNames names;
@@ -85,7 +87,9 @@ void Apply(const SetArgs& a, const SymptomNames& names, DaySigns& s) {
         s.moods = 0;
         for (const std::string& m : SplitCommas(a.mood)) {
             const auto k = MoodFromWord(m);
-            if (!k) throw Usage("--mood", "expected calm, happy, energetic, sad, anxious, irritable or tired, got '" + m + "'");
+            if (!k)
+                throw Usage("--mood",
+                            "expected calm, happy, energetic, sad, anxious, irritable or tired, got '" + m + "'");
             s.moods = static_cast<std::uint8_t>(s.moods | (1u << *k));
         }
     }
@@ -118,12 +122,15 @@ void Apply(const SetArgs& a, const SymptomNames& names, DaySigns& s) {
         const auto f = FeelFromWord(feel);
         const auto v = SeenFromWord(seen);
         if ((!feel.empty() && !f) || (!seen.empty() && !v) || (feel.empty() && seen.empty()))
-            throw Usage("--mucus", "expected FEEL:SEEN with FEEL dry, nothing, moist or wet and SEEN nothing, "
-                                   "creamy or stretchy, got '" + a.mucus + "'");
+            throw Usage("--mucus",
+                        "expected FEEL:SEEN with FEEL dry, nothing, moist or wet and SEEN nothing, "
+                        "creamy or stretchy, got '" +
+                            a.mucus + "'");
         s.feel = f.value_or(MucusFeel::Unset);
         s.seen = v.value_or(MucusSeen::Unset);
     }
-    for (const auto& [option, text, field] : {std::tuple{"--lh", &a.lh, &s.lh}, std::tuple{"--pregnancy", &a.pregnancy, &s.pregnancy}}) {
+    for (const auto& [option, text, field] :
+         {std::tuple{"--lh", &a.lh, &s.lh}, std::tuple{"--pregnancy", &a.pregnancy, &s.pregnancy}}) {
         if (text->empty()) continue;
         const auto t = TestFromWord(*text);
         if (!t) throw Usage(option, "expected pos or neg, got '" + *text + "'");
@@ -132,17 +139,28 @@ void Apply(const SetArgs& a, const SymptomNames& names, DaySigns& s) {
 }
 
 void Clear(const std::string& what, DaySigns& s) {
-    if (what == "all") s = DaySigns{};
-    else if (what == "flow") s.flow = Flow::Unset;
-    else if (what == "pain") s.pain = Pain::Unset, s.painSites = 0;
-    else if (what == "mood") s.moods = 0;
-    else if (what == "symptoms") s.symptoms = 0;
-    else if (what == "temp") s.tempCentiC.reset(), s.tempMinutes.reset(), s.tempDisturbed = false;
-    else if (what == "time") s.tempMinutes.reset();
-    else if (what == "disturbed") s.tempDisturbed = false;
-    else if (what == "mucus") s.feel = MucusFeel::Unset, s.seen = MucusSeen::Unset;
-    else if (what == "lh") s.lh = TestResult::Unset;
-    else if (what == "pregnancy") s.pregnancy = TestResult::Unset;
+    if (what == "all")
+        s = DaySigns{};
+    else if (what == "flow")
+        s.flow = Flow::Unset;
+    else if (what == "pain")
+        s.pain = Pain::Unset, s.painSites = 0;
+    else if (what == "mood")
+        s.moods = 0;
+    else if (what == "symptoms")
+        s.symptoms = 0;
+    else if (what == "temp")
+        s.tempCentiC.reset(), s.tempMinutes.reset(), s.tempDisturbed = false;
+    else if (what == "time")
+        s.tempMinutes.reset();
+    else if (what == "disturbed")
+        s.tempDisturbed = false;
+    else if (what == "mucus")
+        s.feel = MucusFeel::Unset, s.seen = MucusSeen::Unset;
+    else if (what == "lh")
+        s.lh = TestResult::Unset;
+    else if (what == "pregnancy")
+        s.pregnancy = TestResult::Unset;
 }
 
 DaySigns ReadDay(SignsFile& file, const Date& d) {
@@ -183,7 +201,8 @@ void ChangeName(CliContext& ctx, const std::string& old, const std::string& name
         slot = FindSymptom(names, old);
         if (!slot) throw CliError("there is no symptom \"" + old + "\"");
     }
-    if (!file.WriteName(*slot, name) || !transaction.Commit()) throw CliError(file.error().empty() ? transaction.error() : file.error());
+    if (!file.WriteName(*slot, name) || !transaction.Commit())
+        throw CliError(file.error().empty() ? transaction.error() : file.error());
     PrintJson(NamesJson(ReadNames(ctx, file)));
 }
 
@@ -208,12 +227,17 @@ void RegisterSignsCommands(CLI::App& app, CliContext& ctx) {
         auto a = std::make_shared<SetArgs>();
         cmd->add_option("date", a->date, "YYYY-MM-DD")->required();
         cmd->add_option("--flow", a->flow, "spotting|light|medium|heavy");
-        cmd->add_option("--pain", a->pain, "none|mild|moderate|severe[:SITE,...] (cramps, headache, back, breasts, other)");
+        cmd->add_option("--pain", a->pain,
+                        "none|mild|moderate|severe[:SITE,...] (cramps, headache, back, breasts, other)");
         cmd->add_option("--mood", a->mood, "calm,happy,energetic,sad,anxious,irritable,tired");
         cmd->add_option("--symptom", a->symptom, "your own symptoms, NAME,...");
-        cmd->add_option("--temp", a->temp, "basal temperature in \xC2\xB0" "C (36.55, 36,55 or 3655; 97.79F in \xC2\xB0" "F)");
+        cmd->add_option("--temp", a->temp,
+                        "basal temperature in \xC2\xB0"
+                        "C (36.55, 36,55 or 3655; 97.79F in \xC2\xB0"
+                        "F)");
         cmd->add_option("--time", a->time, "when it was measured, HH:MM");
-        cmd->add_flag("--disturbed", a->disturbed, "the temperature is disturbed (illness, alcohol, short night, late)");
+        cmd->add_flag("--disturbed", a->disturbed,
+                      "the temperature is disturbed (illness, alcohol, short night, late)");
         cmd->add_option("--mucus", a->mucus, "FEEL:SEEN, FEEL dry|nothing|moist|wet, SEEN nothing|creamy|stretchy");
         cmd->add_option("--lh", a->lh, "pos|neg");
         cmd->add_option("--pregnancy", a->pregnancy, "pos|neg");
@@ -237,8 +261,8 @@ void RegisterSignsCommands(CLI::App& app, CliContext& ctx) {
         auto what = std::make_shared<std::string>("all");
         cmd->add_option("date", *date, "YYYY-MM-DD")->required();
         cmd->add_option("what", *what, "all|flow|pain|mood|symptoms|temp|time|disturbed|mucus|lh|pregnancy")
-            ->check(CLI::IsMember({"all", "flow", "pain", "mood", "symptoms", "temp", "time", "disturbed", "mucus",
-                                   "lh", "pregnancy"}));
+            ->check(CLI::IsMember(
+                {"all", "flow", "pain", "mood", "symptoms", "temp", "time", "disturbed", "mucus", "lh", "pregnancy"}));
         cmd->callback([&ctx, date, what] {
             const Date d = ParseDateArg(*date);
             SignsFile file(ctx.storage());
@@ -253,7 +277,8 @@ void RegisterSignsCommands(CLI::App& app, CliContext& ctx) {
         });
     }
     {
-        auto* cmd = signs->add_subcommand("range", "the signs of the days FROM..TO, one JSON line per day that has any");
+        auto* cmd =
+            signs->add_subcommand("range", "the signs of the days FROM..TO, one JSON line per day that has any");
         auto from = std::make_shared<std::string>(), to = std::make_shared<std::string>();
         cmd->add_option("from", *from, "YYYY-MM-DD")->required();
         cmd->add_option("to", *to, "YYYY-MM-DD")->required();
@@ -261,7 +286,8 @@ void RegisterSignsCommands(CLI::App& app, CliContext& ctx) {
             const Date a = ParseDateArg(*from), b = ParseDateArg(*to);
             SignsFile file(ctx.storage());
             std::map<DayNumber, DaySigns> days;
-            if (!file.ReadRange(DateToDayNumber(a), DateToDayNumber(b), days)) throw CliError("cannot read " + file.error());
+            if (!file.ReadRange(DateToDayNumber(a), DateToDayNumber(b), days))
+                throw CliError("cannot read " + file.error());
             const SymptomNames names = ReadNames(ctx, file);
             for (const auto& [day, s] : days) PrintJson(SignsJson(DayNumberToDate(day), s, names));
         });

@@ -2,14 +2,13 @@
 #include <iostream>
 
 #include "CliContext.h"
-#include "core/crypto/clsR.h"
 #include "core/album/Album.h"
-#include "core/storage/DayStore.h"
+#include "core/crypto/clsR.h"
 #include "core/keys/KeyStore.h"
+#include "core/storage/DayStore.h"
 #include "core/vault/PasswordChange.h"
 
 namespace velmora::cli {
-
 
 void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
     {
@@ -43,8 +42,7 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
             Storage& s = ctx.storage();
             const std::string& key = ctx.dataKey();
             const char* word = *kind == "diary" ? "Diary" : "Plan";
-            if (!WriteDayText(s, d, word, EncryptForStorage(bytes, key)))
-                throw WriteError(s, "diarym.db");
+            if (!WriteDayText(s, d, word, EncryptForStorage(bytes, key))) throw WriteError(s, "diarym.db");
             s.CloseRecordFiles();
             PrintJson({{"ok", true}});
         });
@@ -85,8 +83,8 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
             }
             // With --password-file its first line is the old password on every folder, empty
             // when there is none: "old, then new" never takes the old line for the new one.
-            const bool oldFromFile = !oldGiven && !ctx.passwordGiven && !ctx.passwordFileOption.empty() &&
-                                     ctx.recoveryCodeOption.empty();
+            const bool oldFromFile =
+                !oldGiven && !ctx.passwordGiven && !ctx.passwordFileOption.empty() && ctx.recoveryCodeOption.empty();
             if (oldFromFile) ctx.GivenPassword();
             Storage* s = nullptr;
             try {
@@ -95,14 +93,16 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
                 throw CliError("wrong old password");
             }
             if (oldFromFile && ctx.checkedPassword().empty() && !ctx.passwordOption.empty())
-                throw CliError("wrong old password: the data has no password, so the old password's line must be "
-                               "empty; nothing was changed");
+                throw CliError(
+                    "wrong old password: the data has no password, so the old password's line must be "
+                    "empty; nothing was changed");
             std::string newText = *newPw;
             if (!oldGiven) newText = ctx.NewPassword(*newFile);
             if (oldFromFile && ctx.passwordFileOption == "-" && *newFile == "-" &&
                 std::cin.peek() != std::char_traits<char>::eof())
-                throw CliError("standard input holds more than the old and the new password, one line each; "
-                               "nothing was changed");
+                throw CliError(
+                    "standard input holds more than the old and the new password, one line each; "
+                    "nothing was changed");
             std::string newBytes;
             try {
                 newBytes = ToCodePage(newText);
@@ -125,9 +125,11 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
                     PrintJson(out);
                     return;
                 }
-                case ChangeStatus::WrongOldPassword: throw CliError("wrong old password");
+                case ChangeStatus::WrongOldPassword:
+                    throw CliError("wrong old password");
                 case ChangeStatus::Refused:
-                case ChangeStatus::WriteFailed: throw CliError(r.reason);
+                case ChangeStatus::WriteFailed:
+                    throw CliError(r.reason);
             }
         });
     }

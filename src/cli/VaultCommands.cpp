@@ -5,10 +5,10 @@
 
 #include "CliContext.h"
 #include "core/backup/Backups.h"
+#include "core/keys/KeyStore.h"
 #include "core/settings/DataFolder.h"
 #include "core/storage/Folder.h"
 #include "core/vault/Vault.h"
-#include "core/keys/KeyStore.h"
 
 namespace velmora::cli {
 
@@ -26,7 +26,8 @@ void RegisterVaultCommands(CLI::App& app, CliContext& ctx) {
         PrintJson(out);
     });
     {
-        auto* on = vault->add_subcommand("on", "seal the data folder under a new password; prints the recovery code once");
+        auto* on =
+            vault->add_subcommand("on", "seal the data folder under a new password; prints the recovery code once");
         auto newFile = std::make_shared<std::string>();
         on->add_option("--new-password-file", *newFile,
                        "read the vault's new password from the first line of FILE, - for standard input");
@@ -35,7 +36,8 @@ void RegisterVaultCommands(CLI::App& app, CliContext& ctx) {
             if (FolderIsVault(s.folder())) throw CliError("the data folder is a vault already");
             ctx.dataKey();  // a fresh folder gets its key before it is sealed
             // Said before the new password is asked for.
-            if (StoredPassword(s).empty()) throw CliError("the vault is opened with the password: set a password first");
+            if (StoredPassword(s).empty())
+                throw CliError("the vault is opened with the password: set a password first");
             std::string fresh = ToCodePage(ctx.NewPassword(*newFile));
             const VaultOnResult r = TurnVaultOn(s, ctx.checkedPassword(), fresh);
             sodium_memzero(fresh.data(), fresh.size());
@@ -43,9 +45,11 @@ void RegisterVaultCommands(CLI::App& app, CliContext& ctx) {
             // The plain backups went with the change; one sealed backup takes their place.
             if (r.plainBackupsRemoved > 0) {
                 const BackupResult b = MakeBackup(s.folder(), ctx.now(), "the vault was turned on");
-                if (!b.ok) std::cerr << "velmora-cli: warning: no backup of the sealed folder was made: " << b.error << '\n';
+                if (!b.ok)
+                    std::cerr << "velmora-cli: warning: no backup of the sealed folder was made: " << b.error << '\n';
             }
-            PrintJson({{"vault", true}, {"recovery_code", r.recoveryCode},
+            PrintJson({{"vault", true},
+                       {"recovery_code", r.recoveryCode},
                        {"unencrypted_backups_removed", r.plainBackupsRemoved}});
         });
     }

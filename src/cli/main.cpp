@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
     RegisterPublishCommand(app, ctx, argv);
     RegisterSignsCommands(app, ctx);
     // Commands that only read the folder leave no trace in it, not even the folder itself.
-    for (const char* name : {"stats", "month", "cycle", "day", "diary-days", "events", "today", "due", "notebooks",
-                             "note", "export-diary", "export-notebook", "export-ics", "export-csv", "report", "check",
-                             "backups", "reading"})
+    for (const char* name :
+         {"stats", "month", "cycle", "day", "diary-days", "events", "today", "due", "notebooks", "note", "export-diary",
+          "export-notebook", "export-ics", "export-csv", "report", "check", "backups", "reading"})
         app.get_subcommand(name)->preparse_callback([&ctx](std::size_t) { ctx.readOnlyCommand = true; });
     app.get_subcommand("pause")->get_subcommand("list")->preparse_callback(
         [&ctx](std::size_t) { ctx.readOnlyCommand = true; });

@@ -14,10 +14,10 @@
 #include "core/storage/AtomicFile.h"
 #include "core/storage/ExportFile.h"
 #include "report/CycleChart.h"
-#include "report/ReportText.h"
 #include "report/ReportStyle.h"
-#include "report/TemperaturePage.h"
+#include "report/ReportText.h"
 #include "report/SignsPage.h"
+#include "report/TemperaturePage.h"
 
 namespace velmora::report {
 
@@ -47,8 +47,8 @@ QString PausesText(const PauseList& pauses) {
     if (pauses.empty()) return QStringLiteral("none");
     QStringList parts;
     for (const Pause& p : pauses.items()) {
-        parts << KindTitle(p.kind) + QStringLiteral(" ") + LongDay(DateToDayNumber(p.from)) + QStringLiteral(" \u2013 ") +
-                     (p.to ? LongDay(DateToDayNumber(*p.to)) : QStringLiteral("ongoing"));
+        parts << KindTitle(p.kind) + QStringLiteral(" ") + LongDay(DateToDayNumber(p.from)) +
+                     QStringLiteral(" \u2013 ") + (p.to ? LongDay(DateToDayNumber(*p.to)) : QStringLiteral("ongoing"));
     }
     return parts.join(QStringLiteral("; "));
 }
@@ -71,7 +71,8 @@ double Summary(QPainter& p, double y, const ReportInput& in) {
     QList<QPair<QString, QString>> rows = {
         {QStringLiteral("Average cycle"), counted ? Days(s.average) : QStringLiteral("\u2014 (no counted cycle)")},
         {QStringLiteral("Spread (standard deviation)"), SpreadText(h)},
-        {QStringLiteral("Shortest cycle"), counted ? Days(s.shortest) + from(s.shortestStart) : QStringLiteral("\u2014")},
+        {QStringLiteral("Shortest cycle"),
+         counted ? Days(s.shortest) + from(s.shortestStart) : QStringLiteral("\u2014")},
         {QStringLiteral("Longest cycle"), counted ? Days(s.longest) + from(s.longestStart) : QStringLiteral("\u2014")},
         {QStringLiteral("Average bleeding"), Days(s.duration)},
         {QStringLiteral("Last menstruation"),
@@ -116,12 +117,14 @@ double CycleTable(QPainter& p, double y, double bottom, const CycleHistory& h) {
     p.setFont(body);
     if (n == 0) {
         p.setPen(kMuted);
-        p.drawText(QPointF(kMargin, y + QFontMetricsF(body, p.device()).ascent()), QStringLiteral("No counted cycles yet."));
+        p.drawText(QPointF(kMargin, y + QFontMetricsF(body, p.device()).ascent()),
+                   QStringLiteral("No counted cycles yet."));
         return y + row;
     }
     for (int i = 0; i < n && y + row <= bottom + 0.5; ++i) {
         const CountedCycle& c = h.cycles[static_cast<std::size_t>(i)];
-        if (i % 2 == 1) p.fillRect(QRectF(kMargin - 4, y - 1, kPageWidth - 2 * kMargin + 8, row), QColor(246, 244, 250));
+        if (i % 2 == 1)
+            p.fillRect(QRectF(kMargin - 4, y - 1, kPageWidth - 2 * kMargin + 8, row), QColor(246, 244, 250));
         p.setPen(kInk);
         const double base = y + QFontMetricsF(body, p.device()).ascent();
         p.drawText(QPointF(cols[0], base), QString::number(i + 1));
@@ -140,7 +143,8 @@ void MonthGrid(QPainter& p, const QRectF& r, const MonthSummary& m, const Date& 
     p.setPen(kInk);
     const double titleH = QFontMetricsF(p.font(), p.device()).height() + 4;
     p.drawText(QRectF(r.left(), r.top(), r.width(), titleH), Qt::AlignHCenter | Qt::AlignTop,
-               locale.standaloneMonthName(m.month, QLocale::LongFormat) + QStringLiteral(" ") + QString::number(m.year));
+               locale.standaloneMonthName(m.month, QLocale::LongFormat) + QStringLiteral(" ") +
+                   QString::number(m.year));
     const double cw = r.width() / 7, headH = 12;
     const double ch = std::min(cw, (r.height() - titleH - headH) / 6);
     p.setFont(Font(7, true));
@@ -214,12 +218,13 @@ void Legend(QPainter& p, double y) {
     item(oval(QColor(255, 0, 0), QColor(), Qt::DashLine), QStringLiteral("expected"));
     item(oval(QColor(0, 128, 0), QColor()), QStringLiteral("fertile"));
     item(oval(QColor(0, 0, 255), QColor()), QStringLiteral("ovulation"));
-    item([&](QPointF c) { p.fillRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), kPaused); },
-         QStringLiteral("pause"));
-    item([&](QPointF c) {
-        p.setPen(QColor(200, 0, 60));
-        p.drawText(QRectF(c.x() - r, c.y() - r - 2, 2 * r, 2 * r + 4), Qt::AlignCenter, QStringLiteral("\u2665"));
-    }, QStringLiteral("intercourse"));
+    item([&](QPointF c) { p.fillRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), kPaused); }, QStringLiteral("pause"));
+    item(
+        [&](QPointF c) {
+            p.setPen(QColor(200, 0, 60));
+            p.drawText(QRectF(c.x() - r, c.y() - r - 2, 2 * r, 2 * r + 4), Qt::AlignCenter, QStringLiteral("\u2665"));
+        },
+        QStringLiteral("intercourse"));
 }
 
 void Footer(QPainter& p, int page, int pages, const Date& today) {
@@ -233,8 +238,8 @@ void Footer(QPainter& p, int page, int pages, const Date& today) {
 }  // namespace
 
 int PaintDoctorReport(QPagedPaintDevice& device, const ReportInput& in) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Point));
+    device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     QPainter p;
     if (!p.begin(&device)) return 0;
     // Points whatever the device's resolution.
@@ -247,7 +252,8 @@ int PaintDoctorReport(QPagedPaintDevice& device, const ReportInput& in) {
     double y = kMargin;
     p.setFont(Font(18, true));
     p.setPen(kInk);
-    p.drawText(QPointF(kMargin, y + QFontMetricsF(p.font(), p.device()).ascent()), QStringLiteral("Menstrual cycle summary"));
+    p.drawText(QPointF(kMargin, y + QFontMetricsF(p.font(), p.device()).ascent()),
+               QStringLiteral("Menstrual cycle summary"));
     y += QFontMetricsF(p.font(), p.device()).height() + 2;
     p.setFont(Font(9));
     p.setPen(kMuted);

@@ -24,7 +24,9 @@ QString TodayCycleLine(const CycleInsight& in) {
     QString line = QStringLiteral("Cycle day %1 \u00b7 ").arg(c.day);
     if (c.pauseOpen) {
         const Pause* p = in.pauses.At(DateToDayNumber(in.today));
-        return line + QStringLiteral("paused (%1)").arg(QString::fromLatin1(PauseKindTitle(p->kind).data(), static_cast<qsizetype>(PauseKindTitle(p->kind).size())));
+        return line + QStringLiteral("paused (%1)")
+                          .arg(QString::fromLatin1(PauseKindTitle(p->kind).data(),
+                                                   static_cast<qsizetype>(PauseKindTitle(p->kind).size())));
     }
     if (!c.nextStart) return line + QStringLiteral("no forecast until the next first day");
     line += QStringLiteral("next period expected ") + WeekdayDay(*c.nextStart);
@@ -40,8 +42,9 @@ QString SpreadText(const CycleHistory& h) {
 QString ImplausibleCycleText(const CycleHistory& h) {
     const auto c = ImplausiblyLongCycle(h);
     if (!c) return {};
-    return QStringLiteral("A counted cycle of %1 days (from %2) is hardly one cycle: a first day missing, or a "
-                          "damaged mark?")
+    return QStringLiteral(
+               "A counted cycle of %1 days (from %2) is hardly one cycle: a first day missing, or a "
+               "damaged mark?")
         .arg(QLocale().toString(c->length), LongDay(c->start));
 }
 

@@ -5,16 +5,18 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "report/ReportText.h"
 #include "report/ReportStyle.h"
+#include "report/ReportText.h"
 
 namespace velmora::report {
 namespace {
 
 const QColor kEmpty(244, 243, 248);
 // Flow from spotting to heavy, pain from none to severe: one hue each, darker is more.
-const QColor kFlow[5] = {kEmpty, QColor(248, 205, 215), QColor(238, 150, 170), QColor(214, 80, 110), QColor(160, 20, 60)};
-const QColor kPain[5] = {kEmpty, QColor(226, 232, 240), QColor(190, 200, 235), QColor(130, 140, 210), QColor(70, 60, 160)};
+const QColor kFlow[5] = {kEmpty, QColor(248, 205, 215), QColor(238, 150, 170), QColor(214, 80, 110),
+                         QColor(160, 20, 60)};
+const QColor kPain[5] = {kEmpty, QColor(226, 232, 240), QColor(190, 200, 235), QColor(130, 140, 210),
+                         QColor(70, 60, 160)};
 constexpr int kMaxCycles = 8;
 constexpr int kMaxDays = 40;
 
@@ -52,7 +54,8 @@ void Swatches(QPainter& p, double x, double y, const QColor* colors, const char*
 
 void PaintSignsPage(QPainter& p, const QRectF& area, const std::vector<SignCycle>& all, const SymptomNames& names,
                     double scale) {
-    const std::vector<SignCycle> cycles(all.end() - std::min<std::ptrdiff_t>(kMaxCycles, static_cast<std::ptrdiff_t>(all.size())),
+    const std::vector<SignCycle> cycles(all.end() - std::min<std::ptrdiff_t>(kMaxCycles,
+                                                                             static_cast<std::ptrdiff_t>(all.size())),
                                         all.end());
     double y = Heading(p, area, area.top(), QStringLiteral("Flow and pain by cycle day"), scale);
     int days = 1;
@@ -76,7 +79,8 @@ void PaintSignsPage(QPainter& p, const QRectF& area, const std::vector<SignCycle
             const DaySigns s = inCycle ? c.days[static_cast<std::size_t>(d)] : DaySigns{};
             const QColor off(255, 255, 255);
             p.fillRect(QRectF(x + 0.4, y, cellW - 0.8, strip), inCycle ? kFlow[static_cast<int>(s.flow)] : off);
-            p.fillRect(QRectF(x + 0.4, y + strip + 1, cellW - 0.8, strip), inCycle ? kPain[static_cast<int>(s.pain)] : off);
+            p.fillRect(QRectF(x + 0.4, y + strip + 1, cellW - 0.8, strip),
+                       inCycle ? kPain[static_cast<int>(s.pain)] : off);
         }
         y += 2 * strip + 1 + rowGap;
     }
@@ -93,15 +97,15 @@ void PaintSignsPage(QPainter& p, const QRectF& area, const std::vector<SignCycle
     Swatches(p, area.left() + labelW, y, kPain, kPainWords, scale);
     y += 26;
 
-    y = Heading(p, area, y, QStringLiteral("Pain and symptoms by cycle phase (days, %1 cycles)").arg(all.size()), scale);
+    y = Heading(p, area, y, QStringLiteral("Pain and symptoms by cycle phase (days, %1 cycles)").arg(all.size()),
+                scale);
     const std::vector<PhaseCount> counts = CountByPhase(all, names);
     const double col = (area.width() - 170) / 3;
     p.setFont(Font(8, scale, true));
     p.setPen(kInk);
     const QString heads[3] = {QStringLiteral("Menstruation"), QStringLiteral("Before ovulation"),
                               QStringLiteral("After ovulation")};
-    for (int k = 0; k < 3; ++k)
-        p.drawText(QRectF(area.left() + 170 + k * col, y, col, 12), Qt::AlignRight, heads[k]);
+    for (int k = 0; k < 3; ++k) p.drawText(QRectF(area.left() + 170 + k * col, y, col, 12), Qt::AlignRight, heads[k]);
     y += 15;
     p.setFont(Font(8, scale));
     if (counts.empty()) {

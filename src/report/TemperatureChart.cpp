@@ -32,8 +32,10 @@ int DayOfCycle(const CycleSigns& c, DayNumber day) { return day - c.span.start +
 
 QFont Scaled(const QFont& f, double factor) {
     QFont s = f;
-    if (f.pointSizeF() > 0) s.setPointSizeF(f.pointSizeF() * factor);
-    else s.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * factor))));
+    if (f.pointSizeF() > 0)
+        s.setPointSizeF(f.pointSizeF() * factor);
+    else
+        s.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * factor))));
     return s;
 }
 
@@ -66,16 +68,18 @@ QStringList ReadingLines(const CycleSigns& c) {
                       : QStringLiteral("No shift seen"));
     }
     if (r.peak) {
-        lines << (r.peak->confirmed ? QStringLiteral("Mucus peak on %1 (%2), confirmed on %3")
-                                          .arg(ShortDayMonth(r.peak->day), QString::fromUtf8(kMucusLabel[r.peak->quality]),
-                                               ShortDayMonth(*r.peak->confirmed))
-                                    : QStringLiteral("Mucus peak on %1 (%2), not yet confirmed")
-                                          .arg(ShortDayMonth(r.peak->day), QString::fromUtf8(kMucusLabel[r.peak->quality])));
+        lines << (r.peak->confirmed
+                      ? QStringLiteral("Mucus peak on %1 (%2), confirmed on %3")
+                            .arg(ShortDayMonth(r.peak->day), QString::fromUtf8(kMucusLabel[r.peak->quality]),
+                                 ShortDayMonth(*r.peak->confirmed))
+                      : QStringLiteral("Mucus peak on %1 (%2), not yet confirmed")
+                            .arg(ShortDayMonth(r.peak->day), QString::fromUtf8(kMucusLabel[r.peak->quality])));
     } else {
         lines << QStringLiteral("No mucus peak seen");
     }
     if (r.infertileFrom)
-        lines << QStringLiteral("Infertile from the evening of %1 (the later of both)").arg(WeekdayDay(*r.infertileFrom));
+        lines
+            << QStringLiteral("Infertile from the evening of %1 (the later of both)").arg(WeekdayDay(*r.infertileFrom));
     else if (r.status == ReadingStatus::WaitingForMucus)
         lines << QStringLiteral("Waiting for the mucus peak to be confirmed");
     return lines;
@@ -150,8 +154,9 @@ TemperatureLayout LayoutTemperatureChart(const QPainter& painter, const QRectF& 
         if (l.high - l.low < 80) l.low -= 10;
     }
     l.rowHeight = fm.height() * 1.15;
-    const double left = area.left() + std::max(fm.horizontalAdvance(QStringLiteral("Mucus")),
-                                                fm.horizontalAdvance(QStringLiteral("36.50"))) + 10;
+    const double left =
+        area.left() +
+        std::max(fm.horizontalAdvance(QStringLiteral("Mucus")), fm.horizontalAdvance(QStringLiteral("36.50"))) + 10;
     const double right = area.right() - 4;
     const int rows = 7;  // mucus, peak, bleeding, intercourse, cycle day, date, month
     const double bottom = area.bottom() - rows * l.rowHeight - 4;
@@ -196,7 +201,8 @@ void DrawTemperatureChart(QPainter& p, const QRectF& area, const CycleSigns& c) 
         if ((t - l.low) % step != 0) continue;
         p.setPen(kText);
         p.drawText(QRectF(area.left(), l.y(t) - fm.height() / 2, plot.left() - area.left() - 5, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1.%2").arg(t / 100).arg(t % 100, 2, 10, QLatin1Char('0')));
+                   Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("%1.%2").arg(t / 100).arg(t % 100, 2, 10, QLatin1Char('0')));
     }
     p.setFont(base);
     for (int k = 1; k <= c.length + 1; ++k) {
@@ -209,8 +215,8 @@ void DrawTemperatureChart(QPainter& p, const QRectF& area, const CycleSigns& c) 
     p.drawRect(plot);
     p.setFont(small);
     p.setPen(kMuted);
-    p.drawText(QRectF(area.left(), area.top(), plot.left() - area.left() - 5, fm.height()), Qt::AlignRight | Qt::AlignTop,
-               QStringLiteral("\u00b0C"));
+    p.drawText(QRectF(area.left(), area.top(), plot.left() - area.left() - 5, fm.height()),
+               Qt::AlignRight | Qt::AlignTop, QStringLiteral("\u00b0C"));
     p.setFont(base);
 
     // The cover line from the first low value on, labelled at its right end.
@@ -241,8 +247,10 @@ void DrawTemperatureChart(QPainter& p, const QRectF& area, const CycleSigns& c) 
     for (const ReadingDay& d : c.days) {
         if (!d.tempCentiC || d.disturbed || d.paused) continue;
         const QPointF pt(l.x(DayOfCycle(c, d.day)), l.y(*d.tempCentiC));
-        if (started) curve.lineTo(pt);
-        else curve.moveTo(pt);
+        if (started)
+            curve.lineTo(pt);
+        else
+            curve.moveTo(pt);
         started = true;
     }
     p.setPen(QPen(kCurve, unit * 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -293,7 +301,7 @@ void DrawTemperatureChart(QPainter& p, const QRectF& area, const CycleSigns& c) 
 
     // The rows under the curve, with their names in the left margin.
     const QString names[] = {QStringLiteral("Mucus"), QStringLiteral("Peak"), QStringLiteral("Period"),
-                             QStringLiteral("Sex"), QStringLiteral("Day"), QStringLiteral("Date")};
+                             QStringLiteral("Sex"),   QStringLiteral("Day"),  QStringLiteral("Date")};
     p.setFont(small);
     for (int row = 0; row < 6; ++row) {
         p.setPen(kMuted);
@@ -346,7 +354,8 @@ void DrawTemperatureChart(QPainter& p, const QRectF& area, const CycleSigns& c) 
     }
     p.setFont(small);
     p.setPen(kHeart);
-    for (DayNumber d : c.intercourse) p.drawText(rowRect(3, DayOfCycle(c, d)), Qt::AlignCenter, QStringLiteral("\u2665"));
+    for (DayNumber d : c.intercourse)
+        p.drawText(rowRect(3, DayOfCycle(c, d)), Qt::AlignCenter, QStringLiteral("\u2665"));
 
     // Cycle days and dates: every day when they fit, else every other one.
     const double twoDigits = QFontMetricsF(small).horizontalAdvance(QStringLiteral("00"));
@@ -369,7 +378,8 @@ void DrawTemperatureChart(QPainter& p, const QRectF& area, const CycleSigns& c) 
         const Date date = DayNumberToDate(c.dayOf(k));
         if (k != 1 && date.day != 1) continue;
         const QString m = ShortDayMonth(c.dayOf(k)).section(QLatin1Char(' '), 1);
-        p.drawText(QRectF(l.x(k) - l.column / 2, textTop - 1, l.column * 6, fm.height()), Qt::AlignLeft | Qt::AlignTop, m);
+        p.drawText(QRectF(l.x(k) - l.column / 2, textTop - 1, l.column * 6, fm.height()), Qt::AlignLeft | Qt::AlignTop,
+                   m);
     }
     p.restore();
 }

@@ -13,11 +13,11 @@ class QPainter;
 namespace velmora::report {
 
 struct TemperatureLayout {
-    QRectF plot;           // the curve's area
-    double column = 0;     // width of one cycle day
+    QRectF plot;                  // the curve's area
+    double column = 0;            // width of one cycle day
     int low = 3600, high = 3700;  // hundredths of °C at the bottom and top of the plot
-    double rowHeight = 0;  // of each row under the plot
-    double rowsTop = 0;    // top of the first row (mucus)
+    double rowHeight = 0;         // of each row under the plot
+    double rowsTop = 0;           // top of the first row (mucus)
     double x(int cycleDay) const { return plot.left() + (cycleDay - 0.5) * column; }
     double y(int centiC) const { return plot.bottom() - plot.height() * (centiC - low) / (high - low); }
 };

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "report/ReportText.h"
 #include "report/ReportStyle.h"
+#include "report/ReportText.h"
 #include "report/TemperatureChart.h"
 
 namespace velmora::report {
@@ -46,9 +46,10 @@ void PaintTemperaturePage(QPainter& p, const std::vector<CycleSigns>& cycles, do
         p.setFont(font(10, true));
         p.setPen(kInk);
         const QString last = LongDay(c.span.start + c.length - 1);
-        const QString title = QStringLiteral("Cycle from %1 to %2 (%3)")
-                                  .arg(LongDay(c.span.start), c.span.next ? last : QStringLiteral("today"),
-                                       c.span.next ? QStringLiteral("%1 days").arg(c.length) : QStringLiteral("current"));
+        const QString title =
+            QStringLiteral("Cycle from %1 to %2 (%3)")
+                .arg(LongDay(c.span.start), c.span.next ? last : QStringLiteral("today"),
+                     c.span.next ? QStringLiteral("%1 days").arg(c.length) : QStringLiteral("current"));
         p.drawText(QPointF(kMargin, top + QFontMetricsF(p.font(), p.device()).ascent()), title);
         top += QFontMetricsF(p.font(), p.device()).height() + 3;
         p.setFont(font(8.5));
@@ -62,7 +63,8 @@ void PaintTemperaturePage(QPainter& p, const std::vector<CycleSigns>& cycles, do
         }
         top += 4;
         p.setFont(font(7.5));
-        DrawTemperatureChart(p, QRectF(kMargin, top, width, y + block * static_cast<double>(i - first + 1) - top - 14), c);
+        DrawTemperatureChart(p, QRectF(kMargin, top, width, y + block * static_cast<double>(i - first + 1) - top - 14),
+                             c);
     }
     p.setFont(font(7.5));
     DrawTemperatureLegend(p, QPointF(kMargin, bottom - 4));

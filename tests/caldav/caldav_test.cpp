@@ -14,7 +14,8 @@ TEST(CollectionUrl, HttpsAnywherePlainHttpOnlyToThisComputer) {
         const char* url;    // empty: refused
         const char* error;  // with a refusal
     } cases[] = {
-        {"https://cloud.example.org/remote.php/dav/calendars/a/c", "https://cloud.example.org/remote.php/dav/calendars/a/c/", ""},
+        {"https://cloud.example.org/remote.php/dav/calendars/a/c",
+         "https://cloud.example.org/remote.php/dav/calendars/a/c/", ""},
         {" https://dav.example/c/ ", "https://dav.example/c/", ""},
         {"http://127.0.0.1:5232/alice/cal/", "http://127.0.0.1:5232/alice/cal/", ""},
         {"http://127.0.0.2/x/", "http://127.0.0.2/x/", ""},

@@ -96,8 +96,8 @@ TEST(BackupRetention, KeepsEveryBackupOfTheLastDaysAndTheNewestOfEachOlderWeek) 
     };
     std::vector<std::string> removed = BackupsToRemove(ids, {2, 2});
     std::sort(removed.begin(), removed.end());
-    EXPECT_EQ(removed, (std::vector<std::string>{"20261120-100000", "20261201-090000", "20261207-100000",
-                                                 "20261210-100000"}));
+    EXPECT_EQ(removed,
+              (std::vector<std::string>{"20261120-100000", "20261201-090000", "20261207-100000", "20261210-100000"}));
     EXPECT_EQ(BackupsToRemove(ids, {30, 0}), std::vector<std::string>{});
 
     TempDir dir;
@@ -142,8 +142,8 @@ TEST_F(Backups, HoldAPrivateCheckedCopyOfEveryDataFileButTheStorageSideFiles) {
     std::vector<BackupInfo> list = ListBackups(dir.path());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].id, made.id);
-    EXPECT_EQ(list[0].manifest.totalSize(),
-              static_cast<std::int64_t>(fs::file_size(dir / "diarym.db") + fs::file_size(dir / "Calendar.ini") + 70000));
+    EXPECT_EQ(list[0].manifest.totalSize(), static_cast<std::int64_t>(fs::file_size(dir / "diarym.db") +
+                                                                      fs::file_size(dir / "Calendar.ini") + 70000));
     EXPECT_TRUE(HasBackupOn(dir.path(), kMorning.date));
     EXPECT_FALSE(HasBackupOn(dir.path(), Date{2026, 12, 14}));
 }
@@ -236,7 +236,8 @@ TEST_F(Backups, TheFirstChangeOfEachDayIsPrecededByABackupOfTheDayBefore) {
     DateTime now = kMorning;
     std::vector<std::string> reports;
     Storage s(dir.path());
-    InstallDailyBackup(s.folder(), [&] { return now; }, [&](const std::string& why) { reports.push_back(why); });
+    InstallDailyBackup(
+        s.folder(), [&] { return now; }, [&](const std::string& why) { reports.push_back(why); });
     const std::string before = dir.read("diarym.db");
 
     ASSERT_TRUE(WriteDiary(s, "first change"));
@@ -264,7 +265,8 @@ TEST_F(Backups, AFailedDailyBackupIsReportedOnceAndTheChangeStillGoesIn) {
     dir.write(kBackupsFolder, "a file where the backups folder belongs");
     std::vector<std::string> reports;
     Storage s(dir.path());
-    InstallDailyBackup(s.folder(), [] { return kMorning; }, [&](const std::string& why) { reports.push_back(why); });
+    InstallDailyBackup(
+        s.folder(), [] { return kMorning; }, [&](const std::string& why) { reports.push_back(why); });
     ASSERT_TRUE(WriteDiary(s, "typed text"));
     ASSERT_TRUE(WriteDiary(s, "typed again"));
     EXPECT_EQ(Diary(s), "typed again");

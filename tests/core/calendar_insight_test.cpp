@@ -11,10 +11,10 @@
 #include "core/calendar/CycleInsight.h"
 #include "core/calendar/CyclePlausibility.h"
 #include "core/calendar/MonthInsight.h"
+#include "core/events/Recurrence.h"
 #include "core/export/CalendarIcs.h"
 #include "core/export/CycleCsv.h"
 #include "core/settings/IniFile.h"
-#include "core/events/Recurrence.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -51,11 +51,9 @@ TEST(CurrentCycle, DayAndLatenessAtTheEdges) {
         DayNumber today;
         int day, late;
     } cases[] = {
-        {D(2026, 5, 25), 1, 0},   // the first day itself
-        {D(2026, 6, 20), 27, 0},
-        {D(2026, 6, 22), 29, 0},  // the forecast's day: not late yet
-        {D(2026, 6, 23), 30, 1},
-        {D(2026, 6, 28), 35, 6},
+        {D(2026, 5, 25), 1, 0},                            // the first day itself
+        {D(2026, 6, 20), 27, 0}, {D(2026, 6, 22), 29, 0},  // the forecast's day: not late yet
+        {D(2026, 6, 23), 30, 1}, {D(2026, 6, 28), 35, 6},
     };
     for (const Case& c : cases) {
         const CurrentCycle cur = ComputeCurrentCycle(marks, h.stats, {}, c.today);
@@ -89,8 +87,8 @@ TEST(Pauses, CyclesOverlappingAPauseOnEitherSideAreLeftOut) {
     };
     const Case cases[] = {
         {"inside the long cycle", P(D(2026, 3, 10), D(2026, 3, 20)), 28, 1},  // (28+28+30)/3
-        {"over its start", P(D(2026, 2, 20), D(2026, 2, 26)), 29, 2},          // and the 29 Jan cycle: (28+30)/2
-        {"over its end", P(D(2026, 4, 6), D(2026, 4, 7)), 28, 2},              // and the 7 Apr cycle
+        {"over its start", P(D(2026, 2, 20), D(2026, 2, 26)), 29, 2},         // and the 29 Jan cycle: (28+30)/2
+        {"over its end", P(D(2026, 4, 6), D(2026, 4, 7)), 28, 2},             // and the 7 Apr cycle
         {"on the day before a start", P(D(2026, 4, 6), D(2026, 4, 6)), 28, 1},
         {"open from before the last start", P(D(2026, 5, 1), std::nullopt), 32, 1},
         {"after every cycle", P(D(2026, 6, 1), D(2026, 6, 30)), 31, 0},
@@ -126,8 +124,10 @@ TEST(Pauses, HoldTheForecastWhileOpenAndUntilTheNextFirstDay) {
     EXPECT_FALSE(c.nextStart);
     EXPECT_EQ(c.lateDays, 0);
     // Ended, but no first day since: still no forecast; a pause long before: forecast.
-    EXPECT_FALSE(ComputeCurrentCycle(marks, st, PauseList({P(D(2026, 6, 1), D(2026, 6, 10))}), D(2026, 6, 28)).nextStart);
-    EXPECT_TRUE(ComputeCurrentCycle(marks, st, PauseList({P(D(2025, 6, 1), D(2025, 6, 10))}), D(2026, 6, 28)).nextStart);
+    EXPECT_FALSE(
+        ComputeCurrentCycle(marks, st, PauseList({P(D(2026, 6, 1), D(2026, 6, 10))}), D(2026, 6, 28)).nextStart);
+    EXPECT_TRUE(
+        ComputeCurrentCycle(marks, st, PauseList({P(D(2025, 6, 1), D(2025, 6, 10))}), D(2026, 6, 28)).nextStart);
 
     // The month grid: no forecast flags while held, none on paused days otherwise.
     MonthMarks month;
@@ -211,8 +211,8 @@ TEST(Pauses, SettingsFileRoundTripKeepsOtherLines) {
 
 TEST(CycleHistory, SpreadAgainstAHandWorkedTable) {
     // Lengths 26, 28, 30, 32: mean 29, squares 9+1+1+9 = 20, 20/3 = 6.667, root 2.582.
-    const std::vector<MarkPoint> marks = Cycles({D(2026, 1, 1), D(2026, 1, 27), D(2026, 2, 24), D(2026, 3, 26),
-                                                 D(2026, 4, 27)});
+    const std::vector<MarkPoint> marks =
+        Cycles({D(2026, 1, 1), D(2026, 1, 27), D(2026, 2, 24), D(2026, 3, 26), D(2026, 4, 27)});
     const CycleHistory h = ComputeCycleHistory(marks, 12, {});
     ASSERT_EQ(h.cycles.size(), 4u);
     EXPECT_EQ(h.cycles.front(), (CountedCycle{D(2026, 1, 1), 26, 5}));
@@ -293,7 +293,8 @@ TEST(CalendarIcs, RecurrenceSeriesForEachFrequency) {
         {Event({2026, 3, 3}, "fortnightly"), {{D(2026, 3, 3), ""}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RecurrenceSeries(c.rec), c.series) << c.rec.frequency << " " << FormatIsoDate(DayNumberToDate(c.rec.firstDay));
+        EXPECT_EQ(RecurrenceSeries(c.rec), c.series)
+            << c.rec.frequency << " " << FormatIsoDate(DayNumberToDate(c.rec.firstDay));
 }
 
 // What another calendar computes from the feed is the program's own calendar: libical's
@@ -301,9 +302,8 @@ TEST(CalendarIcs, RecurrenceSeriesForEachFrequency) {
 // dates of the program's recurrence, for every frequency, the month ends and limits.
 TEST(CalendarIcs, AnotherCalendarExpandsTheFeedToTheProgramsOwnDates) {
     const DayNumber from = D(2024, 1, 1), to = D(2031, 12, 31);
-    const Date starts[] = {{2024, 1, 28}, {2024, 1, 29}, {2024, 1, 30}, {2024, 1, 31}, {2024, 2, 29},
-                           {2024, 3, 30}, {2024, 3, 31}, {2024, 5, 31}, {2024, 8, 31}, {2025, 1, 29},
-                           {2025, 10, 31}, {2025, 12, 31}};
+    const Date starts[] = {{2024, 1, 28}, {2024, 1, 29}, {2024, 1, 30}, {2024, 1, 31}, {2024, 2, 29},  {2024, 3, 30},
+                           {2024, 3, 31}, {2024, 5, 31}, {2024, 8, 31}, {2025, 1, 29}, {2025, 10, 31}, {2025, 12, 31}};
     for (const char* frequency : {"Once only", "Daily", "Weekly", "Bi-Weekly", "Monthly", "Bi-Monthly", "Yearly"}) {
         for (const Date& start : starts) {
             for (const int count : {-1, 0, 4, 13}) {
@@ -363,19 +363,21 @@ TEST(CalendarIcs, EventsMenstruationsAndForecastInFoldedText) {
     }
     std::string unfolded = ics;
     for (std::size_t p; (p = unfolded.find("\r\n ")) != std::string::npos;) unfolded.erase(p, 3);
-    for (const char* line : {"UID:event-7@velmora\r\n", "DTSTART:20260106T090500\r\n", "RRULE:FREQ=WEEKLY;BYDAY=TU\r\n",
-                             "TRIGGER:-PT1H\r\n", "DTSTAMP:20260620T080000Z\r\n", "SUMMARY:Caf\u00e9\\, rent\\; a long",
-                             "UID:menstruation-20260525@velmora\r\nDTSTAMP:20260620T080000Z\r\nSUMMARY:Menstruation\r\n"
-                             "DTSTART;VALUE=DATE:20260525\r\nDTEND;VALUE=DATE:20260530\r\n",
-                             "UID:forecast-1-menstruation@velmora\r\nDTSTAMP:20260620T080000Z\r\n"
-                             "SUMMARY:Expected menstruation\r\nDTSTART;VALUE=DATE:20260622\r\nDTEND;VALUE=DATE:20260627\r\n",
-                             "UID:forecast-3-ovulation@velmora"}) {
+    for (const char* line :
+         {"UID:event-7@velmora\r\n", "DTSTART:20260106T090500\r\n", "RRULE:FREQ=WEEKLY;BYDAY=TU\r\n",
+          "TRIGGER:-PT1H\r\n", "DTSTAMP:20260620T080000Z\r\n", "SUMMARY:Caf\u00e9\\, rent\\; a long",
+          "UID:menstruation-20260525@velmora\r\nDTSTAMP:20260620T080000Z\r\nSUMMARY:Menstruation\r\n"
+          "DTSTART;VALUE=DATE:20260525\r\nDTEND;VALUE=DATE:20260530\r\n",
+          "UID:forecast-1-menstruation@velmora\r\nDTSTAMP:20260620T080000Z\r\n"
+          "SUMMARY:Expected menstruation\r\nDTSTART;VALUE=DATE:20260622\r\nDTEND;VALUE=DATE:20260627\r\n",
+          "UID:forecast-3-ovulation@velmora"}) {
         EXPECT_NE(unfolded.find(line), std::string::npos) << line;
     }
 }
 
 TEST(CycleCsv, RowsAndQuoting) {
-    const std::vector<MarkedDay> days = {{Date{2026, 1, 5}, kFirstDay, ""}, {Date{2026, 1, 7}, kNoMark, "22:00, \"late\""}};
+    const std::vector<MarkedDay> days = {{Date{2026, 1, 5}, kFirstDay, ""},
+                                         {Date{2026, 1, 7}, kNoMark, "22:00, \"late\""}};
     const std::vector<CountedCycle> cycles = {{D(2026, 1, 5), 28, 5}, {D(2026, 2, 2), 30, 0}};
     // A marked day with signs, a day with signs only (between the marked ones), a day with a mark only.
     DaySigns first;

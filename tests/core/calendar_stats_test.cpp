@@ -77,9 +77,17 @@ TEST_F(StatsTest, DurationsRoundHalfToEven) {
 
 TEST_F(StatsTest, OnlyTheMostRecentCyclesCount) {
     // Five first days, each with a last day; with N = 2 two cycles and three durations count.
-    mark({{{2026, 1, 1}, 1},  {{2026, 1, 10}, 3}, {{2026, 2, 10}, 1}, {{2026, 2, 12}, 3},
-          {{2026, 3, 10}, 1}, {{2026, 3, 13}, 3}, {{2026, 4, 10}, 1}, {{2026, 4, 13}, 3},
-          {{2026, 5, 10}, 1}, {{2026, 5, 13}, 3}, {{2025, 12, 1}, 3}});
+    mark({{{2026, 1, 1}, 1},
+          {{2026, 1, 10}, 3},
+          {{2026, 2, 10}, 1},
+          {{2026, 2, 12}, 3},
+          {{2026, 3, 10}, 1},
+          {{2026, 3, 13}, 3},
+          {{2026, 4, 10}, 1},
+          {{2026, 4, 13}, 3},
+          {{2026, 5, 10}, 1},
+          {{2026, 5, 13}, 3},
+          {{2025, 12, 1}, 3}});
     CycleStats s = stats(2);
     EXPECT_EQ(s.average, 30);  // 31 and 30 days
     EXPECT_EQ(s.longest, 31);
@@ -176,7 +184,11 @@ TEST(SpokenDay, DateThenWhatTheCellShows) {
     } cases[] = {
         {{2026, 3, 3}, first, false, false, all, "Tuesday 3 March 2026, first day of menstruation, fertile"},
         {{2026, 3, 3}, first, true, true, none, "Tuesday 3 March 2026, today, pause"},
-        {{2024, 2, 29}, forecast, false, false, all,
+        {{2024, 2, 29},
+         forecast,
+         false,
+         false,
+         all,
          "Thursday 29 February 2024, expected menstruation, fertile, probable ovulation, intercourse"},
         {{2026, 11, 1}, DayMarks{}, false, false, all, "Sunday 1 November 2026"},
     };

@@ -20,8 +20,10 @@ using velmora::test::CliRun;
 TEST(Cli, MarksStatsAndMonth) {
     velmora::test::TempDir dir;
     EXPECT_EQ(Cli(dir, {"mark", "2026-11-03", "first"}).out, "{\"day\":\"2026-11-03\",\"kind\":1,\"record\":1}\n");
-    EXPECT_EQ(Cli(dir, {"toggle", "2026-12-01", "first"}).out, "{\"day\":\"2026-12-01\",\"intercourse\":\"\",\"kind\":1,\"record\":2}\n");
-    EXPECT_EQ(Cli(dir, {"intercourse", "2026-12-02", "23:00"}).out, "{\"day\":\"2026-12-02\",\"intercourse\":\"23:00\",\"record\":3}\n");
+    EXPECT_EQ(Cli(dir, {"toggle", "2026-12-01", "first"}).out,
+              "{\"day\":\"2026-12-01\",\"intercourse\":\"\",\"kind\":1,\"record\":2}\n");
+    EXPECT_EQ(Cli(dir, {"intercourse", "2026-12-02", "23:00"}).out,
+              "{\"day\":\"2026-12-02\",\"intercourse\":\"23:00\",\"record\":3}\n");
     // The record holds 30 characters: a longer text is refused as a usage error, never cut.
     const CliRun tooLong = Cli(dir, {"intercourse", "2026-12-03", std::string(31, 'x')});
     EXPECT_EQ(tooLong.code, 2) << tooLong.out;
@@ -43,7 +45,8 @@ TEST(Cli, MarksStatsAndMonth) {
 TEST(Cli, TextsPasswordAndErrors) {
     velmora::test::TempDir dir;
     EXPECT_EQ(Cli(dir, {"write-day", "2026-12-12", "diary", "Caf\u00e9 at noon"}).out, "{\"ok\":true}\n");
-    EXPECT_EQ(Cli(dir, {"day", "2026-12-12"}).out, "{\"diary\":\"Caf\u00e9 at noon\",\"image_comment\":\"\",\"plan\":\"\"}\n");
+    EXPECT_EQ(Cli(dir, {"day", "2026-12-12"}).out,
+              "{\"diary\":\"Caf\u00e9 at noon\",\"image_comment\":\"\",\"plan\":\"\"}\n");
     EXPECT_EQ(Cli(dir, {"diary-days"}).out, "[\"2026-12-12\"]\n");
 
     CliRun cyr = Cli(dir, {"write-day", "2026-12-12", "plan", "\u041f\u0440\u0438\u0432\u0435\u0442"});
@@ -92,9 +95,8 @@ TEST(Cli, FullDiskFailsTheSaveAndKeepsTheOldText) {
     if (RunScript("unshare -rm true && echo yes").find("yes") == std::string::npos)
         GTEST_SKIP() << "no user and mount namespaces here (unshare -rm fails), so no tmpfs can be mounted";
     const std::string oldText(1000, 'a');
-    const std::string script = "mkdir -p " + d + " && unshare -rm sh -c '" +
-                               "mount -t tmpfs -o size=128k tmpfs " + d + " || exit 0; " + cli +
-                               " write-day 2026-01-05 diary " + oldText + " >/dev/null; " + cli +
+    const std::string script = "mkdir -p " + d + " && unshare -rm sh -c '" + "mount -t tmpfs -o size=128k tmpfs " + d +
+                               " || exit 0; " + cli + " write-day 2026-01-05 diary " + oldText + " >/dev/null; " + cli +
                                " write-day 2026-01-06 diary neighbour >/dev/null; " + "dd if=/dev/zero of=" + d +
                                "/filler bs=4096 2>/dev/null; " + cli + " write-day 2026-01-05 diary " +
                                std::string(4000, 'c') + "; echo \"exit=$?\"; " + cli + " day 2026-01-05'";
@@ -115,7 +117,8 @@ TEST(Cli, PasswordFromFileOrStandardInput) {
 
     dir.write("pw.txt", "first pw\r\nignored second line\n");
     // A password file is the user's alone (one others can read is refused).
-    std::filesystem::permissions(dir / "pw.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(dir / "pw.txt",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(Cli(dir, {"--password-file", (dir / "pw.txt").string(), "day", "2026-12-12"}).out, text);
     EXPECT_EQ(Cli(dir, {"--password-file", "-", "day", "2026-12-12"}, "first pw\n").out, text);
     EXPECT_EQ(Cli(dir, {"--password-file", "-", "day", "2026-12-12"}, "first p\n").code, 1);
@@ -129,8 +132,7 @@ TEST(Cli, PasswordFromFileOrStandardInput) {
     EXPECT_EQ(Cli(dir, {"--password-file", "-", "set-password", "--new-password-file", "-"}, "first pw\nsecond\n").out,
               "{\"ok\":true}\n");
     EXPECT_EQ(Cli(dir, {"--password-file", "-", "day", "2026-12-12"}, "second\n").out, text);
-    EXPECT_EQ(Cli(dir, {"--password-file", "-", "set-password", "--new-password-file", "-"}, "wrong\nthird\n").code,
-              1);
+    EXPECT_EQ(Cli(dir, {"--password-file", "-", "set-password", "--new-password-file", "-"}, "wrong\nthird\n").code, 1);
     EXPECT_EQ(Cli(dir, {"set-password", "second"}).code, 2);  // OLD without NEW
 }
 

@@ -75,7 +75,8 @@ TEST(CliTrust, ExportOntoADataFileFailsAndTheDiaryStays) {
         EXPECT_EQ(r.code, 1) << target;
         EXPECT_NE(r.out.find("is a file of the data folder"), std::string::npos) << r.out;
     }
-    EXPECT_EQ(Cli(dir, {"day", "2026-01-05"}).out, "{\"diary\":\"years of notes\",\"image_comment\":\"\",\"plan\":\"\"}\n");
+    EXPECT_EQ(Cli(dir, {"day", "2026-01-05"}).out,
+              "{\"diary\":\"years of notes\",\"image_comment\":\"\",\"plan\":\"\"}\n");
     EXPECT_EQ(Cli(dir, {"check"}).code, 0);
     EXPECT_EQ(Cli(dir, {"export-notebook", "1", (dir / "notem.db").string()}).code, 1);
     EXPECT_EQ(Cli(dir, {"export-csv", (dir / "diaryr.db").string()}).code, 1);
@@ -87,8 +88,8 @@ TEST(CliTrust, AFolderInThePlaceOfARecordFileIsAnErrorNamingIt) {
     std::filesystem::remove(dir / "notem.db");
     std::filesystem::create_directory(dir / "notem.db");
     std::filesystem::create_directory(dir / "diaryr.db");
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"notebooks"}, {"note", "1", "A"}, {"stats"}, {"month", "2026-01"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"notebooks"}, {"note", "1", "A"}, {"stats"}, {"month", "2026-01"}}) {
         const CliRun r = Cli(dir, args);
         EXPECT_EQ(r.code, 1) << args[0] << ": " << r.out;
         EXPECT_NE(r.out.find(".db: Is a directory"), std::string::npos) << args[0] << ": " << r.out;
@@ -135,8 +136,10 @@ std::string OnReadOnlyMount(const TempDir& dir, const std::string& options, cons
     const std::string cli = ShellQuote(VELMORA_CLI_PATH) + options + " --data-dir " + ro;
     const std::string run = "mount --bind -o ro " + ShellQuote(dir.path().string()) + " " + ro +
                             " 2>/dev/null || { mount --bind " + ShellQuote(dir.path().string()) + " " + ro +
-                            " && mount -o remount,bind,ro " + ro + "; } || exit 0; "
-                            "for c in " + commands + "; do echo \"<$c>\"; " + cli + " $c 2>&1; echo \"exit=$?\"; done";
+                            " && mount -o remount,bind,ro " + ro +
+                            "; } || exit 0; "
+                            "for c in " +
+                            commands + "; do echo \"<$c>\"; " + cli + " $c 2>&1; echo \"exit=$?\"; done";
     const std::string out = RunScript("unshare -rm sh -c " + ShellQuote(run));
     return out.find("<") == std::string::npos ? std::string() : out;
 }
@@ -156,13 +159,16 @@ TEST(CliTrust, ReadOnlyMountReadsEverythingAndRefusesWrites) {
     const std::string out = OnReadOnlyMount(dir, " --password pw",
                                             "'day 2026-01-05' notebooks diary-days 'month 2026-01' stats check "
                                             "'write-day 2026-01-05 diary lost' 'mark 2026-01-09 first' 'caption 2 x'");
-    if (out.empty()) GTEST_SKIP() << "a read-only bind mount cannot be made here (needs user and mount namespaces: unshare -rm, mount)";
+    if (out.empty())
+        GTEST_SKIP()
+            << "a read-only bind mount cannot be made here (needs user and mount namespaces: unshare -rm, mount)";
     auto answer = [&](const std::string& command) { return AnswerTo(out, command); };
     EXPECT_NE(answer("day 2026-01-05").find("\"diary\":\"stored text\""), std::string::npos) << out;
     EXPECT_NE(answer("notebooks").find("[\"Phone\",\"Garden\","), std::string::npos) << out;
     EXPECT_NE(answer("diary-days").find("[\"2026-01-05\"]"), std::string::npos) << out;
-    EXPECT_NE(answer("month 2026-01").find("{\"day\":2,\"fertile\":false,\"future\":false,\"intercourse\":\"\",\"kind\":1"),
-              std::string::npos)
+    EXPECT_NE(
+        answer("month 2026-01").find("{\"day\":2,\"fertile\":false,\"future\":false,\"intercourse\":\"\",\"kind\":1"),
+        std::string::npos)
         << out;
     EXPECT_NE(answer("stats").find("\"last_start\":\"2026-01-02\""), std::string::npos) << out;
     EXPECT_NE(answer("check").find("{\"ok\":true,\"problems\":[]}"), std::string::npos) << out;
@@ -187,18 +193,22 @@ TEST(CliTrust, AnUnfinishedChangeOnAReadOnlyMountIsSaidNotShownHalfDone) {
         velmora::WriteDayText(s, {2026, 1, 5}, "Diary", std::string(900, 'x'));
     }
     const std::string out = OnReadOnlyMount(dir, "", "'day 2026-01-05' stats diary-days check");
-    if (out.empty()) GTEST_SKIP() << "a read-only bind mount cannot be made here (needs user and mount namespaces: unshare -rm, mount)";
+    if (out.empty())
+        GTEST_SKIP()
+            << "a read-only bind mount cannot be made here (needs user and mount namespaces: unshare -rm, mount)";
     for (const char* c : {"day 2026-01-05", "stats", "diary-days", "check"}) {
         const std::string a = AnswerTo(out, c);
         EXPECT_NE(a.find("exit=1"), std::string::npos) << c << "\n" << out;
         EXPECT_NE(a.find("an unfinished change of a program that stopped, which cannot be undone while the folder is "
                          "read-only"),
                   std::string::npos)
-            << c << "\n" << out;
+            << c << "\n"
+            << out;
         EXPECT_EQ(a.find("xxx"), std::string::npos) << c;
     }
     // Where it may be written, the next command undoes the change.
-    EXPECT_EQ(Cli(dir, {"day", "2026-01-05"}).out, "{\"diary\":\"stored text\",\"image_comment\":\"\",\"plan\":\"\"}\n");
+    EXPECT_EQ(Cli(dir, {"day", "2026-01-05"}).out,
+              "{\"diary\":\"stored text\",\"image_comment\":\"\",\"plan\":\"\"}\n");
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST(Scramble, KeyDigest) {
 
 TEST(Scramble, DataKeyUnderDefaultKey) {
     const std::string s = ScrambleText("12345678901234", "");
-    EXPECT_EQ(Codes(s), (std::vector<int>{132, 103, 122, 132, 143, 126, 131, 183, 120, 132, 123, 119, 132, 113, 123,
-                                          132, 153, 127, 131, 193, 121}));
+    EXPECT_EQ(Codes(s), (std::vector<int>{132, 103, 122, 132, 143, 126, 131, 183, 120, 132, 123,
+                                          119, 132, 113, 123, 132, 153, 127, 131, 193, 121}));
     EXPECT_EQ(UnscrambleText(s, ""), "12345678901234");
     EXPECT_EQ(UnscrambleText(s, "Quorbantel"), "12345678901234");
     EXPECT_NE(UnscrambleText(s, "abc"), "12345678901234");

@@ -15,7 +15,8 @@ TEST(DiaryCaption, SpreadsTheDateWithFewerBlanksWhenTheFrameIsNarrow) {
     EXPECT_EQ(DiaryFrameCaption(date, kPerByte, 500), full);
     EXPECT_EQ(DiaryFrameCaption(date, kPerByte, 83), full);
     // 82 units leave 24 blanks a side; 40 leave 3 (5 + 3 + 23 + 3 + 5 = 39).
-    EXPECT_EQ(DiaryFrameCaption(date, kPerByte, 82), "Plan " + std::string(24, ' ') + date + std::string(24, ' ') + "Diary");
+    EXPECT_EQ(DiaryFrameCaption(date, kPerByte, 82),
+              "Plan " + std::string(24, ' ') + date + std::string(24, ' ') + "Diary");
     EXPECT_EQ(DiaryFrameCaption(date, kPerByte, 40), "Plan    " + date + "   Diary");
     // Not even one blank: the date alone, never a cut "Dia".
     EXPECT_EQ(DiaryFrameCaption(date, kPerByte, 34), date);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "core/crypto/clsR.h"
 #include "core/diary/TextExport.h"
 #include "core/notebook/NoteStore.h"

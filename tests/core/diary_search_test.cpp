@@ -23,13 +23,14 @@ TEST(FindText, CaseInsensitiveFromAPosition) {
         {"Apple and apple", "APPLE", 1, 1},
         {"Apple and apple", "apple", 2, 11},
         {"Apple and apple", "apple", 12, 0},
-        {"Apple", "apple", 7, 0},                    // past the end
-        {"caf\xC9 \xE0 la", "CAF\xE9 \xC0", 1, 1},   // accented letters of the code page
+        {"Apple", "apple", 7, 0},                   // past the end
+        {"caf\xC9 \xE0 la", "CAF\xE9 \xC0", 1, 1},  // accented letters of the code page
         {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F", 1, 1},
-        {"a\xF7", "a\xD7", 1, 0},                    // the division and multiplication signs are no letters
+        {"a\xF7", "a\xD7", 1, 0},  // the division and multiplication signs are no letters
         {"abc", "", 1, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(FindTextFrom(c.text, c.word, c.from), c.expected) << c.text << " / " << c.word;
+    for (const Case& c : cases)
+        EXPECT_EQ(FindTextFrom(c.text, c.word, c.from), c.expected) << c.text << " / " << c.word;
 }
 
 TEST(FindText, BoxIndexCountsCrLfOnce) {

@@ -8,8 +8,8 @@ namespace {
 TEST(EventChecks, OnlyRealClockTimesAreTimes) {
     for (const char* time : {"0:00", "9:05", "09:05", "23:59", " 7:30 ", "12:00"})
         EXPECT_TRUE(IsClockTime(time)) << '"' << time << '"';
-    for (const char* time : {"25:99", "24:00", "12:60", "9:5", "123:00", ":30", "12:", "1200", "ab:cd", "", "12:3x",
-                             "-1:30", "12 : 30"})
+    for (const char* time :
+         {"25:99", "24:00", "12:60", "9:5", "123:00", ":30", "12:", "1200", "ab:cd", "", "12:3x", "-1:30", "12 : 30"})
         EXPECT_FALSE(IsClockTime(time)) << '"' << time << '"';
 }
 

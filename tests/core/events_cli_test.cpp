@@ -96,7 +96,7 @@ TEST(EventsCli, UsageAndFailures) {
         {{"add-event", "2025-03-01", "x", "--alarm", "7 min"}, 2},
         {{"add-event", "2025-03-01", "x", "--time", "25:00"}, 2},
         {{"add-event", "2025-02-30", "x"}, 2},
-        {{"add-event", "2025-03-01", "   "}, 1},                     // nothing to store
+        {{"add-event", "2025-03-01", "   "}, 1},                                   // nothing to store
         {{"add-event", "2025-03-01", "\u041f\u0440\u0438\u0432\u0435\u0442"}, 1},  // not in the code page
         {{"events", "2025-13"}, 2},
         {{"due", "9.30"}, 2},

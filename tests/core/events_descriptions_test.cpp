@@ -53,7 +53,7 @@ TEST(EventDescriptionsFile, FailuresAreReported) {
 }
 
 TEST(EventDescriptionCompletion, Cases) {
-    const std::vector<std::string> defaults{"Anniversary", "Birthday", "Dinner", "Doctor", "Holiday",
+    const std::vector<std::string> defaults{"Anniversary", "Birthday", "Dinner", "Doctor",   "Holiday",
                                             "Meeting",     "School",   "Supper", "Vacation", "Visit"};
     struct Case {
         const char* name;
@@ -78,7 +78,16 @@ TEST(EventDescriptionCompletion, Cases) {
         {"enter passes", defaults, "Bi", 2, 13, {false, "", 0, 0, false}},
         {"escape passes", defaults, "Bi", 2, 27, {false, "", 0, 0, false}},
         {"control keys pass", defaults, "Bi", 2, 3, {false, "", 0, 0, false}},
-        {"accented letters compare without case", {"\xC9" "clair"}, "", 0, 0xE9, {true, "\xC9" "clair", 1, 5, true}},
+        {"accented letters compare without case",
+         {"\xC9"
+          "clair"},
+         "",
+         0,
+         0xE9,
+         {true,
+          "\xC9"
+          "clair",
+          1, 5, true}},
     };
     for (const Case& c : cases) {
         const AutoCompleteResult r = AutoCompleteDescription(c.list, c.text, c.cursor, c.key);

@@ -154,7 +154,9 @@ TEST(EventRecordText, LeadingSpaceByteOfScrambledTextIsKept) {
     f.putRecords(rec.str());
     ASSERT_TRUE(f.events.BuildMonthEvents(3, 2025));
     ASSERT_EQ(f.events.MonthEvents.upper(), 1);
-    EXPECT_EQ(f.events.MonthEvents[1].text, "\xCB" "clair");
+    EXPECT_EQ(f.events.MonthEvents[1].text,
+              "\xCB"
+              "clair");
 }
 
 TEST(EventRecordText, LongDescriptionIsCutToFiftyAndTrimmed) {
@@ -191,9 +193,9 @@ TEST(EventRecordFont, SizeFloorForShowingKeepsTheStoredSize) {
 
     ASSERT_TRUE(f.events.BuildMonthEvents(3, 2025));
     ASSERT_EQ(f.events.MonthEvents.upper(), 15);
-    EXPECT_EQ(f.events.MonthEvents[1].font->size, 102000);   // first date, below 10
-    EXPECT_EQ(f.events.MonthEvents[2].font->size, 80000);    // repetition, below 6
-    EXPECT_EQ(f.events.MonthEvents[6].font->size, 120000);   // large enough: unchanged
+    EXPECT_EQ(f.events.MonthEvents[1].font->size, 102000);  // first date, below 10
+    EXPECT_EQ(f.events.MonthEvents[2].font->size, 80000);   // repetition, below 6
+    EXPECT_EQ(f.events.MonthEvents[6].font->size, 120000);  // large enough: unchanged
     EXPECT_EQ(f.events.MonthEvents[7].font->size, 120000);
     EXPECT_EQ(f.events.MonthEvents[11].font->size, 102000);  // no special font: still a font object
     EXPECT_EQ(f.events.MonthEvents[11].font->name, "");

@@ -68,8 +68,7 @@ TEST(EventRecurrence, DocumentedCases) {
          Days(2028, 2, {29})},
         {"limited yearly 29 Feb, common year", Rule({2024, 2, 29}, F::Yearly, true, 10), 2, 2025, Days(2025, 2, {28})},
         {"bi-monthly through February", Rule({2023, 12, 31}, F::BiMonthly), 4, 2024, Days(2024, 4, {29})},
-        {"bi-monthly from January, before September", Rule({2023, 1, 31}, F::BiMonthly), 7, 2023,
-         Days(2023, 7, {31})},
+        {"bi-monthly from January, before September", Rule({2023, 1, 31}, F::BiMonthly), 7, 2023, Days(2023, 7, {31})},
         {"bi-monthly from January never meets February", Rule({2023, 1, 31}, F::BiMonthly), 11, 2025,
          Days(2025, 11, {30})},
         {"bi-monthly skips a month", Rule({2023, 1, 31}, F::BiMonthly), 12, 2025, {}},
@@ -81,11 +80,17 @@ TEST(EventRecurrence, DocumentedCases) {
         {"once only in its month", Rule({2025, 3, 5}, F::OnceOnly), 3, 2025, Days(2025, 3, {5})},
         {"once only not later", Rule({2025, 3, 5}, F::OnceOnly), 4, 2025, {}},
         {"first date after the month", Rule({2025, 4, 1}, F::Daily), 3, 2025, {}},
-        {"reminder across the month border", Rule({2025, 5, 2}, F::OnceOnly, false, 0, true, 3), 4, 2025,
+        {"reminder across the month border",
+         Rule({2025, 5, 2}, F::OnceOnly, false, 0, true, 3),
+         4,
+         2025,
          {{{2025, 4, 29}, true}}},
         {"occurrence without its reminder", Rule({2025, 5, 2}, F::OnceOnly, false, 0, true, 3), 5, 2025,
          Days(2025, 5, {2})},
-        {"each occurrence followed by its reminder", Rule({2025, 3, 3}, F::Weekly, false, 0, true, 2), 3, 2025,
+        {"each occurrence followed by its reminder",
+         Rule({2025, 3, 3}, F::Weekly, false, 0, true, 2),
+         3,
+         2025,
          {{{2025, 3, 3}, false},
           {{2025, 3, 1}, true},
           {{2025, 3, 10}, false},
@@ -96,7 +101,8 @@ TEST(EventRecurrence, DocumentedCases) {
           {{2025, 3, 22}, true},
           {{2025, 3, 31}, false},
           {{2025, 3, 29}, true}}},
-        {"reminders of next month's occurrences", Rule({2025, 3, 31}, F::Daily, false, 0, true, 2), 4, 2025, [] {
+        {"reminders of next month's occurrences", Rule({2025, 3, 31}, F::Daily, false, 0, true, 2), 4, 2025,
+         [] {
              // Order: by occurrence date; each occurrence before its own reminder.
              std::vector<Shown> ordered;
              ordered.push_back({{2025, 4, 1}, false});

@@ -25,7 +25,11 @@ TEST(WrapText, Cases) {
         {"a long first word stands alone after an empty line", "abcdefghijkl xy", 5, {"", "abcdefghijkl", "xy"}},
         {"a long later word stands alone", "ab abcdefghijkl xy", 5, {"ab", "abcdefghijkl", "xy"}},
         {"two blanks stay inside a line and go at its end", "ab  cd  ef", 7, {"ab  cd", "ef"}},
-        {"a tab is one blank, other controls only end a word", "a\tb\x01" "c", 3, {"a b", "c"}},
+        {"a tab is one blank, other controls only end a word",
+         "a\tb\x01"
+         "c",
+         3,
+         {"a b", "c"}},
         {"a lone LF leaves no trace", "a\nb", 2, {"ab"}},
         {"a text without CR that fits is kept as it is", "a\tb\nc", 30, {"a\tb\nc"}},
     };
@@ -44,15 +48,36 @@ TEST(WrapText, UsesTheGivenMeasure) {
 
 TEST(HelpTopics, PagesWithTheirTitles) {
     const std::vector<HelpTopic>& topics = HelpTopics();
-    const char* entries[] = {"Introduction", "Menstrual Calendar", "Diary", "Events Reminder",
-                             "Image album", "Statistic and settings", "Notes", "Cycle line and alerts",
-                             "Pauses", "Chart and report", "Exports", "Vault", "Backups and restore",
-                             "Integrity check", "Read-only folder"};
-    const char* titles[] = {"     Introduction.",       "     Menstrual Calendar.",        "      Diary.",
-                            "      Events Reminder.",    "      Image(Photo) Album.",        "      Statistic and settings.",
-                            "      Notes.",              "      Cycle line and alerts.",     "      Pauses.",
-                            "      Chart and report.",   "      Exports.",                   "      Vault.",
-                            "      Backups and restore.", "      Integrity check.",          "      Read-only folder."};
+    const char* entries[] = {"Introduction",
+                             "Menstrual Calendar",
+                             "Diary",
+                             "Events Reminder",
+                             "Image album",
+                             "Statistic and settings",
+                             "Notes",
+                             "Cycle line and alerts",
+                             "Pauses",
+                             "Chart and report",
+                             "Exports",
+                             "Vault",
+                             "Backups and restore",
+                             "Integrity check",
+                             "Read-only folder"};
+    const char* titles[] = {"     Introduction.",
+                            "     Menstrual Calendar.",
+                            "      Diary.",
+                            "      Events Reminder.",
+                            "      Image(Photo) Album.",
+                            "      Statistic and settings.",
+                            "      Notes.",
+                            "      Cycle line and alerts.",
+                            "      Pauses.",
+                            "      Chart and report.",
+                            "      Exports.",
+                            "      Vault.",
+                            "      Backups and restore.",
+                            "      Integrity check.",
+                            "      Read-only folder."};
     ASSERT_EQ(topics.size(), std::size(entries));
     for (size_t i = 0; i < topics.size(); ++i) {
         EXPECT_EQ(topics[i].entry, entries[i]);

@@ -55,10 +55,10 @@ TEST(ImportHelpers, OldScrambleAndKinds) {
         const char* kind;
         const char* mapped;
         bool imported;
-    } cases[] = {{"Birthday", "Yearly", true},       {"Annual", "Yearly", true},
-                 {"One Time", "Once only", true},    {"Anniversary", "Once only", true},
-                 {"Holiday", "Holiday", false},      {"Holiday (Easter)", "Holiday (Easter)", false},
-                 {"Tax", "Tax", false},              {"Weekly", "Weekly", true},
+    } cases[] = {{"Birthday", "Yearly", true},    {"Annual", "Yearly", true},
+                 {"One Time", "Once only", true}, {"Anniversary", "Once only", true},
+                 {"Holiday", "Holiday", false},   {"Holiday (Easter)", "Holiday (Easter)", false},
+                 {"Tax", "Tax", false},           {"Weekly", "Weekly", true},
                  {"birthday", "birthday", true}};
     for (const Case& c : cases) {
         EXPECT_EQ(MapOldEventKind(c.kind), c.mapped);
@@ -82,10 +82,9 @@ TEST_F(ImportTest, MarksReplacedInPlaceAndDayTextsTakenOver) {
     ASSERT_TRUE(WriteDayText(storage, c, "Diary", EncryptString("already here", kKey)));
     storage.CloseRecordFiles();
 
-    old.write("diary.dat",
-              std::to_string(da) + ",\"" + Old("22:00") + "\",1,\"" + Old("x") + "\",\"" + Old("y") + "\"\r\n" +
-                  std::to_string(dc) + ",\"\",3,\"" + Old("Plan text") + "\",\"" + Old("two\xA6lines") + "\"\r\n" +
-                  std::to_string(db) + ",\"\",2,\"\",\"\"\r\n");
+    old.write("diary.dat", std::to_string(da) + ",\"" + Old("22:00") + "\",1,\"" + Old("x") + "\",\"" + Old("y") +
+                               "\"\r\n" + std::to_string(dc) + ",\"\",3,\"" + Old("Plan text") + "\",\"" +
+                               Old("two\xA6lines") + "\"\r\n" + std::to_string(db) + ",\"\",2,\"\",\"\"\r\n");
     DiaryDays days;
     ImportResult r = run(&days);
     ASSERT_TRUE(r.ok) << r.error;
@@ -95,7 +94,8 @@ TEST_F(ImportTest, MarksReplacedInPlaceAndDayTextsTakenOver) {
 
     EXPECT_EQ(data.read("diaryr.db"), MarkRecordBytes(da, "03/05/03", "22:00", 1, reserved) +
                                           MarkRecordBytes(db, "03/06/03", "gone", 2, Zeros(32), '*') +
-                                          MarkRecordBytes(dc, "04/01/03", "", 3) + MarkRecordBytes(db, "03/06/03", "", 2));
+                                          MarkRecordBytes(dc, "04/01/03", "", 3) +
+                                          MarkRecordBytes(db, "03/06/03", "", 2));
     EXPECT_EQ(text(a, "Plan"), "");  // one character: not taken over
     EXPECT_EQ(text(a, "Diary"), "y");
     EXPECT_EQ(text(c, "Diary"), "two\r\nlines");
@@ -117,12 +117,11 @@ TEST_F(ImportTest, EventsMappedFilteredAndNotDuplicated) {
     existing.replace(85, 7, std::string("\xFF\xFF") + "09:30");
     data.write("eventsr.db", existing);
     const std::string longText(70, 'L');
-    old.write("events.dat", std::to_string(d1) + ",\"Birthday\",\"Mum\",0\n" +
-                                std::to_string(d1) + ",\"Holiday\",\"May Day\",0\n" +
-                                std::to_string(d1) + ",\"Tax\",\"short kind\",0\n" +
-                                std::to_string(d2) + ",\"Anniversary\",\" Lunch, with Bob \",0\n" +
-                                std::to_string(d2) + ",\"Weekly\",\"" + longText + "\",\"\"\n" +
-                                std::to_string(d2) + ",\"Anniversary\",\"Lunch, with Bob\",0\n");
+    old.write("events.dat", std::to_string(d1) + ",\"Birthday\",\"Mum\",0\n" + std::to_string(d1) +
+                                ",\"Holiday\",\"May Day\",0\n" + std::to_string(d1) + ",\"Tax\",\"short kind\",0\n" +
+                                std::to_string(d2) + ",\"Anniversary\",\" Lunch, with Bob \",0\n" + std::to_string(d2) +
+                                ",\"Weekly\",\"" + longText + "\",\"\"\n" + std::to_string(d2) +
+                                ",\"Anniversary\",\"Lunch, with Bob\",0\n");
     ImportResult r = run();
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.events, 3);

@@ -79,17 +79,17 @@ TEST(InsightCli, TheIssueScenario) {
     EXPECT_EQ(found["alarms"], 1);
     EXPECT_GE(found["csv_rows"], 12);
     EXPECT_EQ(found["csv_days"].size(), 12u);
-    EXPECT_EQ(found["csv_days"][0], json::array({"2026-01-05", "first", "", "", "", "", "", "", "", "", "", "", "", "",
-                                                 "", ""}));
+    EXPECT_EQ(found["csv_days"][0],
+              json::array({"2026-01-05", "first", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(found["csv_headers"][1], json::array({"cycle_start", "length", "bleeding_days"}));
     EXPECT_EQ(found["csv_cycles"].size(), 5u);
 
     // A second export names every event as the first did, so calendars update them.
     const std::string again = (dir / "again.ics").string();
     CliJson(dir, {"--today", "2026-06-20", "export-ics", again});
-    const json second = json::parse(Shell("/usr/bin/python3 " +
-                                          ShellQuote(VELMORA_TEST_SOURCE "/insight_export_check.py") + " " +
-                                          ShellQuote(again) + " " + ShellQuote(csv)));
+    const json second =
+        json::parse(Shell("/usr/bin/python3 " + ShellQuote(VELMORA_TEST_SOURCE "/insight_export_check.py") + " " +
+                          ShellQuote(again) + " " + ShellQuote(csv)));
     EXPECT_EQ(second["uids"], found["uids"]);
 
     const std::string pdf = (dir / "report.pdf").string();

@@ -12,10 +12,10 @@
 #include "core/check/RecordChecks.h"
 #include "core/crypto/clsR.h"
 #include "core/events/EventRecord.h"
-#include "core/notebook/NoteStore.h"
-#include "core/storage/ExportFile.h"
-#include "core/storage/DayStore.h"
 #include "core/keys/KeyStore.h"
+#include "core/notebook/NoteStore.h"
+#include "core/storage/DayStore.h"
+#include "core/storage/ExportFile.h"
 #include "support/Bytes.h"
 #include "support/FaultyIo.h"
 #include "support/TempDir.h"
@@ -146,7 +146,7 @@ TEST_F(FolderCheck, AFolderWrittenByTheProgramIsClean) {
 
 TEST_F(FolderCheck, BrokenChainsAreFoundWithTheirRecords) {
     const DayNumber d = DateToDayNumber({2024, 2, 1});
-    dir.write("diarym.db", DayRecord(d, "Diary", "a", 1) +       // 1: loops to itself
+    dir.write("diarym.db", DayRecord(d, "Diary", "a", 1) +          // 1: loops to itself
                                DayRecord(d + 1, "Diary", "b", 4) +  // 2: leads into another text (4)
                                DayRecord(d + 2, "Plan", "c", 2) +   // 3: points back
                                DayRecord(d + 3, "Plan", "d", 0) +   // 4: dangles
@@ -154,15 +154,16 @@ TEST_F(FolderCheck, BrokenChainsAreFoundWithTheirRecords) {
     // notem: an emptied leftover has next 0; two records lead to the same third.
     dir.write("notem.db", NoteRecord(1, "A", "x", 3) + NoteRecord(1, "A", "y", 3) + NoteRecord(1, "A", "z", -1) +
                               NoteRecord(1, "B", "", 0));
-    EXPECT_EQ(Lines(true), (std::vector<std::string>{
-                               "diarym.db#1: its next piece is itself: the text loops",
-                               "diarym.db#3: its next piece, record 2, lies before it: the text loops back",
-                               "diarym.db#4: belongs to another text than record 2, which leads to it as its next piece",
-                               "diarym.db#4: its next piece is record 0: the text dangles",
-                               "diarym.db#5: its next piece, record 9, is past the end of the file: the text is cut short",
-                               "notem.db#2: leads to record 3, as record 1 does: two texts share it",
-                               "diarym.db#0: no data key is stored, so no text can be unscrambled",
-                           }));
+    EXPECT_EQ(Lines(true),
+              (std::vector<std::string>{
+                  "diarym.db#1: its next piece is itself: the text loops",
+                  "diarym.db#3: its next piece, record 2, lies before it: the text loops back",
+                  "diarym.db#4: belongs to another text than record 2, which leads to it as its next piece",
+                  "diarym.db#4: its next piece is record 0: the text dangles",
+                  "diarym.db#5: its next piece, record 9, is past the end of the file: the text is cut short",
+                  "notem.db#2: leads to record 3, as record 1 does: two texts share it",
+                  "diarym.db#0: no data key is stored, so no text can be unscrambled",
+              }));
 }
 
 TEST_F(FolderCheck, FilesCutOffOrInThePlaceOfAFileAreNamed) {
@@ -170,11 +171,12 @@ TEST_F(FolderCheck, FilesCutOffOrInThePlaceOfAFileAreNamed) {
     dir.write("diaryr.db", MarkBytes(d, 1) + MarkBytes(d + 3, 3).substr(0, 40));
     fs::create_directory(dir / "eventsr.db");
     dir.write("Calendar.ini", "[Main]\nCalcp=99\n");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           "diaryr.db#2: the file ends inside this record: 40 of 79 bytes are there, so the record is cut off",
-                           "eventsr.db#0: is a folder, not a file",
-                           "Calendar.ini#0: the count of cycles \"99\" is not 2 to 24",
-                       }));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{
+                  "diaryr.db#2: the file ends inside this record: 40 of 79 bytes are there, so the record is cut off",
+                  "eventsr.db#0: is a folder, not a file",
+                  "Calendar.ini#0: the count of cycles \"99\" is not 2 to 24",
+              }));
 }
 
 TEST_F(FolderCheck, KeysAndPicturesThatDoNotUnscramble) {
@@ -277,19 +279,19 @@ TEST_F(FolderCheck, MarksFarInTheFutureOrOutOfTheirFileOrderAreSuspicious) {
               (std::vector<SuspectMark>{
                   {2, "the mark of 2001-05-16 lies far from the marks before and after it in the file"}}));
     // A year's break (a pregnancy) and marks entered afterwards for earlier days are no fault.
-    EXPECT_TRUE(SuspiciousMarks({{1, jan5}, {2, jan5 + 400}, {3, jan5 + 428}, {4, jan5 - 30}, {5, jan5 - 2}},
-                                jan5 + 430)
-                    .empty());
+    EXPECT_TRUE(
+        SuspiciousMarks({{1, jan5}, {2, jan5 + 400}, {3, jan5 + 428}, {4, jan5 - 30}, {5, jan5 - 2}}, jan5 + 430)
+            .empty());
 }
 
 TEST(DamagedMarks, StayOutOfTheStatisticsAndTheMonth) {
     test::TempDir dir;
     const DayNumber jan1 = DateToDayNumber({2024, 1, 1});
     dir.write("diaryr.db", MarkBytes(jan1, 1) + MarkBytes(jan1 + 4, 3) + MarkBytes(jan1 + 30, 1) +
-                               MarkBytes(2147483000, 1) +      // far past the calendar
-                               MarkBytes(-2147483000, 3) +     // far before it
-                               MarkBytes(jan1 + 10, 12345) +   // no kind
-                               MarkBytes(jan1 + 12, 65537));   // 1 when taken as 16 bits
+                               MarkBytes(2147483000, 1) +     // far past the calendar
+                               MarkBytes(-2147483000, 3) +    // far before it
+                               MarkBytes(jan1 + 10, 12345) +  // no kind
+                               MarkBytes(jan1 + 12, 65537));  // 1 when taken as 16 bits
     Storage s(dir.path());
     std::vector<MarkPoint> marks;
     ASSERT_TRUE(ReadCycleMarks(s, marks));
@@ -323,12 +325,12 @@ TEST(ExportTargets, NoFileOfTheDataFolderNorALinkToOne) {
     } cases[] = {
         {data / "diarym.db", true},
         {data / "." / "Calendar.ini", true},
-        {data / "velmora.journal", true},          // not there yet, but the program's own name
+        {data / "velmora.journal", true},  // not there yet, but the program's own name
         {data / "EVENTSR.DB", true},
         {data / "im010124.vwc", true},
-        {data / "backups" / "diary.txt", true},    // inside the folder's own subfolders
+        {data / "backups" / "diary.txt", true},  // inside the folder's own subfolders
         {data / "1.jpg", true},
-        {data / "old-export.txt", false},          // the user's own file, an earlier export
+        {data / "old-export.txt", false},  // the user's own file, an earlier export
         {out / "hard.txt", true},
         {out / "soft.txt", true},
         {out / "dirlink" / "diarym.db", true},
@@ -337,8 +339,7 @@ TEST(ExportTargets, NoFileOfTheDataFolderNorALinkToOne) {
         {out / "diary.txt", false},
         {out / "diarym.db", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(!ExportTargetProblem(c.target, {data}).empty(), c.refused) << c.target;
+    for (const Case& c : cases) EXPECT_EQ(!ExportTargetProblem(c.target, {data}).empty(), c.refused) << c.target;
 }
 
 TEST(ExportTargets, APlantedLinkIsReplacedNotFollowed) {

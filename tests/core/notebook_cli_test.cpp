@@ -60,8 +60,9 @@ TEST(ImportCli, ImportThenExportTheDiary) {
     EXPECT_NE(events.out.find("\"frequency\":\"Yearly"), std::string::npos) << events.out;
 
     EXPECT_EQ(Cli(dir, {"export-diary", (dir / "diary.txt").string()}).out, "{\"ok\":true}\n");
-    EXPECT_EQ(dir.read("diary.txt"), "\r\nWednesday, March 5, 2003\r\nDiary:\r\nSunny\r\nthen rain\r\nPlan:\r\nShop\r\n\r\n" +
-                                         std::string(60, '-') + "\r\n");
+    EXPECT_EQ(dir.read("diary.txt"),
+              "\r\nWednesday, March 5, 2003\r\nDiary:\r\nSunny\r\nthen rain\r\nPlan:\r\nShop\r\n\r\n" +
+                  std::string(60, '-') + "\r\n");
 
     old.write("events.dat", "x,\"Birthday\",\"Ann\",0\r\n");
     CliRun bad = Cli(dir, {"import-v1", old.path().string()});

@@ -120,7 +120,7 @@ TEST_F(NoteStoreTest, LeavingThePage) {
     } cases[] = {
         {"new text", true, NoteLeaveAction::StoreText, "new text"},
         {"new text", false, NoteLeaveAction::StoreText, "new text"},
-        {"", true, NoteLeaveAction::StoreEmpty, ""},        // the user deleted the page
+        {"", true, NoteLeaveAction::StoreEmpty, ""},  // the user deleted the page
         {"   ", true, NoteLeaveAction::StoreEmpty, ""},
         {"", false, NoteLeaveAction::Nothing, "old text"},  // an untouched empty box erases nothing
     };

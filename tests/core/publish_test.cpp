@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "core/check/IntegrityCheck.h"
+#include "core/keys/KeyStore.h"
 #include "core/publish/PublishPlan.h"
 #include "core/publish/PublishSettings.h"
 #include "core/storage/AtomicFile.h"
-#include "core/keys/KeyStore.h"
 #include "core/vault/PasswordChange.h"
 #include "core/vault/Vault.h"
 #include "support/TempDir.h"
@@ -237,7 +237,8 @@ TEST(PublishState, SavedThroughTheFolderAndSealedInAVault) {
     bool named = false;
     const IntegrityReport report = CheckDataFolder(s, IntegrityOptions{});
     for (const IntegrityProblem& p : report.problems())
-        named = named || (p.file == kPublishStateFile && p.problem == "line 2: an item needs a UID, an ETag and a hash");
+        named =
+            named || (p.file == kPublishStateFile && p.problem == "line 2: an item needs a UID, an ETag and a hash");
     EXPECT_TRUE(named);
 }
 

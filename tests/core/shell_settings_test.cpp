@@ -108,7 +108,9 @@ TEST(Autostart, ExecEscapesEveryPath) {
         std::vector<std::string> lines;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) lines.push_back(line);
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Exec=", 0) == 0; }), 1)
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("Exec=", 0) == 0; }),
+                  1)
             << text;
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.exec), lines.end()) << text;
     }

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "core/storage/AtomicFile.h"
 #include "core/signs/BodySigns.h"
 #include "core/signs/SignsFile.h"
 #include "core/signs/SymptomPhases.h"
+#include "core/storage/AtomicFile.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 
@@ -28,12 +28,11 @@ std::string Bytes(std::initializer_list<int> b) {
 // cramps and back, tired, mucus moist and creamy, LH negative, pregnancy positive,
 // symptoms in slots 0, 2 and 31. Written out by hand from docs/body-signs.md; the CRC from
 // an independent CRC-32.
-const std::string kDayRecord =
-    Bytes({0x44, 0x00, 0xD4, 0x5F, 0x00, 0x00, 0x47, 0x0E, 0x86, 0x01, 0x01, 0x02, 0x04, 0x05, 0x40, 0x03,
-           0x02, 0x01, 0x02, 0x00, 0x05, 0x00, 0x00, 0x80}) +
-    std::string(20, '\0') + Bytes({0x66, 0xEF, 0x50, 0x0A});
-const std::string kHeaderRecord =
-    Bytes({'H', 'V', 'M', 'S', 'I', 'G', 'N', 'S', 0x01, 0x30}) + std::string(34, '\0') + Bytes({0xBF, 0xFB, 0x56, 0x54});
+const std::string kDayRecord = Bytes({0x44, 0x00, 0xD4, 0x5F, 0x00, 0x00, 0x47, 0x0E, 0x86, 0x01, 0x01, 0x02,
+                                      0x04, 0x05, 0x40, 0x03, 0x02, 0x01, 0x02, 0x00, 0x05, 0x00, 0x00, 0x80}) +
+                               std::string(20, '\0') + Bytes({0x66, 0xEF, 0x50, 0x0A});
+const std::string kHeaderRecord = Bytes({'H', 'V', 'M', 'S', 'I', 'G', 'N', 'S', 0x01, 0x30}) + std::string(34, '\0') +
+                                  Bytes({0xBF, 0xFB, 0x56, 0x54});
 const std::string kNameRecord = Bytes({'N', 31, 'B', 'l', 0xC3, 0xA4, 'h', 'u', 'n', 'g', 'e', 'n'}) +
                                 std::string(32, '\0') + Bytes({0x0B, 0x01, 0x16, 0x64});
 
@@ -97,14 +96,21 @@ TEST(BodySigns, MucusCategoriesFollowFeelAndSight) {
         S seen;
         std::optional<int> category;
     } cases[] = {
-        {F::Unset, S::Unset, std::nullopt}, {F::Dry, S::Nothing, 0},     {F::Dry, S::Unset, 0},
-        {F::Nothing, S::Nothing, 1},        {F::Unset, S::Nothing, 1},   {F::Moist, S::Nothing, 2},
-        {F::Moist, S::Creamy, 3},           {F::Dry, S::Creamy, 3},      {F::Nothing, S::Stretchy, 4},
-        {F::Wet, S::Nothing, 4},            {F::Wet, S::Creamy, 4},      {F::Unset, S::Stretchy, 4},
+        {F::Unset, S::Unset, std::nullopt},
+        {F::Dry, S::Nothing, 0},
+        {F::Dry, S::Unset, 0},
+        {F::Nothing, S::Nothing, 1},
+        {F::Unset, S::Nothing, 1},
+        {F::Moist, S::Nothing, 2},
+        {F::Moist, S::Creamy, 3},
+        {F::Dry, S::Creamy, 3},
+        {F::Nothing, S::Stretchy, 4},
+        {F::Wet, S::Nothing, 4},
+        {F::Wet, S::Creamy, 4},
+        {F::Unset, S::Stretchy, 4},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MucusCategoryOf(c.feel, c.seen), c.category)
-            << FeelWord(c.feel) << ":" << SeenWord(c.seen);
+        EXPECT_EQ(MucusCategoryOf(c.feel, c.seen), c.category) << FeelWord(c.feel) << ":" << SeenWord(c.seen);
 }
 
 TEST(BodySigns, TemperaturesAsTypedAndImpossibleValuesRefused) {
@@ -114,8 +120,8 @@ TEST(BodySigns, TemperaturesAsTypedAndImpossibleValuesRefused) {
         std::optional<int> centi;
     } typed[] = {
         {"3655", false, 3655}, {"36,55", false, 3655}, {"36.55", false, 3655}, {" 36.5 ", false, 3650},
-        {"365", false, 3650},  {"37", false, 3700},     {"97.79", true, 3655},  {"9779", true, 3655},
-        {"100", true, 3778},   {"36.555", false, {}},   {"abc", false, {}},     {"", false, {}},
+        {"365", false, 3650},  {"37", false, 3700},    {"97.79", true, 3655},  {"9779", true, 3655},
+        {"100", true, 3778},   {"36.555", false, {}},  {"abc", false, {}},     {"", false, {}},
         {"36.5.5", false, {}}, {"-36", false, {}},
     };
     for (const auto& t : typed) EXPECT_EQ(ParseTemperature(t.text, t.fahrenheit), t.centi) << t.text;
@@ -187,9 +193,11 @@ TEST(SignsCli, SetThenReadEveryFieldAndRefuseTheImpossible) {
     ASSERT_EQ(Cli(dir, {"symptoms", "add", "Bloating"}).code, 0);
     ASSERT_EQ(Cli(dir, {"symptoms", "add", "Acne"}).out, "[\"Bloating\",\"Acne\"]\n");
     const test::CliRun set =
-        Cli(dir, {"signs", "set", "2026-03-02", "--flow", "heavy", "--pain", "moderate:cramps,breasts", "--mood",
-                  "sad,irritable", "--symptom", "acne,Bloating", "--temp", "36,55", "--time", "06:30", "--disturbed",
-                  "--mucus", "nothing:stretchy", "--lh", "pos", "--pregnancy", "neg"});
+        Cli(dir,
+            {"signs",  "set",           "2026-03-02", "--flow",           "heavy",  "--pain", "moderate:cramps,breasts",
+             "--mood", "sad,irritable", "--symptom",  "acne,Bloating",    "--temp", "36,55",  "--time",
+             "06:30",  "--disturbed",   "--mucus",    "nothing:stretchy", "--lh",   "pos",    "--pregnancy",
+             "neg"});
     ASSERT_EQ(set.code, 0) << set.out;
     const nlohmann::json expected = nlohmann::json::parse(R"({"day":"2026-03-02","flow":"heavy","pain":"moderate",
         "pain_sites":["cramps","breasts"],"moods":["sad","irritable"],"symptoms":["Bloating","Acne"],"temp":36.55,
@@ -230,8 +238,10 @@ TEST(SignsCli, SetThenReadEveryFieldAndRefuseTheImpossible) {
     const test::CliRun range = Cli(dir, {"signs", "range", "2026-03-01", "2026-03-31"});
     EXPECT_EQ(std::count(range.out.begin(), range.out.end(), '\n'), 2) << range.out;
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"symptoms", "rename", "Acne", ""},
-                                                 {"symptoms", "add", ""}, {"symptoms", "add", "acne"},
-                                                 {"symptoms", "add", "a,b"}, {"symptoms", "delete", "Nothing"}})
+                                                {"symptoms", "add", ""},
+                                                {"symptoms", "add", "acne"},
+                                                {"symptoms", "add", "a,b"},
+                                                {"symptoms", "delete", "Nothing"}})
         EXPECT_EQ(Cli(dir, bad).code, 1) << bad[1] << " '" << bad[2] << "'";
     EXPECT_EQ(Cli(dir, {"symptoms", "list"}).out, "[\"Bloating\",\"Acne\"]\n");
     ASSERT_EQ(Cli(dir, {"symptoms", "rename", "Acne", "Spots"}).code, 0);
@@ -245,17 +255,27 @@ TEST(SignsCli, VaultCheckAndRestore) {
     // The vault takes a password of its own.
     const std::string vpw = "tapir-vault";
     ASSERT_EQ(Cli(dir, {"set-password", "", pw}).code, 0);
-    ASSERT_EQ(Cli(dir, {"--password-file", "-", "signs", "set", "2026-03-03", "--temp", "3671", "--mucus", "wet:"}, pw + "\n").code, 0);
-    ASSERT_EQ(Cli(dir, {"--password-file", "-", "vault", "on", "--new-password-file", "-"}, pw + "\n" + vpw + "\n").code, 0);
+    ASSERT_EQ(Cli(dir, {"--password-file", "-", "signs", "set", "2026-03-03", "--temp", "3671", "--mucus", "wet:"},
+                  pw + "\n")
+                  .code,
+              0);
+    ASSERT_EQ(
+        Cli(dir, {"--password-file", "-", "vault", "on", "--new-password-file", "-"}, pw + "\n" + vpw + "\n").code, 0);
     // The names and a new day go into the file the vault sealed; made from nothing in a
     // vault, the file is sealed as well (the second folder).
     test::TempDir fresh;
     ASSERT_EQ(Cli(fresh, {"set-password", "", pw}).code, 0);
-    ASSERT_EQ(Cli(fresh, {"--password-file", "-", "vault", "on", "--new-password-file", "-"}, pw + "\n" + vpw + "\n").code, 0);
+    ASSERT_EQ(
+        Cli(fresh, {"--password-file", "-", "vault", "on", "--new-password-file", "-"}, pw + "\n" + vpw + "\n").code,
+        0);
     for (const test::TempDir* d : {&dir, &fresh}) {
         const test::CliRun added = Cli(*d, {"--password-file", "-", "symptoms", "add", "Okapiache"}, vpw + "\n");
         ASSERT_EQ(added.code, 0) << added.out;
-        ASSERT_EQ(Cli(*d, {"--password-file", "-", "signs", "set", "2026-03-02", "--symptom", "Okapiache", "--temp", "3655"}, vpw + "\n").code, 0);
+        ASSERT_EQ(
+            Cli(*d, {"--password-file", "-", "signs", "set", "2026-03-02", "--symptom", "Okapiache", "--temp", "3655"},
+                vpw + "\n")
+                .code,
+            0);
         EXPECT_EQ(Json(Cli(*d, {"--password-file", "-", "check"}, vpw + "\n"))["ok"], true);
     }
     EXPECT_EQ(Json(Cli(fresh, {"--password-file", "-", "signs", "2026-03-02"}, vpw + "\n"))["temp"], 36.55);
@@ -267,8 +287,7 @@ TEST(SignsCli, VaultCheckAndRestore) {
     }
     EXPECT_EQ(all.find("Okapiache"), std::string::npos);
     EXPECT_EQ(all.find("VMSIGNS"), std::string::npos);
-    EXPECT_EQ(all.find(EncodeDayRecord(DateToDayNumber(Date{2026, 3, 2}), Temp(3655, 1))),
-              std::string::npos);
+    EXPECT_EQ(all.find(EncodeDayRecord(DateToDayNumber(Date{2026, 3, 2}), Temp(3655, 1))), std::string::npos);
     const nlohmann::json day = Json(Cli(dir, {"--password-file", "-", "signs", "2026-03-02"}, vpw + "\n"));
     EXPECT_EQ(day["symptoms"], nlohmann::json::parse(R"(["Okapiache"])"));
     EXPECT_EQ(Json(Cli(dir, {"--password-file", "-", "signs", "2026-03-03"}, vpw + "\n"))["mucus_category"], "S+");
@@ -314,10 +333,12 @@ TEST(SignsCli, ExportsCarryTheSignsAndTheCalendarLeavesThemOut) {
     Date first{2026, 1, 5};
     for (int i = 0; i < 4; ++i, first = AddDays(first, 28)) {
         ASSERT_EQ(Cli(dir, {"mark", FormatIsoDate(first), "first"}).code, 0);
-        ASSERT_EQ(Cli(dir, {"signs", "set", FormatIsoDate(first), "--flow", "heavy", "--pain", "severe:cramps"}).code, 0);
+        ASSERT_EQ(Cli(dir, {"signs", "set", FormatIsoDate(first), "--flow", "heavy", "--pain", "severe:cramps"}).code,
+                  0);
     }
     ASSERT_EQ(Cli(dir, {"signs", "set", "2026-01-20", "--temp", "36.70", "--lh", "pos"}).code, 0);
-    const std::string csv = (dir / "out.csv").string(), pdf = (dir / "out.pdf").string(), ics = (dir / "out.ics").string();
+    const std::string csv = (dir / "out.csv").string(), pdf = (dir / "out.pdf").string(),
+                      ics = (dir / "out.ics").string();
     ASSERT_EQ(Cli(dir, {"--today", "2026-06-20", "export-csv", csv}).code, 0);
     const std::string table = dir.read("out.csv");
     EXPECT_EQ(table.rfind("date,mark,intercourse,flow,pain,pain_sites,", 0), 0u) << table;
@@ -332,7 +353,8 @@ TEST(SignsCli, ExportsCarryTheSignsAndTheCalendarLeavesThemOut) {
 
     ASSERT_EQ(Cli(dir, {"--today", "2026-06-20", "export-ics", ics}).code, 0);
     const std::string calendar = dir.read("out.ics");
-    for (const char* sign : {"heavy", "cramps", "36.7", "LH"}) EXPECT_EQ(calendar.find(sign), std::string::npos) << sign;
+    for (const char* sign : {"heavy", "cramps", "36.7", "LH"})
+        EXPECT_EQ(calendar.find(sign), std::string::npos) << sign;
 }
 
 // Six 28-day cycles, with cramps on days 1-2 in five of them, a headache on day 20 in two
@@ -377,8 +399,10 @@ TEST(SymptomPhases, PhasesAndWhenSignsTendToCome) {
 
     std::vector<std::string> texts;
     for (const SignPattern& p : SignPatterns(withSigns, names)) texts.push_back(PatternText(p));
-    EXPECT_EQ(texts, (std::vector<std::string>{"Pain: days 1\xE2\x80\x93" "2 in 5 of 6 cycles",
-                                               "Cramps: days 1\xE2\x80\x93" "2 in 5 of 6 cycles",
+    EXPECT_EQ(texts, (std::vector<std::string>{"Pain: days 1\xE2\x80\x93"
+                                               "2 in 5 of 6 cycles",
+                                               "Cramps: days 1\xE2\x80\x93"
+                                               "2 in 5 of 6 cycles",
                                                "Headache: day 20 in 2 of 6 cycles"}))
         << "a symptom seen once is no tendency";
     EXPECT_TRUE(SignPatterns({withSigns.begin(), withSigns.begin() + 2}, names).empty()) << "below three cycles";

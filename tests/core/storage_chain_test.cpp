@@ -42,8 +42,8 @@ TEST_F(ChainTest, DayRecordLayoutMatchesHandWrittenBytes) {
 TEST_F(ChainTest, ManyAtOnceGiveTheBytesOfOneAfterAnother) {
     const std::string a(450, 'a'), b(90, 'b'), c(700, 'c');
     const std::vector<ChainText> texts = {
-        {7, "Diary", c},  {8, "Plan", b},  {9, "Diary", ""}, {40, "Diary", a},
-        {8, "PLAN ", a},  {7, "plan", b},  {41, "Diary", b}, {7, "Diary", b},
+        {7, "Diary", c}, {8, "Plan", b}, {9, "Diary", ""}, {40, "Diary", a},
+        {8, "PLAN ", a}, {7, "plan", b}, {41, "Diary", b}, {7, "Diary", b},
     };
     for (RecordFile* file : {&diarym, &notem}) {
         const ChainLayout& layout = file == &diarym ? DiarymLayout() : NotemLayout();
@@ -77,8 +77,8 @@ TEST_F(ChainTest, PieceBoundaries) {
 
 TEST_F(ChainTest, ShorterTextReusesHeadAndBlanksLeftovers) {
     const std::string other = DayRecord(9, "Diary", "other day", -1);
-    put(diarym, DayRecord(1, "Diary", std::string(200, 'x'), 3) + other + DayRecord(1, "Diary", std::string(200, 'y'), 4) +
-                    DayRecord(1, "Diary", "z", -1));
+    put(diarym, DayRecord(1, "Diary", std::string(200, 'x'), 3) + other +
+                    DayRecord(1, "Diary", std::string(200, 'y'), 4) + DayRecord(1, "Diary", "z", -1));
     ASSERT_TRUE(ChainWrite(diarym, DiarymLayout(), 1, "Diary", "short"));
     EXPECT_EQ(fileBytes(diarym), DayRecord(1, "Diary", "short", -1) + other + DayRecord(1, "Diary", "", 4) +
                                      DayRecord(1, "Diary", "", -1));
@@ -162,7 +162,8 @@ TEST_F(ChainTest, NotebookParticulars) {
                    NoteRecord(2, "A", "c", -1));
     // Shortening: leftovers get blank text and next 0; notebook 1 is untouched.
     ASSERT_TRUE(ChainWrite(notem, NotemLayout(), 2, "a", "x"));
-    EXPECT_EQ(fileBytes(notem), NoteRecord(2, "a", "x", -1) + book1A + NoteRecord(2, "A", "", 0) + NoteRecord(2, "A", "", 0));
+    EXPECT_EQ(fileBytes(notem),
+              NoteRecord(2, "a", "x", -1) + book1A + NoteRecord(2, "A", "", 0) + NoteRecord(2, "A", "", 0));
     EXPECT_EQ(ChainRead(notem, NotemLayout(), 2, " A "), "x");
     EXPECT_EQ(ChainRead(notem, NotemLayout(), 1, "A"), "first book");
     // The reserved bytes of a rewritten record keep what they had.

@@ -10,9 +10,8 @@ TEST(DayNumber, KnownDays) {
         Date date;
         DayNumber n;
     } cases[] = {
-        {{1959, 1, 1}, 0},     {{1959, 1, 2}, 1},        {{1958, 12, 31}, -1},
-        {{1959, 8, 28}, 239},  {{1960, 3, 1}, 425},      {{2000, 1, 1}, 14975},
-        {{1, 1, 1}, -715144},  {{9999, 12, 31}, 2936914},
+        {{1959, 1, 1}, 0},   {{1959, 1, 2}, 1},     {{1958, 12, 31}, -1}, {{1959, 8, 28}, 239},
+        {{1960, 3, 1}, 425}, {{2000, 1, 1}, 14975}, {{1, 1, 1}, -715144}, {{9999, 12, 31}, 2936914},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DateToDayNumber(c.date), c.n) << FormatIsoDate(c.date);
@@ -38,8 +37,8 @@ TEST(DayNumber, MonthLengthsAndWeekdays) {
     EXPECT_EQ(DaysInMonth(2, 2000), 29);
     EXPECT_EQ(DaysInMonth(2, 2024), 29);
     EXPECT_EQ(DaysInMonth(12, 2026), 31);
-    EXPECT_EQ(Weekday(Date{1959, 1, 1}), 5);   // a Thursday
-    EXPECT_EQ(Weekday(Date{2026, 12, 13}), 1); // a Sunday
+    EXPECT_EQ(Weekday(Date{1959, 1, 1}), 5);    // a Thursday
+    EXPECT_EQ(Weekday(Date{2026, 12, 13}), 1);  // a Sunday
 }
 
 TEST(DayNumber, TextForms) {

@@ -2,10 +2,10 @@
 
 #include "core/crypto/Scramble.h"
 #include "core/crypto/clsR.h"
-#include "core/storage/DayStore.h"
 #include "core/keys/KeyStore.h"
-#include "core/vault/PasswordChange.h"
+#include "core/storage/DayStore.h"
 #include "core/storage/TextChain.h"
+#include "core/vault/PasswordChange.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
 

@@ -6,9 +6,9 @@
 
 #include "core/crypto/clsR.h"
 #include "core/events/Events.h"
+#include "core/keys/KeyStore.h"
 #include "core/notebook/NoteStore.h"
 #include "core/storage/DayStore.h"
-#include "core/keys/KeyStore.h"
 #include "core/vault/PasswordChange.h"
 #include "support/Bytes.h"
 #include "support/FixedClock.h"

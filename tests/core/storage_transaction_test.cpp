@@ -17,12 +17,12 @@
 #include "core/crypto/clsR.h"
 #include "core/events/Events.h"
 #include "core/import/ImportV1.h"
+#include "core/keys/KeyStore.h"
 #include "core/notebook/NoteStore.h"
 #include "core/signs/SignsFile.h"
 #include "core/storage/DayStore.h"
-#include "core/keys/KeyStore.h"
-#include "core/vault/PasswordChange.h"
 #include "core/storage/TextChain.h"
+#include "core/vault/PasswordChange.h"
 #include "support/FaultyIo.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
@@ -137,8 +137,7 @@ std::vector<Scenario> Scenarios(const fs::path& oldFiles, const fs::path& oldDia
              heavy.painSites = kCramps;
              MonthMarks marks;
              SignsFile signs(s);
-             const bool ok = marks.SetKind(s, kDay2, kFirstDay) &&
-                             signs.WriteDay(DateToDayNumber(kDay2), heavy) &&
+             const bool ok = marks.SetKind(s, kDay2, kFirstDay) && signs.WriteDay(DateToDayNumber(kDay2), heavy) &&
                              signs.WriteDay(DateToDayNumber(kDay1), DaySigns{});
              return t.Commit() && ok;
          },
@@ -268,7 +267,8 @@ TEST_F(Transactions, OldOrNewAfterAStopOrAnErrorAtEveryWriteSyncAndRename) {
                                    : got == between ? "between"
                                                     : "neither old nor new";
                 if (f.mode == FaultyIo::Mode::Stop) {
-                    EXPECT_TRUE(got == before || got == between || got == after) << "stopped at call " << k << ": " << seen;
+                    EXPECT_TRUE(got == before || got == between || got == after)
+                        << "stopped at call " << k << ": " << seen;
                 } else {
                     EXPECT_TRUE(reported ? got == after : got == before || got == between)
                         << "error " << f.err << " at call " << k << ": reported " << reported << ", state " << seen;
@@ -318,7 +318,10 @@ TEST_F(Transactions, TornJournalsRollBackWhatTheyHold) {
 TEST_F(Transactions, TwoWritersAtOnceLoseNothing) {
     const fs::path dir = root / "shared";
     fs::create_directories(dir);
-    { Storage s(dir); KeySetup(s, "", test::FixedClock(kNow)); }
+    {
+        Storage s(dir);
+        KeySetup(s, "", test::FixedClock(kNow));
+    }
     constexpr int kEach = 60;
     auto text = [](int w, int i) {
         return std::string(static_cast<std::size_t>(i % 7 * 60 + 10), static_cast<char>('a' + w)) + std::to_string(i);
@@ -361,8 +364,7 @@ TEST_F(Transactions, TwoWritersAtOnceLoseNothing) {
         if (!e.text.empty()) seen.insert(e.text);
     EXPECT_EQ(seen.size(), 2u * kEach);
     for (int w = 0; w < 2; ++w)
-        for (int i = 0; i < kEach; ++i)
-            EXPECT_EQ(Diary(s, dayOf(w, i)), text(w, i)) << w << " " << i;
+        for (int i = 0; i < kEach; ++i) EXPECT_EQ(Diary(s, dayOf(w, i)), text(w, i)) << w << " " << i;
 }
 
 // Counts the syncs of folders (not of files).

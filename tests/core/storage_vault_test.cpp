@@ -9,19 +9,19 @@
 #include <map>
 
 #include "core/album/Album.h"
-#include "core/calendar/CycleAlerts.h"
 #include "core/backup/Backups.h"
-#include "core/check/IntegrityCheck.h"
+#include "core/calendar/CycleAlerts.h"
 #include "core/calendar/Pauses.h"
+#include "core/check/IntegrityCheck.h"
 #include "core/events/Descriptions.h"
+#include "core/keys/KeyStore.h"
 #include "core/notebook/NoteStore.h"
-#include "core/storage/AtomicFile.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/PrivateSettings.h"
+#include "core/storage/AtomicFile.h"
 #include "core/storage/DayStore.h"
-#include "core/keys/KeyStore.h"
-#include "core/vault/PasswordChange.h"
 #include "core/storage/PageSeal.h"
+#include "core/vault/PasswordChange.h"
 #include "core/vault/Vault.h"
 #include "support/CliRunner.h"
 #include "support/FaultyIo.h"
@@ -156,11 +156,13 @@ TEST_F(Vault, OnLeavesNothingReadableAndOffGivesTheSameBytesBack) {
     EXPECT_FALSE(code.empty());
     // A sealed file's size tells its pages only: the header and whole sealed pages.
     for (const std::string& name : VaultFileNames(dir))
-        EXPECT_EQ((fs::file_size(dir / name) - PageSeal::kHeader) % (PageSeal::kPage + PageSeal::kOverhead), 0u) << name;
+        EXPECT_EQ((fs::file_size(dir / name) - PageSeal::kHeader) % (PageSeal::kPage + PageSeal::kOverhead), 0u)
+            << name;
 
     for (const auto& [name, bytes] : Files(dir)) {
-        for (const std::string& secret : {kDiary, kNote, kEvent, kDescription, kPicture, std::string("pangolin"),
-                                          std::string(kPassword), std::string(kPlainPassword), dataKey, code, kPauseFrom, kPauseTo, kShown})
+        for (const std::string& secret :
+             {kDiary, kNote, kEvent, kDescription, kPicture, std::string("pangolin"), std::string(kPassword),
+              std::string(kPlainPassword), dataKey, code, kPauseFrom, kPauseTo, kShown})
             EXPECT_EQ(bytes.find(secret), std::string::npos) << name << " holds " << secret;
         if (plain.count(name)) {
             EXPECT_NE(bytes, plain.at(name)) << name;
@@ -371,7 +373,8 @@ TEST_F(Vault, ChangedSwappedOrTruncatedFilesAreReportedAsDamaged) {
         const char* file;
         std::function<void(const fs::path&)> spoil;
     } cases[] = {
-        {"a byte of a page", "diarym.db", [&](const fs::path& f) { FlipByte(f, static_cast<std::uintmax_t>(page1 + 100)); }},
+        {"a byte of a page", "diarym.db",
+         [&](const fs::path& f) { FlipByte(f, static_cast<std::uintmax_t>(page1 + 100)); }},
         {"a byte of the sealed length", "notem.db", [](const fs::path& f) { FlipByte(f, 60); }},
         {"a nonce", "diarym.db", [&](const fs::path& f) { FlipByte(f, static_cast<std::uintmax_t>(page1)); }},
         {"one byte cut off", "diarym.db", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) - 1); }},
@@ -435,7 +438,8 @@ TEST_F(Vault, RollbacksAndTheDowngradeAreReported) {
         const char* file;
         std::function<void()> tamper;
     } cases[] = {
-        {"an older diarym.db", "diarym.db", [&] { fs::copy_file(older / "diarym.db", dir / "diarym.db", fs::copy_options::overwrite_existing); }},
+        {"an older diarym.db", "diarym.db",
+         [&] { fs::copy_file(older / "diarym.db", dir / "diarym.db", fs::copy_options::overwrite_existing); }},
         {"an older page", "diarym.db",
          [&] {
              // The first page the newer save rewrote, as it was before.
@@ -444,14 +448,20 @@ TEST_F(Vault, RollbacksAndTheDowngradeAreReported) {
              ReadWholeFile(dir / "diarym.db", b);
              const std::size_t n = PageSeal::kPage + PageSeal::kOverhead;
              std::uint64_t k = 0;
-             while (b.compare(static_cast<std::size_t>(PageSeal::PageOffset(k)), n, o, static_cast<std::size_t>(PageSeal::PageOffset(k)), n) == 0) ++k;
+             while (b.compare(static_cast<std::size_t>(PageSeal::PageOffset(k)), n, o,
+                              static_cast<std::size_t>(PageSeal::PageOffset(k)), n) == 0)
+                 ++k;
              olderBytes("diarym.db", static_cast<std::size_t>(PageSeal::PageOffset(k)), n);
          }},
-        {"an older evendesc.txt", "evendesc.txt", [&] { fs::copy_file(older / "evendesc.txt", dir / "evendesc.txt", fs::copy_options::overwrite_existing); }},
+        {"an older evendesc.txt", "evendesc.txt",
+         [&] { fs::copy_file(older / "evendesc.txt", dir / "evendesc.txt", fs::copy_options::overwrite_existing); }},
         {"a removed evendesc.txt", "evendesc.txt", [&] { fs::remove(dir / "evendesc.txt"); }},
         {"a removed picture", "im050324.vwc", [&] { fs::remove(dir / "im050324.vwc"); }},
         {"the manifest removed", "velmora.manifest", [&] { fs::remove(dir / "velmora.manifest"); }},
-        {"an older manifest", "diarym.db", [&] { fs::copy_file(older / "velmora.manifest", dir / "velmora.manifest", fs::copy_options::overwrite_existing); }},
+        {"an older manifest", "diarym.db",
+         [&] {
+             fs::copy_file(older / "velmora.manifest", dir / "velmora.manifest", fs::copy_options::overwrite_existing);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -493,8 +503,9 @@ TEST_F(Vault, RollbacksAndTheDowngradeAreReported) {
         EXPECT_FALSE(FolderIsVault(s.folder()));
         EXPECT_NE(DowngradeProblem(s.folder()).find("altered or rolled back"), std::string::npos);
     }
-    const std::string cli = "printf '%s\\n' " + test::ShellQuote(kPlainPassword) + " | " VELMORA_CLI_PATH " --data-dir " +
-                            test::ShellQuote(dir.string()) + " --password-file - day 2024-03-05 2>&1";
+    const std::string cli = "printf '%s\\n' " + test::ShellQuote(kPlainPassword) +
+                            " | " VELMORA_CLI_PATH " --data-dir " + test::ShellQuote(dir.string()) +
+                            " --password-file - day 2024-03-05 2>&1";
     FILE* p = popen(cli.c_str(), "r");
     std::string out(4096, '\0');
     out.resize(fread(out.data(), 1, out.size(), p));
@@ -521,7 +532,8 @@ TEST_F(Vault, AVaultOfTheEarlierFormatStillOpens) {
             std::string out(24 + bytes.size() + 16, '\0');
             auto* o = reinterpret_cast<unsigned char*>(out.data());
             randombytes_buf(o, 24);
-            crypto_aead_xchacha20poly1305_ietf_encrypt(o + 24, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
+            crypto_aead_xchacha20poly1305_ietf_encrypt(o + 24, nullptr,
+                                                       reinterpret_cast<const unsigned char*>(bytes.data()),
                                                        bytes.size(), reinterpret_cast<const unsigned char*>(ad.data()),
                                                        ad.size(), nullptr, o, master);
             return out;
@@ -541,12 +553,13 @@ TEST_F(Vault, AVaultOfTheEarlierFormatStillOpens) {
         randombytes_buf(h + slot + 16, 16);
         unsigned char wrapping[32];
         ASSERT_EQ(crypto_pwhash(wrapping, 32, secret.data(), secret.size(), h + slot + 16, 1, 8192,
-                                crypto_pwhash_ALG_ARGON2ID13), 0);
+                                crypto_pwhash_ALG_ARGON2ID13),
+                  0);
         randombytes_buf(h + slot + 32, 24);
         const std::string ad = header.substr(0, 24) + header.substr(slot, 32);
         crypto_aead_xchacha20poly1305_ietf_encrypt(h + slot + 56, nullptr, master, 32,
-                                                   reinterpret_cast<const unsigned char*>(ad.data()), ad.size(), nullptr,
-                                                   h + slot + 32, wrapping);
+                                                   reinterpret_cast<const unsigned char*>(ad.data()), ad.size(),
+                                                   nullptr, h + slot + 32, wrapping);
     };
     for (const std::string& name : VaultFileNames(dir)) {
         std::string plain;
@@ -647,9 +660,8 @@ TEST_F(Vault, OnOffAndSavesAreAllOrNothing) {
         std::function<bool(Storage&)> run;
         std::string before, after;
     } changes[] = {
-        {"on", plainTemplate,
-         [](Storage& s) { return TurnVaultOn(s, kPlainPassword, kPassword, kFast).error.empty(); }, "plain",
-         "vault:" + kDiary},
+        {"on", plainTemplate, [](Storage& s) { return TurnVaultOn(s, kPlainPassword, kPassword, kFast).error.empty(); },
+         "plain", "vault:" + kDiary},
         {"off", vaultTemplate,
          [](Storage& s) { return UnlockVault(s.folder(), kPassword).empty() && TurnVaultOff(s).empty(); },
          "vault:" + kDiary, "plain"},

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/crypto/clsR.h"
+#include "core/keys/KeyStore.h"
 #include "core/storage/AtomicFile.h"
 #include "core/storage/DayStore.h"
-#include "core/keys/KeyStore.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 
@@ -66,7 +66,8 @@ TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
     ASSERT_EQ(PlainReaderDiary(dir, reader / "before", kPlainPassword), kDiary);
 
     // The vault asks for a new password: the present one is in every copy made before.
-    const CliRun same = WithPassword(dir, kPlainPassword, {"vault", "on", "--new-password-file", "-"}, kPlainPassword + "\n");
+    const CliRun same =
+        WithPassword(dir, kPlainPassword, {"vault", "on", "--new-password-file", "-"}, kPlainPassword + "\n");
     EXPECT_EQ(same.code, 1);
     EXPECT_NE(same.out.find("new password"), std::string::npos) << same.out;
     const CliRun on = WithPassword(dir, kPlainPassword, {"vault", "on", "--new-password-file", "-"}, kPassword + "\n");
@@ -84,10 +85,9 @@ TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
     for (const std::string& secret : {kDiary, kNote, kEvent, kPassword, kPlainPassword, code, std::string("2023-07-19"),
                                       std::string("2024-01-23"), std::string("2024-09-02")})
         EXPECT_EQ(all.find(secret), std::string::npos) << secret;
-    const std::string pauses =
-        R"([{"from":"2023-07-19","kind":"pregnancy","n":1,"to":"2024-01-23"},)"
-        R"({"from":"2024-09-02","kind":"other","n":2,"to":null}])"
-        "\n";
+    const std::string pauses = R"([{"from":"2023-07-19","kind":"pregnancy","n":1,"to":"2024-01-23"},)"
+                               R"({"from":"2024-09-02","kind":"other","n":2,"to":null}])"
+                               "\n";
     EXPECT_EQ(WithPassword(dir, kPassword, {"pause", "list"}).out, pauses);
     // A sealed file is longer than its records: the check reads the records' length.
     const CliRun check = WithPassword(dir, kPassword, {"check"});
@@ -107,8 +107,8 @@ TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
 
     // A forgotten password: the recovery code opens the vault and sets a new one, both read
     // from standard input.
-    const CliRun recovered = Cli(dir, {"--recovery-code-file", "-", "set-password", "--new-password-file", "-"},
-                                 code + "\nnew-word\n");
+    const CliRun recovered =
+        Cli(dir, {"--recovery-code-file", "-", "set-password", "--new-password-file", "-"}, code + "\nnew-word\n");
     ASSERT_EQ(recovered.code, 0) << recovered.out;
     EXPECT_EQ(WithPassword(dir, kPassword, {"day", "2024-03-05"}).code, 1);
     ASSERT_EQ(WithPassword(dir, "new-word", {"set-password", "--new-password-file", "-"}, kPassword + "\n").code, 0);
@@ -120,8 +120,9 @@ TEST(VaultCli, OnSealsOffGivesThePlainFormatBack) {
     const CliRun off = WithPassword(dir, kPassword, {"vault", "off"});
     ASSERT_EQ(off.code, 0) << off.out;
     EXPECT_EQ(off.out, "{\"vault\":false}\n");
-    EXPECT_NE(dir.read("Calendar.ini").find("[Pauses]\r\nPause1=2023-07-19 2024-01-23 pregnancy\r\n"
-                                            "Pause2=2024-09-02 open other\r\n"),
+    EXPECT_NE(dir.read("Calendar.ini")
+                  .find("[Pauses]\r\nPause1=2023-07-19 2024-01-23 pregnancy\r\n"
+                        "Pause2=2024-09-02 open other\r\n"),
               std::string::npos)
         << dir.read("Calendar.ini");
     EXPECT_EQ(WithPassword(dir, kPassword, {"pause", "list"}).out, pauses);
@@ -159,10 +160,11 @@ TEST(VaultCli, SecretsOnTheCommandLineOrInASharedFileAreWarnedOrRefused) {
     EXPECT_NE(visible.out.find("warning: a password on the command line"), std::string::npos) << visible.out;
     const fs::path file = dir / "pw.txt";
     std::ofstream(file) << kPassword << "\n";
-    for (const auto& [mode, ok] : {std::pair{fs::perms::owner_read | fs::perms::owner_write, true},
-                                  std::pair{fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                                fs::perms::others_read, false},
-                                  std::pair{fs::perms::owner_read | fs::perms::group_read, false}}) {
+    for (const auto& [mode, ok] :
+         {std::pair{fs::perms::owner_read | fs::perms::owner_write, true},
+          std::pair{fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                    false},
+          std::pair{fs::perms::owner_read | fs::perms::group_read, false}}) {
         fs::permissions(file, mode);
         const CliRun r = Cli(dir, {"--password-file", file.string(), "day", "2024-03-05"});
         EXPECT_EQ(r.code, ok ? 0 : 1) << r.out;

@@ -40,10 +40,11 @@ TEST(VaultMemory, ADumpOfTheUnlockedCliHoldsNeitherKeyNorPassword) {
     const fs::path file = elsewhere / "pw", core = elsewhere / "core";
     std::ofstream(file) << password << "\n";
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-    const std::string gdb = "gdb -batch -nx -ex 'set breakpoint pending on' -ex 'break velmora::cli::PrintJson' "
-                            "-ex run -ex 'gcore " + core.string() + "' -ex kill --args " VELMORA_CLI_PATH " --data-dir " +
-                            test::ShellQuote(dir.path().string()) + " --password-file " + file.string() +
-                            " day 2024-03-05 >/dev/null 2>&1";
+    const std::string gdb =
+        "gdb -batch -nx -ex 'set breakpoint pending on' -ex 'break velmora::cli::PrintJson' "
+        "-ex run -ex 'gcore " +
+        core.string() + "' -ex kill --args " VELMORA_CLI_PATH " --data-dir " + test::ShellQuote(dir.path().string()) +
+        " --password-file " + file.string() + " day 2024-03-05 >/dev/null 2>&1";
     ASSERT_EQ(std::system(gdb.c_str()), 0);
     std::string dump;
     ASSERT_TRUE(ReadWholeFile(core, dump));

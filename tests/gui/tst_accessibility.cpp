@@ -1,11 +1,13 @@
 // Every control of the main window and its windows has a name an assistive technology can
 // say and can be reached with the Tab key, and what the mouse does the keys do too.
-#include <QDir>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -13,8 +15,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QLineEdit>
-#include <QComboBox>
 
 #include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
@@ -22,8 +22,8 @@
 #include "gui/events/ReminderWindow.h"
 #include "gui/search/SaveChoiceDialog.h"
 #include "gui/settings/LoginWindow.h"
-#include "gui/shell/MainWindow.h"
 #include "gui/settings/PasswordPrompt.h"
+#include "gui/shell/MainWindow.h"
 #include "gui/ui/CommonDlg.h"
 #include "support/GuiFixture.h"
 
@@ -40,7 +40,8 @@ QStringList Unnamed(QWidget& root) {
         if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus || w->focusProxy()) continue;
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
-        if (name.isEmpty()) out << QStringLiteral("%1 (%2): no name").arg(w->objectName(), w->metaObject()->className());
+        if (name.isEmpty())
+            out << QStringLiteral("%1 (%2): no name").arg(w->objectName(), w->metaObject()->className());
         if (!(w->focusPolicy() & Qt::TabFocus))
             out << QStringLiteral("%1 (%2): no Tab").arg(w->objectName(), w->metaObject()->className());
     }
@@ -235,7 +236,8 @@ void AccessibilityTest::valuesAndPicturesHaveNamesToo() {
     missing.removeDuplicates();
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
     f.window().tabs()->setCurrentIndex(1);
-    QAccessibleInterface* font = QAccessible::queryAccessibleInterface(velmora::testing::child<QLabel>(f.window(), "imgFont"));
+    QAccessibleInterface* font =
+        QAccessible::queryAccessibleInterface(velmora::testing::child<QLabel>(f.window(), "imgFont"));
     QCOMPARE(font->role(), QAccessible::Button);
     QCOMPARE(font->text(QAccessible::Name), QStringLiteral("Diary font"));
     QVERIFY(font->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
@@ -248,8 +250,9 @@ void AccessibilityTest::theFocusIsAlwaysVisible() {
     QVERIFY(f.startOnTab(1));
     QListWidget* days = f.window().list(QStringLiteral("lstDiary"));
     QCOMPARE(days->count(), 0);
-    for (QWidget* w : {static_cast<QWidget*>(child<QPlainTextEdit>(f.window(), "txtDiary")),
-                       static_cast<QWidget*>(child<QPlainTextEdit>(f.window(), "txtPlan")), static_cast<QWidget*>(days)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(child<QPlainTextEdit>(f.window(), "txtDiary")),
+          static_cast<QWidget*>(child<QPlainTextEdit>(f.window(), "txtPlan")), static_cast<QWidget*>(days)}) {
         f.window().calendar()->view()->setFocus(Qt::TabFocusReason);
         const QList<QRgb> unfocused = Rim(w);
         w->setFocus(Qt::TabFocusReason);

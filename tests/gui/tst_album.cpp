@@ -9,13 +9,13 @@
 #include <cmath>
 
 #include "core/album/Album.h"
-#include "gui/album/ImagePanel.h"
 #include "core/crypto/clsR.h"
 #include "core/storage/DayStore.h"
-#include "support/GuiFixture.h"
+#include "gui/album/ImagePanel.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/Gradient.h"
 #include "gui/ui/MessageBox.h"
+#include "support/GuiFixture.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;
@@ -84,7 +84,8 @@ void AlbumTest::addPictureForDayIsFittedAndScrambled() {
     const QWidget* frame = panel->frame1();
     const double tpp = 1440.0 / panel->logicalDpiX();
     const int wide = qRound(2 * (frame->width() * tpp - 100) / tpp);
-    const QString file = Picture(source.path().toStdString(), "beach holiday.png", QSize(wide, 40), QColor(20, 120, 220));
+    const QString file =
+        Picture(source.path().toStdString(), "beach holiday.png", QSize(wide, 40), QColor(20, 120, 220));
 
     f.clickDay({2024, 1, 5});
     AnswerOpen(file);
@@ -170,7 +171,8 @@ void AlbumTest::defaultPicturesAndUnreadableFiles() {
 
     // A file that is no picture is refused with a message; nothing is stored.
     QTemporaryDir source;
-    const QString text = QString::fromStdString((std::filesystem::path(source.path().toStdString()) / "notes.jpg").string());
+    const QString text =
+        QString::fromStdString((std::filesystem::path(source.path().toStdString()) / "notes.jpg").string());
     {
         QFile out(text);
         QVERIFY(out.open(QIODevice::WriteOnly));

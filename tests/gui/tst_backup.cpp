@@ -68,7 +68,8 @@ private slots:
         QCOMPARE(Stored(f, f.today), std::string("Old text"));
         const auto& shown = gui::MessageBox::shown();
         QVERIFY(!shown.empty());
-        QVERIFY2(shown.front().text.startsWith(QStringLiteral("Restore the backup of")), qPrintable(shown.front().text));
+        QVERIFY2(shown.front().text.startsWith(QStringLiteral("Restore the backup of")),
+                 qPrintable(shown.front().text));
         QVERIFY2(shown.back().text.endsWith(QStringLiteral("was restored.")), qPrintable(shown.back().text));
         // The edit went into the backup made before the restore.
         const std::vector<BackupInfo> backups = ListBackups(f.dir());

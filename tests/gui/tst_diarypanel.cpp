@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "core/crypto/clsR.h"
+#include "core/storage/DayStore.h"
 #include "gui/diary/DiaryPanel.h"
 #include "gui/diary/DiaryTab.h"
-#include "core/storage/DayStore.h"
-#include "support/GuiFixture.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/FontTools.h"
 #include "gui/ui/MessageBox.h"
+#include "support/GuiFixture.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;
@@ -255,7 +255,9 @@ void DiaryPanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
     auto* cboYear = child<QComboBox>(f.window(), "cboYear");
     QTabBar* bar = f.window().tabs()->tabBar();
     const std::vector<std::function<void()>> moves = {
-        [&] { f.clickDay({2024, 1, 20}); },
+        [&] {
+            f.clickDay({2024, 1, 20});
+        },
         [&] { QTest::mouseClick(child<QPushButton>(f.window(), "cmdNext"), Qt::LeftButton); },
         [&] { QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(4).center()); },
         [&] { QTest::keyClick(p.diaryBox(), Qt::Key_Tab, Qt::ControlModifier); },
@@ -265,7 +267,8 @@ void DiaryPanelTest::charactersTheFilesCannotHoldAreRefusedAndKept() {
         const std::size_t before = shown.size();
         moves[i]();
         QCOMPARE(shown.size(), before + 1);
-        QVERIFY2(shown.back().text.startsWith(QStringLiteral("The Diary text holds characters")), qPrintable(shown.back().text));
+        QVERIFY2(shown.back().text.startsWith(QStringLiteral("The Diary text holds characters")),
+                 qPrintable(shown.back().text));
         QCOMPARE(f.state().selectedDate, f.today);
         QCOMPARE(cboMonth->currentIndex(), 0);
         QCOMPARE(cboYear->currentText(), QStringLiteral("2024"));

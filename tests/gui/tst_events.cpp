@@ -16,17 +16,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/crypto/clsR.h"
+#include "core/settings/IniFile.h"
+#include "core/storage/DayStore.h"
 #include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
-#include "core/crypto/clsR.h"
 #include "gui/events/AlarmSound.h"
 #include "gui/events/EventsPanel.h"
 #include "gui/events/ReminderWindow.h"
-#include "core/settings/IniFile.h"
-#include "core/storage/DayStore.h"
-#include "support/GuiFixture.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/MessageBox.h"
+#include "support/GuiFixture.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;
@@ -69,7 +69,8 @@ struct Event {
 
     std::string bytes(const std::string& key) const {
         std::string font(66, '\0');
-        if (specialFont) font = padded(fontName, 50) + le(fontSize, 8) + flag(bold) + flag(false) + flag(false) + flag(false);
+        if (specialFont)
+            font = padded(fontName, 50) + le(fontSize, 8) + flag(bold) + flag(false) + flag(false) + flag(false);
         return std::string(1, '\0') + le(DateToDayNumber(first), 4) + padded(FormatMdy(first), 8) + le(0, 2) +
                padded(EncryptString(text, key), 50) + padded(frequency, 20) + flag(timeFlag) + padded(time, 5) +
                flag(false) + le(1, 4) + flag(alarm) + padded(lead, 8) + flag(advance) + le(advanceDays, 4) +
@@ -172,7 +173,7 @@ void EventsTest::addTypeSaveWritesOneRecord() {
     QCOMPARE(file.substr(65, 20), padded("Once only", 20));
     QCOMPARE(file.substr(85, 2), flag(false));  // no time
     QCOMPARE(file.substr(87, 5), std::string("11:00"));
-    QCOMPARE(file.substr(114, 2), flag(false));            // no special font ...
+    QCOMPARE(file.substr(114, 2), flag(false));             // no special font ...
     QCOMPARE(file.substr(120, 66), std::string(66, '\0'));  // ... so no font block
     QCOMPARE(storedDescription(f, 1), std::string("Dentist"));
 
@@ -246,7 +247,8 @@ void EventsTest::reminderRowShowsNoDetails() {
     auto* list = child<QListWidget>(p, "lstEvents");
     QCOMPARE(rows(list), QStringList{QString(8, ' ') + QStringLiteral("Remind 20-Jan-24 Party")});
     QCOMPARE(list->currentRow(), 0);
-    for (const char* name : {"cmbDescription", "lblDescription", "cmbEvents", "chkTime", "txtEventNote", "lblEventFont"})
+    for (const char* name :
+         {"cmbDescription", "lblDescription", "cmbEvents", "chkTime", "txtEventNote", "lblEventFont"})
         QVERIFY2(!child<QWidget>(p, name)->isVisible(), name);
     QVERIFY(!child<QPushButton>(p, "cmdSave")->isEnabled());
     QVERIFY(!child<QPushButton>(p, "cmdDelete")->isEnabled());

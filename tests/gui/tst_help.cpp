@@ -10,10 +10,10 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "gui/help/HelpPanel.h"
 #include "core/help/HelpText.h"
-#include "support/GuiFixture.h"
+#include "gui/help/HelpPanel.h"
 #include "gui/ui/MessageBox.h"
+#include "support/GuiFixture.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;
@@ -63,9 +63,10 @@ void HelpTest::topicsAndPagesFitTheSurface() {
         // The title line keeps its leading blanks; an empty line follows it.
         QCOMPARE(help->drawnLines().front(), HelpTopics()[std::size_t(i)].title);
         // Every page ends on the surface: nothing of the text is lost below it.
-        QVERIFY2(help->drawnBottom() <= help->surface()->height(),
-                 qPrintable(QStringLiteral("%1 ends at %2 of %3").arg(expected[i]).arg(help->drawnBottom())
-                                .arg(help->surface()->height())));
+        QVERIFY2(help->drawnBottom() <= help->surface()->height(), qPrintable(QStringLiteral("%1 ends at %2 of %3")
+                                                                                  .arg(expected[i])
+                                                                                  .arg(help->drawnBottom())
+                                                                                  .arg(help->surface()->height())));
         QVERIFY(help->drawnLines().size() > 5);
         // The body wraps to the surface's width less the margin for the scroll bar.
         QFont body(QStringLiteral("Arial"));
@@ -75,8 +76,7 @@ void HelpTest::topicsAndPagesFitTheSurface() {
         const double width = help->surface()->width() - std::nearbyint(help->scrollBar()->width() * tpp + 100) / tpp;
         for (std::size_t k = 1; k < help->drawnLines().size(); ++k) {
             const QString line = QString::fromStdString(help->drawnLines()[k]);
-            if (line.contains(QLatin1Char(' ')))
-                QVERIFY2(m.horizontalAdvance(line) <= width + 1, qPrintable(line));
+            if (line.contains(QLatin1Char(' '))) QVERIFY2(m.horizontalAdvance(line) <= width + 1, qPrintable(line));
         }
     }
     list->setCurrentRow(4);

@@ -8,13 +8,13 @@
 
 #include "core/calendar/CycleStats.h"
 #include "core/crypto/clsR.h"
+#include "core/storage/DayStore.h"
 #include "gui/import/ImportOldData.h"
 #include "gui/settings/SettingsPanel.h"
 #include "gui/statistic/StatisticTab.h"
-#include "core/storage/DayStore.h"
-#include "support/GuiFixture.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/MessageBox.h"
+#include "support/GuiFixture.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;

@@ -6,16 +6,16 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "core/calendar/CycleAlerts.h"
 #include "core/settings/IniFile.h"
@@ -99,8 +99,7 @@ QStringList Clipped(QWidget& w) {
     QStringList out;
     for (QWidget* c : w.findChildren<QWidget*>()) {
         if (!c->isVisible()) continue;
-        if (auto* box = qobject_cast<QCheckBox*>(c); box && box->width() < box->sizeHint().width())
-            out << box->text();
+        if (auto* box = qobject_cast<QCheckBox*>(c); box && box->width() < box->sizeHint().width()) out << box->text();
         auto* label = qobject_cast<QLabel*>(c);
         if (!label || label->text().isEmpty() || !label->pixmap().isNull()) continue;
         if (label->wordWrap() ? label->height() < label->heightForWidth(label->width())
@@ -187,7 +186,8 @@ void InsightTest::pauseFromTheDayMenu() {
     QVERIFY(f.window().calendar()->view()->picture().save(kShots + QStringLiteral("/insight-paused-month.png")));
 
     f.chooseFromDayMenu({2026, 6, 15}, "mnuEndPause");
-    QCOMPARE(ReadIni(f.dir() / "Calendar.ini", "Pauses", "Pause1", ""), std::string("2026-06-10 2026-06-15 breastfeeding"));
+    QCOMPARE(ReadIni(f.dir() / "Calendar.ini", "Pauses", "Pause1", ""),
+             std::string("2026-06-10 2026-06-15 breastfeeding"));
     QVERIFY(!f.state().pausedDays[16]);
     f.chooseFromDayMenu({2026, 6, 12}, "mnuRemovePause");
     QCOMPARE(ReadIni(f.dir() / "Calendar.ini", "Pauses", "Pause1", "none"), std::string("none"));
@@ -291,7 +291,8 @@ void InsightTest::everyTextFitsAndExportsSayWhereTheyWent() {
     MarkSixCycles(f);
     f.window().tabs()->setCurrentIndex(kStatisticTab);
     QCoreApplication::processEvents();
-    QCOMPARE(Label(f, "lblCycleToday"), QStringLiteral("Cycle day 51 \u00b7 next period expected Tue 23 Jun, 22 days late"));
+    QCOMPARE(Label(f, "lblCycleToday"),
+             QStringLiteral("Cycle day 51 \u00b7 next period expected Tue 23 Jun, 22 days late"));
     QVERIFY(!child<QLabel>(f.window(), "lblImplausible")->isVisible());
     QVERIFY(f.window().grab().save(kShots + QStringLiteral("/insight-late-tab.png")));
     QStringList clipped = Clipped(*f.window().statisticTab());

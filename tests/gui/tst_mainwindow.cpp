@@ -12,15 +12,15 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "core/keys/KeyStore.h"
+#include "core/settings/IniFile.h"
+#include "core/storage/DayStore.h"
 #include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
-#include "core/settings/IniFile.h"
 #include "gui/settings/LoginWindow.h"
 #include "gui/settings/PasswordPrompt.h"
-#include "core/storage/DayStore.h"
-#include "core/keys/KeyStore.h"
-#include "support/GuiFixture.h"
 #include "gui/ui/MessageBox.h"
+#include "support/GuiFixture.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;
@@ -140,7 +140,8 @@ void MainWindowTest::dayMenuMarksFirstDayAndStatistics() {
     expected += std::string(32, '\0');
     QCOMPARE(f.readFile("diaryr.db"), expected);
     QCOMPARE(f.state().selectedDate, (Date{2024, 1, 2}));
-    QCOMPARE(child<QLabel>(f.window(), "lblLastDate")->text(), QLocale().toString(QDate(2024, 1, 2), QLocale::ShortFormat));
+    QCOMPARE(child<QLabel>(f.window(), "lblLastDate")->text(),
+             QLocale().toString(QDate(2024, 1, 2), QLocale::ShortFormat));
     QCOMPARE(child<QLabel>(f.window(), "lblPeriod")->text(), QStringLiteral("28"));
 
     // A second first day 30 days later gives a cycle of 30 from 2 January.
@@ -373,7 +374,8 @@ void MainWindowTest::passwordSetThenPromptAtRestart() {
         QStringList typed;  // "" cancels
         bool opens;
     };
-    const Attempt attempts[] = {{{"wrong", ""}, false}, {{"secret 1", " Secret 1", "Secret 1"}, true},
+    const Attempt attempts[] = {{{"wrong", ""}, false},
+                                {{"secret 1", " Secret 1", "Secret 1"}, true},
                                 {{"Secret 1"}, true}};
     for (const Attempt& a : attempts) {
         f.modalCalls = 0;

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "gui/notebook/NotePanel.h"
 #include "core/notebook/NoteStore.h"
-#include "support/GuiFixture.h"
+#include "core/storage/FileIo.h"
+#include "gui/notebook/NotePanel.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/MessageBox.h"
-#include "core/storage/FileIo.h"
+#include "support/GuiFixture.h"
 
 #include <cerrno>
 

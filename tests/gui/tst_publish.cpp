@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTabWidget>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,8 +49,9 @@ public:
         const QString root = dir.path();
         std::ofstream(QDir(root).filePath(QStringLiteral("users")).toStdString()) << "alice:pw\n";
         std::ofstream(QDir(root).filePath(QStringLiteral("config")).toStdString())
-            << "[server]\nhosts = 127.0.0.1:" << port << "\n[auth]\ntype = htpasswd\nhtpasswd_filename = "
-            << root.toStdString() << "/users\nhtpasswd_encryption = plain\ndelay = 0\n[rights]\ntype = owner_only\n"
+            << "[server]\nhosts = 127.0.0.1:" << port
+            << "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " << root.toStdString()
+            << "/users\nhtpasswd_encryption = plain\ndelay = 0\n[rights]\ntype = owner_only\n"
             << "[storage]\nfilesystem_folder = " << root.toStdString() << "/collections\n[logging]\nlevel = info\n";
         process.start(exe, {QStringLiteral("--config"), QDir(root).filePath(QStringLiteral("config"))});
         return process.waitForStarted();
@@ -117,7 +118,8 @@ void PublishTest::refusedUrlAndPublishToARealServer() {
     QCOMPARE(result->text(), QStringLiteral("Publishing\u2026"));
     QVERIFY(!publish->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(result->text().startsWith(QStringLiteral("Published:")), 30000);
-    QVERIFY2(result->text().contains(QStringLiteral(" new, 0 changed, 0 deleted, 0 unchanged")), qPrintable(result->text()));
+    QVERIFY2(result->text().contains(QStringLiteral(" new, 0 changed, 0 deleted, 0 unchanged")),
+             qPrintable(result->text()));
     QVERIFY(std::filesystem::exists(f.dir() / kPublishStateFile));
     QVERIFY(publish->isEnabled());
     QVERIFY(dialog->grab().save(kShots + QStringLiteral("/calendar-server.png")));

@@ -14,8 +14,8 @@
 #include "gui/diary/DiaryPanel.h"
 #include "gui/shell/FolderWatcher.h"
 #include "gui/ui/MessageBox.h"
-#include "support/FaultyIo.h"
 #include "support/DiaryHelpers.h"
+#include "support/FaultyIo.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;
@@ -68,8 +68,7 @@ private slots:
         // The same folder elsewhere, with another text, synced in by a rename.
         const std::filesystem::path other = f.dir() / "synced";
         std::filesystem::create_directories(other);
-        for (const char* name : {"diarym.db", "notem.db"})
-            std::filesystem::copy_file(f.dir() / name, other / name);
+        for (const char* name : {"diarym.db", "notem.db"}) std::filesystem::copy_file(f.dir() / name, other / name);
         QProcess p;
         p.start(QStringLiteral(VELMORA_CLI_PATH),
                 {QStringLiteral("--data-dir"), QString::fromStdString(other.string()), QStringLiteral("write-day"),

@@ -96,7 +96,7 @@ void ReminderFocusTest::theWindowManagerOffersNoMaximise() {
     auto allowed = [&f] {
         QProcess xprop;
         xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(f.window().winId()),
-                                               QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+                                              QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
         xprop.waitForFinished(10000);
         return QString::fromLocal8Bit(xprop.readAllStandardOutput());
     };

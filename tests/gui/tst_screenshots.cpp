@@ -43,8 +43,8 @@ void ScreenshotTest::eachTab() {
     QCOMPARE(QApplication::focusWidget(), view);
 
     const qreal scale = f.window().devicePixelRatioF();
-    const QString dir = QStringLiteral(VELMORA_SCREENSHOT_DIR) +
-                        (scale == 1.0 ? QString() : QStringLiteral("/scale-%1").arg(scale));
+    const QString dir =
+        QStringLiteral(VELMORA_SCREENSHOT_DIR) + (scale == 1.0 ? QString() : QStringLiteral("/scale-%1").arg(scale));
     QVERIFY(QDir().mkpath(dir));
     QTabWidget* tabs = f.window().tabs();
     for (int i = 0; i < tabs->count(); ++i) {

@@ -12,16 +12,16 @@
 #include <QToolButton>
 
 #include "core/crypto/clsR.h"
-#include "gui/diary/DiaryPanel.h"
-#include "gui/notebook/NotePanel.h"
 #include "core/notebook/NoteStore.h"
+#include "core/storage/DayStore.h"
+#include "gui/diary/DiaryPanel.h"
 #include "gui/diary/DiarySearchTools.h"
+#include "gui/notebook/NotePanel.h"
 #include "gui/notebook/NoteSearchTools.h"
 #include "gui/search/SaveChoiceDialog.h"
-#include "core/storage/DayStore.h"
-#include "support/GuiFixture.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/MessageBox.h"
+#include "support/GuiFixture.h"
 
 using namespace velmora;
 using velmora::testing::GuiFixture;
@@ -72,9 +72,7 @@ private:
         f.window().tabs()->setCurrentIndex(1);
         QCoreApplication::processEvents();
     }
-    static gui::DiarySearchTools* diaryTools(GuiFixture& f) {
-        return f.window().findChild<gui::DiarySearchTools*>();
-    }
+    static gui::DiarySearchTools* diaryTools(GuiFixture& f) { return f.window().findChild<gui::DiarySearchTools*>(); }
     static gui::DiaryPanel* diary(GuiFixture& f) { return f.window().findChild<gui::DiaryPanel*>(); }
     static void searchDiary(GuiFixture& f, const QString& word) {
         gui::DiarySearchTools* tools = diaryTools(f);
@@ -214,8 +212,8 @@ void SearchTest::saveDiaryOneAndAll() {
     QVERIFY(allFile.open(QIODevice::ReadOnly));
     const std::string line(60, '-');
     QCOMPARE(allFile.readAll().toStdString(),
-             "\r\n" + LongDate({2024, 1, 3}) + "\r\nDiary:\r\nThird\r\nday\r\nPlan:\r\nShop\r\n\r\n" + line +
-                 "\r\n" + LongDate({2024, 1, 10}) + "\r\nDiary:\r\nTenth\r\n\r\n" + line + "\r\n");
+             "\r\n" + LongDate({2024, 1, 3}) + "\r\nDiary:\r\nThird\r\nday\r\nPlan:\r\nShop\r\n\r\n" + line + "\r\n" +
+                 LongDate({2024, 1, 10}) + "\r\nDiary:\r\nTenth\r\n\r\n" + line + "\r\n");
     QVERIFY(gui::MessageBox::shown().empty());
 
     // One record of an empty day writes no file and says so.

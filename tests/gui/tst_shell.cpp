@@ -7,11 +7,11 @@
 #include "core/calendar/MonthPainting.h"
 #include "core/calendar/StatsDisplay.h"
 #include "core/settings/Autostart.h"
-#include "gui/shell/ClockStrip.h"
 #include "core/window/Gradient.h"
+#include "gui/shell/ClockStrip.h"
 #include "gui/shell/SingleInstance.h"
-#include "support/GuiFixture.h"
 #include "gui/ui/Resources.h"
+#include "support/GuiFixture.h"
 
 using namespace velmora;
 

@@ -123,8 +123,9 @@ void SignsTest::enterADayFromTheKeyboard() {
     QVERIFY(!f.state().monthSigns[2].empty());
     QVERIFY(f.state().monthSigns[3].empty());
     const QString tip = gui::DaySignsTip(f.state(), 2);
-    for (const char* line : {"Flow: heavy", "Pain: mild (cramps)", "Mood: tired", "Symptoms: Bloating",
-                             "Temperature: 36.55 \u00b0C at 06:30", "Mucus: felt moist, seen creamy (S)", "LH test: positive"})
+    for (const char* line :
+         {"Flow: heavy", "Pain: mild (cramps)", "Mood: tired", "Symptoms: Bloating",
+          "Temperature: 36.55 \u00b0C at 06:30", "Mucus: felt moist, seen creamy (S)", "LH test: positive"})
         QVERIFY2(tip.contains(QString::fromUtf8(line)), qPrintable(tip));
     QVERIFY(f.window().grab().save(kShots + QStringLiteral("/signs-month.png")));
 
@@ -195,7 +196,8 @@ void SignsTest::chartWindowTellsWhenPainsCome() {
     QVERIFY(chart);
     auto* label = child<QLabel>(*chart, "lblSignPatterns");
     QVERIFY(label->isVisible());
-    QVERIFY2(label->text().contains(QStringLiteral("Cramps: days 1\u20132 in 4 of 4 cycles")), qPrintable(label->text()));
+    QVERIFY2(label->text().contains(QStringLiteral("Cramps: days 1\u20132 in 4 of 4 cycles")),
+             qPrintable(label->text()));
     QVERIFY(chart->grab().save(kShots + QStringLiteral("/signs-chart.png")));
 }
 

@@ -5,9 +5,9 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
+#include "core/settings/IniFile.h"
 #include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
-#include "core/settings/IniFile.h"
 #include "gui/shell/MainWindow.h"
 #include "gui/shell/TrayIcon.h"
 #include "support/GuiFixture.h"
@@ -23,9 +23,7 @@ private slots:
     void exitFromTrayMenuEnds();
 };
 
-void TrayTest::initTestCase() {
-    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
-}
+void TrayTest::initTestCase() { QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000); }
 
 void TrayTest::closeHidesInTrayAndDoubleClickShows() {
     GuiFixture f;

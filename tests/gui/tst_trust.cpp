@@ -1,24 +1,24 @@
 // The program on a folder it may not write and on a folder with a damaged file: it shows
 // the data, says once what is wrong, and never lets a refused save pass as stored.
+#include <fcntl.h>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
-#include <fcntl.h>
 
 #include <cerrno>
 #include <fstream>
 
 #include "core/crypto/clsR.h"
+#include "core/keys/KeyStore.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/FileIo.h"
-#include "core/keys/KeyStore.h"
 #include "gui/diary/DiaryPanel.h"
 #include "gui/settings/PasswordPrompt.h"
 #include "gui/ui/FileDialog.h"
@@ -69,7 +69,8 @@ private:
 
 std::string Le32(std::int32_t v) {
     std::string s(4, '\0');
-    for (int k = 0; k < 4; ++k) s[static_cast<std::size_t>(k)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
+    for (int k = 0; k < 4; ++k)
+        s[static_cast<std::size_t>(k)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
     return s;
 }
 std::string Mark(const Date& d, std::int32_t kind) {
@@ -231,8 +232,8 @@ void TrustTest::closingOnAMarkedDayOfAReadOnlyFolderSaysNothing() {
 void TrustTest::damagedMarksAreToldOnceAndLeftOut() {
     GuiFixture f;
     std::ofstream(f.dir() / "diaryr.db", std::ios::binary)
-        << Mark({2024, 1, 3}, 1) << Mark({2023, 12, 4}, 1) << Mark({2024, 1, 9}, 12345)
-        << MarkOnDay(2147480000, 1) << std::string(50, 'x');
+        << Mark({2024, 1, 3}, 1) << Mark({2023, 12, 4}, 1) << Mark({2024, 1, 9}, 12345) << MarkOnDay(2147480000, 1)
+        << std::string(50, 'x');
     gui::MessageBox::clearShown();
     QVERIFY(f.startOnTab(4));
     QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));

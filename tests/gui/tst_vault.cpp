@@ -10,15 +10,15 @@
 #include <QTimer>
 
 #include "core/calendar/Pauses.h"
+#include "core/keys/KeyStore.h"
 #include "core/storage/AtomicFile.h"
 #include "core/storage/DayStore.h"
-#include "core/keys/KeyStore.h"
 #include "core/vault/Vault.h"
-#include "gui/shell/FolderWatcher.h"
 #include "gui/settings/LoginWindow.h"
 #include "gui/settings/PasswordPrompt.h"
-#include "gui/shell/VaultLock.h"
 #include "gui/settings/VaultPasswordDialog.h"
+#include "gui/shell/FolderWatcher.h"
+#include "gui/shell/VaultLock.h"
 #include "gui/ui/MessageBox.h"
 #include "support/DiaryHelpers.h"
 #include "support/GuiFixture.h"
@@ -167,8 +167,9 @@ void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
     gui::MessageBox::clearShown();
 
-    testing::Cli(f, {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
-                     QStringLiteral("--new-password-file"), QStringLiteral("-")},
+    testing::Cli(f,
+                 {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
+                  QStringLiteral("--new-password-file"), QStringLiteral("-")},
                  "Secret 1\nVault 2\n");
     typed = QStringLiteral("Vault 2");
     f.window().folderWatcher()->lookNow();
@@ -177,8 +178,9 @@ void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
     QVERIFY(gui::MessageBox::shown().front().text.contains(QStringLiteral("enter the data folder's password")));
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
 
-    testing::Cli(f, {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("set-password"),
-                     QStringLiteral("--new-password-file"), QStringLiteral("-")},
+    testing::Cli(f,
+                 {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("set-password"),
+                  QStringLiteral("--new-password-file"), QStringLiteral("-")},
                  "Vault 2\nOther 3\n");
     typed = QStringLiteral("Other 3");
     f.window().folderWatcher()->lookNow();
@@ -199,8 +201,9 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
     testing::SeedDiary(f, "written before", "Secret 1");
     f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Secret 1")); };
     QVERIFY(f.startOnTab(1));
-    testing::Cli(f, {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
-                     QStringLiteral("--new-password-file"), QStringLiteral("-")},
+    testing::Cli(f,
+                 {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
+                  QStringLiteral("--new-password-file"), QStringLiteral("-")},
                  "Secret 1\nVault 2\n");
     f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Vault 2")); };
     f.window().folderWatcher()->lookNow();
@@ -212,8 +215,8 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
     f.modal = [&](QDialog& d) {
         ++asked;
         // Behind the prompt: no diary shown, no key, no data key.
-        allHidden = allHidden && !diary->isVisible() && !f.window().storage().folder().vaultKey() &&
-                    f.state().dataKey.empty();
+        allHidden =
+            allHidden && !diary->isVisible() && !f.window().storage().folder().vaultKey() && f.state().dataKey.empty();
         if (asked == 1) {
             // For a person to look at: the locked window.
             f.window().grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/vault-locked.png"));

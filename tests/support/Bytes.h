@@ -21,8 +21,8 @@ inline std::string Zeros(std::size_t n) { return std::string(n, '\0'); }
 // A day record as another implementation would write it.
 inline std::string DayRecord(std::int32_t day, const std::string& kind, const std::string& piece, std::int32_t next,
                              char flag = '\0') {
-    return std::string(1, flag) + Le32(day) + std::string(8, ' ') + Padded(kind, 20) + Zeros(4) +
-           Padded(piece, 200) + Le32(next);
+    return std::string(1, flag) + Le32(day) + std::string(8, ' ') + Padded(kind, 20) + Zeros(4) + Padded(piece, 200) +
+           Le32(next);
 }
 // A notebook record as another implementation would write it.
 inline std::string NoteRecord(std::int32_t book, const std::string& key, const std::string& piece, std::int32_t next,

@@ -24,8 +24,8 @@ inline std::string ShellQuote(const std::string& s) {
 
 // With input, the CLI reads it on standard input (else standard input is empty).
 inline CliRun Cli(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = {}) {
-    std::string cmd = "printf '%s' " + ShellQuote(input) + " | " + std::string(VELMORA_CLI_PATH) +
-                      " --data-dir " + ShellQuote(dir.path().string());
+    std::string cmd = "printf '%s' " + ShellQuote(input) + " | " + std::string(VELMORA_CLI_PATH) + " --data-dir " +
+                      ShellQuote(dir.path().string());
     for (const auto& a : args) cmd += " " + ShellQuote(a);
     cmd += " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");

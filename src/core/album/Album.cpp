@@ -8,11 +8,11 @@
 
 #include "core/crypto/clsR.h"
 #include "core/storage/AtomicFile.h"
+#include "core/storage/Bytes.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/TextChain.h"
-#include "core/storage/Bytes.h"
-#include "core/vault/Vault.h"
 #include "core/storage/Trim.h"
+#include "core/vault/Vault.h"
 
 namespace velmora {
 

@@ -53,9 +53,9 @@ AlbumResult AddAlbumPicture(Storage& storage, const Date& date, const std::files
 // None: no file; the program's built-in default pictures apply.
 struct DayPicture {
     enum Kind { None, Album, DayDefault, GeneralDefault } kind = None;
-    std::string bytes;               // Album
-    std::filesystem::path file;      // DayDefault, GeneralDefault
-    std::string error;               // an album file that exists but cannot be read
+    std::string bytes;           // Album
+    std::filesystem::path file;  // DayDefault, GeneralDefault
+    std::string error;           // an album file that exists but cannot be read
 };
 DayPicture DayPictureFor(const Storage& storage, const Date& date, std::string_view dataKey);
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view kMagic = "velmora-backup 1";
 
-
 template <class T>
 bool Number(std::string_view text, T& out, int base = 10) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
@@ -20,8 +19,7 @@ bool Number(std::string_view text, T& out, int base = 10) {
 
 // "YYYY-MM-DDTHH:MM:SS"
 bool ParseTime(std::string_view text, DateTime& out) {
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-        text[16] != ':')
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
         return false;
     return Number(text.substr(0, 4), out.date.year) && Number(text.substr(5, 2), out.date.month) &&
            Number(text.substr(8, 2), out.date.day) && Number(text.substr(11, 2), out.hour) &&
@@ -36,7 +34,6 @@ std::string_view Cut(std::string_view& rest, char separator) {
 }
 
 }  // namespace
-
 
 std::int64_t BackupManifest::totalSize() const {
     std::int64_t total = 0;
@@ -59,8 +56,8 @@ std::string FormatBackupTime(const DateTime& t) {
 
 std::string BackupIdFor(const DateTime& t) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.date.year, t.date.month, t.date.day, t.hour,
-                  t.minute, t.second);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.date.year, t.date.month, t.date.day, t.hour, t.minute,
+                  t.second);
     return buf;
 }
 

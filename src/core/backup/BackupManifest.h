@@ -14,7 +14,6 @@ namespace velmora {
 
 inline constexpr const char* kManifestFile = "manifest.txt";
 
-
 struct ManifestEntry {
     std::string name;
     std::int64_t size = 0;

@@ -210,8 +210,7 @@ std::vector<BackupInfo> ListBackups(const std::filesystem::path& dataDir) {
 bool HasBackupOn(const std::filesystem::path& dataDir, const Date& date) {
     const std::string prefix = BackupIdFor(DateTime{date, 0, 0, 0}).substr(0, 9);  // "YYYYMMDD-"
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(dataDir / kBackupsFolder, ec), end; !ec && it != end;
-         it.increment(ec))
+    for (std::filesystem::directory_iterator it(dataDir / kBackupsFolder, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().starts_with(prefix)) return true;
     return false;
 }
@@ -297,7 +296,8 @@ RestoreResult RestoreBackup(Storage& storage, const std::string& id, const DateT
         }
     }
     for (std::size_t i = 0; why.empty() && i < remove.size(); ++i)
-        if (Io().unlink((dataDir / remove[i]).c_str()) != 0 && errno != ENOENT) why = IoFailure(dataDir / remove[i], errno);
+        if (Io().unlink((dataDir / remove[i]).c_str()) != 0 && errno != ENOENT)
+            why = IoFailure(dataDir / remove[i], errno);
     if (why.empty() && !SyncFolder(dataDir)) why = IoFailure(dataDir, errno);
     if (!why.empty()) {
         folder.Fail(why);

@@ -34,7 +34,8 @@ void InstallDailyBackup(Folder& folder, Clock clock, BackupFailureReport report)
         // An empty folder (a first start) has nothing worth keeping yet.
         if (HasBackupOn(f.dir(), now.date) || BackedUpFiles(f.dir()).empty()) return;
         const BackupResult made = BackupBefore(f, now, "daily");
-        if (!made.ok && state->report) state->report("No backup could be made before today's first change: " + made.error);
+        if (!made.ok && state->report)
+            state->report("No backup could be made before today's first change: " + made.error);
     });
 }
 

@@ -49,8 +49,8 @@ std::optional<FertileWindow> ShownWindow(std::optional<FertileWindow> w, const P
 }
 }  // namespace
 
-CurrentCycle ComputeCurrentCycle(const std::vector<MarkPoint>& marks, const CycleStats& stats,
-                                 const PauseList& pauses, DayNumber today) {
+CurrentCycle ComputeCurrentCycle(const std::vector<MarkPoint>& marks, const CycleStats& stats, const PauseList& pauses,
+                                 DayNumber today) {
     CurrentCycle c;
     c.pauseOpen = pauses.Covers(today);
     for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
@@ -70,8 +70,8 @@ CurrentCycle ComputeCurrentCycle(const std::vector<MarkPoint>& marks, const Cycl
     return c;
 }
 
-std::vector<ForecastCycle> ForecastCycles(const CurrentCycle& current, const CycleStats& stats,
-                                          const PauseList& pauses, int count) {
+std::vector<ForecastCycle> ForecastCycles(const CurrentCycle& current, const CycleStats& stats, const PauseList& pauses,
+                                          int count) {
     std::vector<ForecastCycle> out;
     if (!current.nextStart || !current.start) return out;
     const DayNumber today = *current.start + current.day - 1;

@@ -34,10 +34,10 @@ struct CurrentCycle {
     std::optional<DayNumber> nextStart;  // start + the average cycle
     int lateDays = 0;                    // days from nextStart to today, 0 before it
     std::optional<FertileWindow> fertile;
-    bool pauseOpen = false;              // a pause holds today
+    bool pauseOpen = false;  // a pause holds today
 };
-CurrentCycle ComputeCurrentCycle(const std::vector<MarkPoint>& marks, const CycleStats& stats,
-                                 const PauseList& pauses, DayNumber today);
+CurrentCycle ComputeCurrentCycle(const std::vector<MarkPoint>& marks, const CycleStats& stats, const PauseList& pauses,
+                                 DayNumber today);
 
 struct ForecastCycle {
     DayNumber start = 0;
@@ -46,8 +46,8 @@ struct ForecastCycle {
 };
 // At most count cycles after the current one, each cut to the days ForecastShown allows;
 // the list ends at the first cycle whose first day is not shown.
-std::vector<ForecastCycle> ForecastCycles(const CurrentCycle& current, const CycleStats& stats,
-                                          const PauseList& pauses, int count);
+std::vector<ForecastCycle> ForecastCycles(const CurrentCycle& current, const CycleStats& stats, const PauseList& pauses,
+                                          int count);
 
 // The earliest and latest likely first day around a forecast start: one standard
 // deviation, rounded, to either side; none when the cycles hardly vary (under half a day).

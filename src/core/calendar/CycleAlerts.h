@@ -10,10 +10,10 @@
 namespace velmora {
 
 struct AlertSettings {
-    bool late = true;   // "LateAlert"
-    int lateDays = 2;   // "LateDays": tell from this many days late on
-    bool near = false;  // "NearAlert"
-    int nearDays = 2;   // "NearDays": tell this many days before the expected first day
+    bool late = true;             // "LateAlert"
+    int lateDays = 2;             // "LateDays": tell from this many days late on
+    bool near = false;            // "NearAlert"
+    int nearDays = 2;             // "NearDays": tell this many days before the expected first day
     std::optional<Date> shownOn;  // "AlertShown": the day an alert was last shown (sealed in a vault)
 
     static AlertSettings Load(const std::filesystem::path& iniFile);
@@ -25,7 +25,6 @@ struct AlertSettings {
 
 // "Your period is 3 days late" or "Period expected in 2 days"; none when nothing is due,
 // the alert is off, a pause holds the forecast, or one was shown today already.
-std::optional<std::string> CycleAlertText(const CurrentCycle& cycle, const AlertSettings& settings,
-                                          const Date& today);
+std::optional<std::string> CycleAlertText(const CurrentCycle& cycle, const AlertSettings& settings, const Date& today);
 
 }  // namespace velmora

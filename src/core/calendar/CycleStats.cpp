@@ -55,9 +55,12 @@ void PrognosMenses(MonthMarks& marks, CycleStats& stats, int month, int year, co
 std::string DayStatusText(const DayMarks& day, bool isToday, const DisplaySwitches& sw) {
     std::string s = isToday ? "Today " : "";
     if (sw.menses) {
-        if (day.kind == kFirstDay) s += " First day of bleeding";
-        else if (day.kind == kMiddleDay) s += " Day of bleeding";
-        else if (day.kind == kLastDay) s += " Last day of bleeding";
+        if (day.kind == kFirstDay)
+            s += " First day of bleeding";
+        else if (day.kind == kMiddleDay)
+            s += " Day of bleeding";
+        else if (day.kind == kLastDay)
+            s += " Last day of bleeding";
     }
     if (sw.prognos && day.future) s += " Future menstruation ";
     if (sw.ovulation && day.fertile) s += " Fertility day ";

@@ -173,8 +173,7 @@ bool MonthMarks::SetKind(Storage& storage, const Date& date, int kind) {
 
 bool MonthMarks::ToggleKind(Storage& storage, const Date& date, int kind) {
     if (kind < 1 || kind > 3) return false;
-    return Change(storage, date,
-                  [&](DayMarks& e) { e.kind = static_cast<std::int16_t>(e.kind == kind ? 0 : kind); });
+    return Change(storage, date, [&](DayMarks& e) { e.kind = static_cast<std::int16_t>(e.kind == kind ? 0 : kind); });
 }
 
 bool MonthMarks::SetIntercourse(Storage& storage, const Date& date, std::string_view text) {

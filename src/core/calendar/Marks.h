@@ -17,8 +17,8 @@ inline constexpr int kIntercourseWidth = 30;
 struct MarkRecord {
     bool deleted = false;
     DayNumber day = 0;
-    std::string dateText;          // 8 bytes "mm/dd/yy"
-    std::string intercourse;       // 30 bytes, space padded
+    std::string dateText;     // 8 bytes "mm/dd/yy"
+    std::string intercourse;  // 30 bytes, space padded
     std::int32_t kind = 0;
 };
 // 79 bytes; the flag and reserved bytes are zero.
@@ -31,13 +31,13 @@ std::int16_t StoredMarkKind(const char* bytes);
 
 struct DayMarks {
     DayNumber day = -1;
-    std::string dateText;                                        // "dd-mmm-yyyy"
-    std::int32_t record = 0;                                     // 0: no record yet
+    std::string dateText;     // "dd-mmm-yyyy"
+    std::int32_t record = 0;  // 0: no record yet
     std::string intercourse = std::string(kIntercourseWidth, ' ');
     std::int16_t kind = 0;
     // Forecast flags set by PrognosMenses.
     bool future = false, fertile = false, ovulation = false;
-    std::string status;                                          // the painter's status text
+    std::string status;  // the painter's status text
 };
 
 class MonthMarks {
@@ -50,8 +50,8 @@ public:
     bool SaveMark(Storage& storage, const Date& date);
 
     // Change operations on one day; each saves and returns the save result.
-    bool SetKind(Storage& storage, const Date& date, int kind);        // the day panel's selector
-    bool ToggleKind(Storage& storage, const Date& date, int kind);     // the day menu's toggles
+    bool SetKind(Storage& storage, const Date& date, int kind);     // the day panel's selector
+    bool ToggleKind(Storage& storage, const Date& date, int kind);  // the day menu's toggles
     bool SetIntercourse(Storage& storage, const Date& date, std::string_view text);
     bool ToggleIntercourse(Storage& storage, const Date& date);
 

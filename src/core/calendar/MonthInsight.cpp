@@ -8,7 +8,8 @@ PausedDays PausedDaysOf(const PauseList& pauses, int month, int year) {
     PausedDays days{};
     if (pauses.empty()) return days;
     const DayNumber first = DateToDayNumber(Date{year, month, 1});
-    for (int d = 1; d <= DaysInMonth(month, year); ++d) days[static_cast<std::size_t>(d)] = pauses.Covers(first + d - 1);
+    for (int d = 1; d <= DaysInMonth(month, year); ++d)
+        days[static_cast<std::size_t>(d)] = pauses.Covers(first + d - 1);
     return days;
 }
 
@@ -27,8 +28,8 @@ void ApplyPauses(MonthMarks& marks, const PauseList& pauses, const CycleStats& s
     }
 }
 
-void AppendInsightStatus(MonthMarks& marks, const PauseList& pauses, const CycleStats& stats, double stddev,
-                         int month, int year) {
+void AppendInsightStatus(MonthMarks& marks, const PauseList& pauses, const CycleStats& stats, double stddev, int month,
+                         int year) {
     const DayNumber first = DateToDayNumber(Date{year, month, 1});
     const DayNumber p = DateToDayNumber(stats.lastStart);
     const std::int32_t a = stats.average > 0 ? stats.average : 28;

@@ -21,7 +21,7 @@ void ApplyPauses(MonthMarks& marks, const PauseList& pauses, const CycleStats& s
 
 // Appends to the status texts: " Pause (Pregnancy) " on paused days, and on forecast
 // menstruation days " Likely first day 20-Jun-2026 to 24-Jun-2026 " when cycles vary.
-void AppendInsightStatus(MonthMarks& marks, const PauseList& pauses, const CycleStats& stats, double stddev,
-                         int month, int year);
+void AppendInsightStatus(MonthMarks& marks, const PauseList& pauses, const CycleStats& stats, double stddev, int month,
+                         int year);
 
 }  // namespace velmora

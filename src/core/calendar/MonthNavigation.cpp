@@ -37,13 +37,26 @@ std::optional<YearMonth> PreviousMonth(int year, int month) {
 std::optional<Date> KeyTarget(CalendarKey key, const Date& selected, int shownMonth, int shownYear) {
     std::optional<Date> target;
     switch (key) {
-        case CalendarKey::Right: target = AddDays(selected, 1); break;
-        case CalendarKey::Left: target = AddDays(selected, -1); break;
-        case CalendarKey::Up: target = AddDays(selected, -7); break;
-        case CalendarKey::Down: target = AddDays(selected, 7); break;
-        case CalendarKey::Home: target = Date{shownYear, shownMonth, 1}; break;
-        case CalendarKey::End: target = Date{shownYear, shownMonth, DaysInMonth(shownMonth, shownYear)}; break;
-        default: break;
+        case CalendarKey::Right:
+            target = AddDays(selected, 1);
+            break;
+        case CalendarKey::Left:
+            target = AddDays(selected, -1);
+            break;
+        case CalendarKey::Up:
+            target = AddDays(selected, -7);
+            break;
+        case CalendarKey::Down:
+            target = AddDays(selected, 7);
+            break;
+        case CalendarKey::Home:
+            target = Date{shownYear, shownMonth, 1};
+            break;
+        case CalendarKey::End:
+            target = Date{shownYear, shownMonth, DaysInMonth(shownMonth, shownYear)};
+            break;
+        default:
+            break;
     }
     if (target && !Shown(target->year)) return std::nullopt;
     return target;

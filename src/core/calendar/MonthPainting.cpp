@@ -16,10 +16,17 @@ std::vector<CellShape> DayShapes(const DayMarks& day, bool selected, bool today,
     if (today) shapes.push_back({CellShapeKind::Box, selected ? kBlue : kPink, kPink, true});
     if (sw.menses) {
         switch (day.kind) {
-            case kFirstDay: shapes.push_back({CellShapeKind::LargeOval, kRed, {255, 224, 192}, true}); break;
-            case kMiddleDay: shapes.push_back({CellShapeKind::LargeOval, kRed, {255, 128, 0}, true}); break;
-            case kLastDay: shapes.push_back({CellShapeKind::LargeOval, kRed, {255, 192, 192}, true}); break;
-            default: break;
+            case kFirstDay:
+                shapes.push_back({CellShapeKind::LargeOval, kRed, {255, 224, 192}, true});
+                break;
+            case kMiddleDay:
+                shapes.push_back({CellShapeKind::LargeOval, kRed, {255, 128, 0}, true});
+                break;
+            case kLastDay:
+                shapes.push_back({CellShapeKind::LargeOval, kRed, {255, 192, 192}, true});
+                break;
+            default:
+                break;
         }
     }
     if (sw.prognos && day.future) shapes.push_back({CellShapeKind::LargeOval, kRed, {}, false});
@@ -31,16 +38,26 @@ std::vector<CellShape> DayShapes(const DayMarks& day, bool selected, bool today,
 
 Rgb SeasonColour(int month) {
     switch (month) {
-        case 12: case 1: case 2: return {230, 255, 255};
-        case 3: case 4: case 5: return {240, 255, 225};
-        case 6: case 7: case 8: return {255, 240, 240};
-        default: return {255, 255, 240};
+        case 12:
+        case 1:
+        case 2:
+            return {230, 255, 255};
+        case 3:
+        case 4:
+        case 5:
+            return {240, 255, 225};
+        case 6:
+        case 7:
+        case 8:
+            return {255, 240, 240};
+        default:
+            return {255, 255, 240};
     }
 }
 
 TwipRect CellRect(const GridGeometry& g, int cell) {
-    return {static_cast<double>(g.cellX(cell)), static_cast<double>(g.cellY(cell)),
-            static_cast<double>(g.cellWidth), static_cast<double>(g.cellHeight)};
+    return {static_cast<double>(g.cellX(cell)), static_cast<double>(g.cellY(cell)), static_cast<double>(g.cellWidth),
+            static_cast<double>(g.cellHeight)};
 }
 
 TwipRect CellBoxRect(const GridGeometry& g, int cell) {

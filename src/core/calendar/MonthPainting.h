@@ -41,7 +41,9 @@ TwipRect CellOvalRect(const GridGeometry& g, int cell, bool small);
 // Top of the weekday header row.
 inline int HeaderTop(const GridGeometry& g) { return g.top() - g.cellHeight - GridGeometry::kGap; }
 // Right end of the line under the weekday header.
-inline int GridRight(const GridGeometry& g) { return GridGeometry::kLeft + 7 * (g.cellWidth + GridGeometry::kGap) - GridGeometry::kGap; }
+inline int GridRight(const GridGeometry& g) {
+    return GridGeometry::kLeft + 7 * (g.cellWidth + GridGeometry::kGap) - GridGeometry::kGap;
+}
 
 // The day number as painted: one leading space (" 7").
 std::string DayNumberText(int day);

@@ -23,8 +23,8 @@ bool LoadMonthSummaries(Storage& storage, const CycleInsight& insight, int count
         for (int d = 1; d <= DaysInMonth(s.month, s.year); ++d) {
             const DayMarks& m = marks[d];
             s.days[static_cast<std::size_t>(d)] =
-                DaySummary{m.kind, !TrimSpaces(m.intercourse).empty(), m.future, m.fertile, m.ovulation,
-                           paused[static_cast<std::size_t>(d)]};
+                DaySummary{m.kind,      !TrimSpaces(m.intercourse).empty(), m.future, m.fertile,
+                           m.ovulation, paused[static_cast<std::size_t>(d)]};
         }
         out.push_back(s);
     }

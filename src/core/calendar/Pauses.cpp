@@ -17,10 +17,14 @@ constexpr PauseKind kKinds[] = {PauseKind::Pregnancy, PauseKind::Breastfeeding, 
 
 std::string_view PauseKindWord(PauseKind kind) {
     switch (kind) {
-        case PauseKind::Pregnancy: return "pregnancy";
-        case PauseKind::Breastfeeding: return "breastfeeding";
-        case PauseKind::Contraception: return "contraception";
-        case PauseKind::Other: break;
+        case PauseKind::Pregnancy:
+            return "pregnancy";
+        case PauseKind::Breastfeeding:
+            return "breastfeeding";
+        case PauseKind::Contraception:
+            return "contraception";
+        case PauseKind::Other:
+            break;
     }
     return "other";
 }
@@ -33,17 +37,19 @@ std::optional<PauseKind> ParsePauseKind(std::string_view word) {
 
 std::string_view PauseKindTitle(PauseKind kind) {
     switch (kind) {
-        case PauseKind::Pregnancy: return "Pregnancy";
-        case PauseKind::Breastfeeding: return "Breastfeeding";
-        case PauseKind::Contraception: return "Hormonal contraception";
-        case PauseKind::Other: break;
+        case PauseKind::Pregnancy:
+            return "Pregnancy";
+        case PauseKind::Breastfeeding:
+            return "Breastfeeding";
+        case PauseKind::Contraception:
+            return "Hormonal contraception";
+        case PauseKind::Other:
+            break;
     }
     return "Other";
 }
 
-bool Pause::Covers(DayNumber day) const {
-    return day >= DateToDayNumber(from) && (!to || day <= DateToDayNumber(*to));
-}
+bool Pause::Covers(DayNumber day) const { return day >= DateToDayNumber(from) && (!to || day <= DateToDayNumber(*to)); }
 
 bool Pause::Overlaps(DayNumber first, DayNumber last) const {
     return first <= (to ? DateToDayNumber(*to) : last) && DateToDayNumber(from) <= last;
@@ -102,9 +108,7 @@ const Pause* PauseList::At(DayNumber day) const {
     return nullptr;
 }
 
-Pause* PauseList::At(DayNumber day) {
-    return const_cast<Pause*>(std::as_const(*this).At(day));
-}
+Pause* PauseList::At(DayNumber day) { return const_cast<Pause*>(std::as_const(*this).At(day)); }
 
 Pause* PauseList::OpenAt(DayNumber day) {
     for (Pause& p : pauses_)

@@ -39,8 +39,8 @@ void ChainCheck::See(std::int32_t n, const char* rec, std::vector<std::string>& 
         problems.push_back("its next piece, record " + std::to_string(next) +
                            ", is past the end of the file: the text is cut short");
     } else if (auto [it, added] = ahead_.try_emplace(next, Owner{n, key, kind}); !added) {
-        problems.push_back("leads to record " + std::to_string(next) + ", as record " + std::to_string(it->second.from) +
-                           " does: two texts share it");
+        problems.push_back("leads to record " + std::to_string(next) + ", as record " +
+                           std::to_string(it->second.from) + " does: two texts share it");
     }
 }
 

@@ -15,13 +15,13 @@
 #include "core/check/RecordChecks.h"
 #include "core/check/SignsCheck.h"
 #include "core/crypto/clsR.h"
-#include "core/storage/AtomicFile.h"
+#include "core/keys/KeyStore.h"
+#include "core/publish/PublishState.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
-#include "core/publish/PublishState.h"
+#include "core/storage/AtomicFile.h"
 #include "core/storage/Bytes.h"
 #include "core/storage/FileIo.h"
-#include "core/keys/KeyStore.h"
 #include "core/storage/TextChain.h"
 #include "core/vault/Vault.h"
 
@@ -47,7 +47,8 @@ struct KeyRecords {
 std::string Reason(int err) { return std::strerror(err); }
 
 // A record file that exists must be a regular file that can be read.
-std::optional<struct stat> StatFile(const std::filesystem::path& path, const std::string& name, IntegrityReport& report) {
+std::optional<struct stat> StatFile(const std::filesystem::path& path, const std::string& name,
+                                    IntegrityReport& report) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) report.Add(name, 0, "cannot be read: " + Reason(errno));
@@ -89,7 +90,8 @@ void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& k
         if (chains) chains->See(n, rec, problems);
         for (std::string& p : problems) report.Add(name, n, std::move(p));
         if (rec[0] != '*' && spec.chain) {
-            const std::string kind = NormalizeKind(std::string_view(rec + spec.chain->kindOffset, spec.chain->kindWidth));
+            const std::string kind =
+                NormalizeKind(std::string_view(rec + spec.chain->kindOffset, spec.chain->kindWidth));
             const std::int32_t owner = GetI32(rec + spec.chain->keyOffset);
             if (diarym && keys.main == 0 && owner == keyDay && kind == "DIARYFSI") keys.main = n;
             if (!diarym && keys.backup == 0 && owner == 0 && kind == "FSI") keys.backup = n;
@@ -99,8 +101,8 @@ void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& k
     if (!read) report.Add(name, 0, "cannot be read: " + file->error());
 }
 
-void CheckKeyCopies(Storage& storage, const IntegrityOptions& options, const KeyRecords& keys,
-                    StoredKeyCopies& copies, IntegrityReport& report) {
+void CheckKeyCopies(Storage& storage, const IntegrityOptions& options, const KeyRecords& keys, StoredKeyCopies& copies,
+                    IntegrityReport& report) {
     copies = InspectStoredKey(storage, options.password);
     if (copies.mainStored && !copies.mainReadable)
         report.Add("diarym.db", keys.main, "the data key does not unscramble to a key");
@@ -216,23 +218,24 @@ void CheckLockFile(Storage& storage, IntegrityReport& report) {
 void ReportJournal(const Journal::State& state, IntegrityReport& report) {
     switch (state.kind) {
         case Journal::State::Absent:
-        case Journal::State::Ended: return;
+        case Journal::State::Ended:
+            return;
         // A stopped program's change undone whole is the journal doing its work: the data
         // is as before that change, so it is told but is no damage.
         case Journal::State::Hot:
-            report.Note(kJournalFile,
-                       "held an unfinished change of a program that stopped (" + std::to_string(state.entries) +
-                           " entries); it was undone");
+            report.Note(kJournalFile, "held an unfinished change of a program that stopped (" +
+                                          std::to_string(state.entries) + " entries); it was undone");
             return;
         case Journal::State::Torn:
-            report.Note(kJournalFile,
-                       "held an unfinished change of a program that stopped, its end torn off; the " +
-                           std::to_string(state.entries) + " whole entries were undone");
+            report.Note(kJournalFile, "held an unfinished change of a program that stopped, its end torn off; the " +
+                                          std::to_string(state.entries) + " whole entries were undone");
             return;
         case Journal::State::BadHeader:
             report.Add(kJournalFile, 0, "held bytes that are no journal; they were set aside and nothing was undone");
             return;
-        case Journal::State::Unreadable: report.Add(kJournalFile, 0, "cannot be read: " + state.error); return;
+        case Journal::State::Unreadable:
+            report.Add(kJournalFile, 0, "cannot be read: " + state.error);
+            return;
     }
 }
 

@@ -25,7 +25,6 @@ struct SuspectMark {
 
 // marks: (record number, day) of the live marks in file order; today 0 leaves out the
 // future test.
-std::vector<SuspectMark> SuspiciousMarks(const std::vector<std::pair<std::int32_t, DayNumber>>& marks,
-                                         DayNumber today);
+std::vector<SuspectMark> SuspiciousMarks(const std::vector<std::pair<std::int32_t, DayNumber>>& marks, DayNumber today);
 
 }  // namespace velmora

@@ -51,7 +51,8 @@ bool IsDigits(std::string_view s) {
 void CheckEventFlag(const char* rec, int offset, const char* name, std::vector<std::string>& problems) {
     const std::int16_t v = GetI16(rec + offset);
     // -1 is true as stored; 1 is read as true as well.
-    if (v != 0 && v != -1 && v != 1) problems.push_back(std::string(name) + " holds " + std::to_string(v) + ", not a yes or no");
+    if (v != 0 && v != -1 && v != 1)
+        problems.push_back(std::string(name) + " holds " + std::to_string(v) + ", not a yes or no");
 }
 
 void CheckWholeDays(std::int32_t value, const char* name, std::vector<std::string>& problems) {
@@ -99,14 +100,17 @@ void CheckEventRecord(const char* rec, std::vector<std::string>& problems) {
         problems.push_back("alarm lead \"" + Shown(lead) + "\" is not a lead time");
     if (GetI16(rec + kEvAdvance) != 0) CheckWholeDays(GetI32(rec + kEvAdvanceDays), "advance days", problems);
     if (GetI16(rec + kEvSpecialFont) != 0) {
-        for (auto [offset, name] : {std::pair{kEvBold, "bold flag"}, {kEvItalic, "italic flag"},
-                                    {kEvUnderline, "underline flag"}, {kEvStrikethrough, "strikethrough flag"}})
+        for (auto [offset, name] : {std::pair{kEvBold, "bold flag"},
+                                    {kEvItalic, "italic flag"},
+                                    {kEvUnderline, "underline flag"},
+                                    {kEvStrikethrough, "strikethrough flag"}})
             CheckEventFlag(rec, offset, name, problems);
         const std::int64_t size = ReadLe64(rec + kEvFontSize);
         // Points x 10000; a font is at most a few hundred points.
         if (size < 0 || size > 10000LL * 10000) problems.push_back("font size is out of range");
     }
-    if (GetI32(rec + kEvNoteId) < 0) problems.push_back("note number " + std::to_string(GetI32(rec + kEvNoteId)) + " is negative");
+    if (GetI32(rec + kEvNoteId) < 0)
+        problems.push_back("note number " + std::to_string(GetI32(rec + kEvNoteId)) + " is negative");
 }
 
 void CheckNoteRecord(const char* rec, std::vector<std::string>& problems) {
@@ -117,8 +121,9 @@ void CheckNoteRecord(const char* rec, std::vector<std::string>& problems) {
         return;
     }
     const std::string key = NormalizeKind(std::string_view(rec + 5, kNoteKeyWidth));
-    const bool known = notebook == 0 ? key == "FSI"
-                                     : key == "CAPT" || key == "LPOS" || (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z');
+    const bool known = notebook == 0
+                           ? key == "FSI"
+                           : key == "CAPT" || key == "LPOS" || (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z');
     if (!known) problems.push_back("unknown key \"" + Shown(std::string_view(rec + 5, kNoteKeyWidth)) + "\"");
 }
 

@@ -37,19 +37,24 @@ void CheckSignsFile(Storage& storage, IntegrityReport& report) {
     const bool read = file.scan(1, [&](std::int32_t n, const char* rec) {
         const SignsRecord r = DecodeSignsRecord(rec, n);
         switch (r.kind) {
-            case SignsRecord::Damaged: report.Add(name, n, r.problem); break;
+            case SignsRecord::Damaged:
+                report.Add(name, n, r.problem);
+                break;
             case SignsRecord::Day:
                 if (const auto [it, fresh] = days.emplace(r.day, n); !fresh)
-                    report.Add(name, n, "the day " + FormatIsoDate(DayNumberToDate(r.day)) + " is held by record " +
-                                            std::to_string(it->second) + " too");
+                    report.Add(name, n,
+                               "the day " + FormatIsoDate(DayNumberToDate(r.day)) + " is held by record " +
+                                   std::to_string(it->second) + " too");
                 usedSymptoms |= r.signs.symptoms;
                 break;
             case SignsRecord::Name:
                 if (const auto [it, fresh] = slots.emplace(r.slot, n); !fresh)
-                    report.Add(name, n, "symptom slot " + std::to_string(r.slot + 1) + " is named by record " +
-                                            std::to_string(it->second) + " too");
+                    report.Add(name, n,
+                               "symptom slot " + std::to_string(r.slot + 1) + " is named by record " +
+                                   std::to_string(it->second) + " too");
                 break;
-            default: break;
+            default:
+                break;
         }
         return true;
     });

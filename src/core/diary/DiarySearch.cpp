@@ -5,9 +5,9 @@
 
 #include "core/crypto/clsR.h"
 #include "core/notebook/NoteStore.h"
+#include "core/storage/Bytes.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/TextChain.h"
-#include "core/storage/Bytes.h"
 #include "core/storage/Trim.h"
 
 namespace velmora {
@@ -27,8 +27,8 @@ int FindTextFrom(std::string_view text, std::string_view word, int from) {
     if (word.size() > text.size()) return 0;
     for (size_t i = static_cast<size_t>(from - 1); i + word.size() <= text.size(); ++i) {
         size_t k = 0;
-        while (k < word.size() && FoldCase(static_cast<unsigned char>(text[i + k])) ==
-                                      FoldCase(static_cast<unsigned char>(word[k])))
+        while (k < word.size() &&
+               FoldCase(static_cast<unsigned char>(text[i + k])) == FoldCase(static_cast<unsigned char>(word[k])))
             ++k;
         if (k == word.size()) return static_cast<int>(i + 1);
     }
@@ -43,8 +43,7 @@ int BoxIndexOfPosition(std::string_view storedText, int position) {
 }
 
 SearchOutcome SearchDiary(SearchState& state, std::string_view searchText, const Date& selected,
-                          const std::vector<Date>& days,
-                          const std::function<std::string(const Date&)>& diaryText) {
+                          const std::vector<Date>& days, const std::function<std::string(const Date&)>& diaryText) {
     SearchOutcome out;
     std::string_view word = TrimBlanks(searchText);
     if (word.empty()) return out;
@@ -129,8 +128,7 @@ void DiaryTextReader::index() {
     });
     // Keep the first record of each day: that is the head of its chain.
     for (auto* heads : {&diaryHeads_, &planHeads_}) {
-        std::stable_sort(heads->begin(), heads->end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(heads->begin(), heads->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         heads->erase(std::unique(heads->begin(), heads->end(),
                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
                      heads->end());
@@ -141,8 +139,7 @@ std::string DiaryTextReader::read(const Date& date, std::string_view kind, bool 
     if (!indexed_) index();
     const auto& heads = isDiary ? diaryHeads_ : planHeads_;
     DayNumber day = DateToDayNumber(date);
-    auto it = std::lower_bound(heads.begin(), heads.end(), day,
-                               [](const auto& e, DayNumber d) { return e.first < d; });
+    auto it = std::lower_bound(heads.begin(), heads.end(), day, [](const auto& e, DayNumber d) { return e.first < d; });
     if (it == heads.end() || it->first != day) return {};
     return DecryptStored(ReadDayText(storage_, date, kind, it->second), dataKey_);
 }
@@ -151,18 +148,15 @@ std::string DiaryTextReader::diary(const Date& date) { return read(date, "Diary"
 std::string DiaryTextReader::plan(const Date& date) { return read(date, "Plan", false); }
 
 SearchOutcome SearchStoredDiary(Storage& storage, std::string_view dataKey, SearchState& state,
-                                std::string_view searchText, const Date& selected,
-                                const std::vector<Date>& days) {
+                                std::string_view searchText, const Date& selected, const std::vector<Date>& days) {
     DiaryTextReader reader(storage, std::string(dataKey));
-    return SearchDiary(state, searchText, selected, days,
-                       [&](const Date& d) { return reader.diary(d); });
+    return SearchDiary(state, searchText, selected, days, [&](const Date& d) { return reader.diary(d); });
 }
 
 SearchOutcome SearchStoredNotebook(Storage& storage, std::string_view dataKey, SearchState& state,
                                    std::string_view searchText, int notebook, int selectedLetter) {
-    return SearchNotebook(state, searchText, selectedLetter, [&](int letter) {
-        return ReadNotePage(storage, dataKey, notebook, LetterAt(letter));
-    });
+    return SearchNotebook(state, searchText, selectedLetter,
+                          [&](int letter) { return ReadNotePage(storage, dataKey, notebook, LetterAt(letter)); });
 }
 
 }  // namespace velmora

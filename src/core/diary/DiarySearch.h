@@ -30,8 +30,8 @@ unsigned char FoldCase(unsigned char c);
 // differs from the selected one. NotFound: show kNotFoundMessage. Nothing: empty word.
 struct SearchOutcome {
     enum Kind { Nothing, Found, NotFound } kind = Nothing;
-    Date date;          // diary: the day of the hit
-    int letter = -1;    // note: the letter position (0..25) of the hit
+    Date date;        // diary: the day of the hit
+    int letter = -1;  // note: the letter position (0..25) of the hit
     int position = 0;
     int length = 0;
     bool moved = false;
@@ -41,8 +41,7 @@ struct SearchOutcome {
 // DiaryDays list in its own order. Only Diary texts are searched. The wrap-around
 // pass ends with the selected day itself, searched again from its start.
 SearchOutcome SearchDiary(SearchState& state, std::string_view searchText, const Date& selected,
-                          const std::vector<Date>& days,
-                          const std::function<std::string(const Date&)>& diaryText);
+                          const std::vector<Date>& days, const std::function<std::string(const Date&)>& diaryText);
 
 // Note search over the pages of one notebook. selectedLetter is the letter position
 // shown (-1: none, nothing happens); pageText returns the decrypted stored page of a
@@ -75,8 +74,7 @@ private:
 
 // Convenience runs on the stored texts.
 SearchOutcome SearchStoredDiary(Storage& storage, std::string_view dataKey, SearchState& state,
-                                std::string_view searchText, const Date& selected,
-                                const std::vector<Date>& days);
+                                std::string_view searchText, const Date& selected, const std::vector<Date>& days);
 SearchOutcome SearchStoredNotebook(Storage& storage, std::string_view dataKey, SearchState& state,
                                    std::string_view searchText, int notebook, int selectedLetter);
 

@@ -23,13 +23,12 @@ const std::string& Separator() {
 }  // namespace
 
 std::string EnglishLongDate(const Date& date) {
-    static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
-                                        "Thursday", "Friday", "Saturday"};
+    static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
     if (!date.valid()) return {};
-    return std::string(kDays[Weekday(date) - 1]) + ", " + kMonths[date.month - 1] + " " +
-           std::to_string(date.day) + ", " + std::to_string(date.year);
+    return std::string(kDays[Weekday(date) - 1]) + ", " + kMonths[date.month - 1] + " " + std::to_string(date.day) +
+           ", " + std::to_string(date.year);
 }
 
 std::string ToCrLf(std::string_view text) {
@@ -130,8 +129,7 @@ std::vector<DiaryDayTexts> ReadAllDiaryTexts(Storage& storage, std::string_view 
 }
 
 std::string ReadNotebookAllPagesText(Storage& storage, std::string_view dataKey, int notebook) {
-    return NoteAllPagesText(
-        [&](int letter) { return ReadNotePage(storage, dataKey, notebook, LetterAt(letter)); });
+    return NoteAllPagesText([&](int letter) { return ReadNotePage(storage, dataKey, notebook, LetterAt(letter)); });
 }
 
 std::string SaveTextFile(const std::filesystem::path& file, std::string_view bytes) {

@@ -47,12 +47,10 @@ struct DiaryDayTexts {
     std::string diary;
     std::string plan;
 };
-std::string DiaryAllRecordsText(std::vector<DiaryDayTexts> days,
-                                 const LongDateFormat& longDate = EnglishLongDate);
+std::string DiaryAllRecordsText(std::vector<DiaryDayTexts> days, const LongDateFormat& longDate = EnglishLongDate);
 
 // Reads the stored texts for the exports (decrypted with the data key).
-std::vector<DiaryDayTexts> ReadAllDiaryTexts(Storage& storage, std::string_view dataKey,
-                                             const std::vector<Date>& days);
+std::vector<DiaryDayTexts> ReadAllDiaryTexts(Storage& storage, std::string_view dataKey, const std::vector<Date>& days);
 std::string ReadNotebookAllPagesText(Storage& storage, std::string_view dataKey, int notebook);
 
 // Replaces file with bytes through a temporary file; empty on success, else a message
@@ -62,7 +60,6 @@ std::string SaveTextFile(const std::filesystem::path& file, std::string_view byt
 // The two "all" exports, read and written in one go; empty on success, else the message.
 std::string ExportDiary(Storage& storage, std::string_view dataKey, const std::vector<Date>& days,
                         const std::filesystem::path& file, const LongDateFormat& longDate = EnglishLongDate);
-std::string ExportNotebook(Storage& storage, std::string_view dataKey, int notebook,
-                           const std::filesystem::path& file);
+std::string ExportNotebook(Storage& storage, std::string_view dataKey, int notebook, const std::filesystem::path& file);
 
 }  // namespace velmora

@@ -9,7 +9,7 @@
 namespace velmora {
 
 std::vector<std::string> DefaultEventDescriptions() {
-    return {"Anniversary", "Birthday", "Dinner", "Doctor", "Holiday",
+    return {"Anniversary", "Birthday", "Dinner", "Doctor",   "Holiday",
             "Meeting",     "School",   "Supper", "Vacation", "Visit"};
 }
 
@@ -53,11 +53,16 @@ char UpperCp1252(char c) {
     if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
     if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
     switch (u) {
-        case 0x9A: return static_cast<char>(0x8A);  // s caron
-        case 0x9C: return static_cast<char>(0x8C);  // oe
-        case 0x9E: return static_cast<char>(0x8E);  // z caron
-        case 0xFF: return static_cast<char>(0x9F);  // y diaeresis
-        default: return c;
+        case 0x9A:
+            return static_cast<char>(0x8A);  // s caron
+        case 0x9C:
+            return static_cast<char>(0x8C);  // oe
+        case 0x9E:
+            return static_cast<char>(0x8E);  // z caron
+        case 0xFF:
+            return static_cast<char>(0x9F);  // y diaeresis
+        default:
+            return c;
     }
 }
 
@@ -72,8 +77,8 @@ bool StartsWithNoCase(std::string_view entry, std::string_view typed) {
 
 }  // namespace
 
-AutoCompleteResult AutoCompleteDescription(const std::vector<std::string>& list, std::string_view text,
-                                           int cursor, int key) {
+AutoCompleteResult AutoCompleteDescription(const std::vector<std::string>& list, std::string_view text, int cursor,
+                                           int key) {
     AutoCompleteResult r;
     const int s = std::clamp(cursor, 0, static_cast<int>(text.size()));
     if (key == 13 || key == 27) return r;

@@ -25,7 +25,7 @@ std::string SaveEventDescriptions(const std::filesystem::path& file, const std::
 
 // What typing one key into the description does.
 struct AutoCompleteResult {
-    bool changed = false;     // text and selection below replace the box's
+    bool changed = false;  // text and selection below replace the box's
     std::string text;
     int selStart = 0;         // the cursor
     int selLength = 0;        // characters selected after the cursor
@@ -35,8 +35,8 @@ struct AutoCompleteResult {
 // key is the code-page byte typed (8 Backspace, 13 Enter, 27 Escape); cursor is the
 // position in text before the key. Completes the typed beginning from the first entry
 // of list that starts with it, ignoring letter case, selecting the rest.
-AutoCompleteResult AutoCompleteDescription(const std::vector<std::string>& list, std::string_view text,
-                                           int cursor, int key);
+AutoCompleteResult AutoCompleteDescription(const std::vector<std::string>& list, std::string_view text, int cursor,
+                                           int key);
 
 // Upper case of a Windows-1252 byte.
 char UpperCp1252(char c);

@@ -40,12 +40,18 @@ constexpr PaddedFrequencies kPadded;
 // The one frequency a padded text can be, told by its first letters; -1 for none.
 int PaddedCandidate(std::string_view text) {
     switch (text[0]) {
-        case 'O': return 0;
-        case 'D': return 1;
-        case 'W': return 2;
-        case 'B': return text[3] == 'W' ? 3 : 5;
-        case 'M': return 4;
-        case 'Y': return 6;
+        case 'O':
+            return 0;
+        case 'D':
+            return 1;
+        case 'W':
+            return 2;
+        case 'B':
+            return text[3] == 'W' ? 3 : 5;
+        case 'M':
+            return 4;
+        case 'Y':
+            return 6;
     }
     return -1;
 }
@@ -57,8 +63,7 @@ Frequency ParseFrequency(std::string_view text) {
     // a save is matched whole first.
     if (text.size() == kFrequencyWidth) {
         const int i = PaddedCandidate(text);
-        if (i >= 0 && std::memcmp(text.data(), kPadded.text[i], kFrequencyWidth) == 0)
-            return static_cast<Frequency>(i);
+        if (i >= 0 && std::memcmp(text.data(), kPadded.text[i], kFrequencyWidth) == 0) return static_cast<Frequency>(i);
     }
     const std::string_view t = TrimView(text);
     switch (t.size()) {
@@ -119,8 +124,6 @@ std::string EncodeEventRecord(const EventRecord& rec) {
     PutLe<std::int32_t>(buf, kEvNoteId, rec.noteId);
     return buf;
 }
-
-
 
 EventRecord DecodeEventRecord(const char* p) {
     EventRecord r;

@@ -58,14 +58,14 @@ enum EventOffset : int {
 // Field values as stored. Text fields hold their raw bytes (width-padded when read
 // from a file); the encoder pads shorter texts with spaces and cuts longer ones.
 struct EventRecord {
-    bool deleted = false;          // status flag "*"
+    bool deleted = false;  // status flag "*"
     DayNumber firstDay = 0;
-    std::string dateText;          // "mm/dd/yy" of the last edit
+    std::string dateText;  // "mm/dd/yy" of the last edit
     std::int16_t listPosition = 0;
-    std::string description;       // scrambled bytes
+    std::string description;  // scrambled bytes
     std::string frequency;
     bool timeFlag = false;
-    std::string time;              // "hh:mm"
+    std::string time;  // "hh:mm"
     bool repeatLimited = false;
     std::int32_t repeatCount = 0;
     bool alarm = false;
@@ -76,7 +76,7 @@ struct EventRecord {
     std::int32_t fontColour = 0;
     // The font block is written only with the special font; otherwise it stays zero.
     std::string fontName;
-    std::int64_t fontSize = 0;     // points x 10000
+    std::int64_t fontSize = 0;  // points x 10000
     bool bold = false, italic = false, underline = false, strikethrough = false;
     std::int32_t noteId = 0;
 };

@@ -32,8 +32,7 @@ std::int64_t ShownFontSize(std::int64_t stored, bool firstDateItem) {
 
 namespace {
 
-const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 void AppendTwoDigits(std::string& out, int v) {
     out.push_back(static_cast<char>('0' + v / 10 % 10));
@@ -199,10 +198,23 @@ void FillReminderItem(EventItem& item, DayNumber firstDay, std::string_view plai
     const Date date = DayNumberToDate(eventDay);
     const int yy = ((date.year % 100) + 100) % 100;
     const char* month = kMonthNames[((date.month - 1) % 12 + 12) % 12];
-    const char head[kHead] = {'R', 'e', 'm', 'i', 'n', 'd', ' ',
-                              static_cast<char>('0' + date.day / 10 % 10), static_cast<char>('0' + date.day % 10),
-                              '-', month[0], month[1], month[2], '-',
-                              static_cast<char>('0' + yy / 10), static_cast<char>('0' + yy % 10), ' '};
+    const char head[kHead] = {'R',
+                              'e',
+                              'm',
+                              'i',
+                              'n',
+                              'd',
+                              ' ',
+                              static_cast<char>('0' + date.day / 10 % 10),
+                              static_cast<char>('0' + date.day % 10),
+                              '-',
+                              month[0],
+                              month[1],
+                              month[2],
+                              '-',
+                              static_cast<char>('0' + yy / 10),
+                              static_cast<char>('0' + yy % 10),
+                              ' '};
     std::memcpy(out, head, kHead);
     if (!plainText.empty()) std::memcpy(out + kHead, plainText.data(), plainText.size());
     item.frequency.clear();
@@ -252,13 +264,20 @@ namespace {
 // The most days a repetition can advance, a calendar month counted as 31.
 std::int64_t LongestStep(Frequency f) {
     switch (f) {
-        case Frequency::Daily: return 1;
-        case Frequency::Weekly: return 7;
-        case Frequency::BiWeekly: return 14;
-        case Frequency::Monthly: return 31;
-        case Frequency::BiMonthly: return 62;
-        case Frequency::Yearly: return 31 * 12;
-        case Frequency::OnceOnly: break;
+        case Frequency::Daily:
+            return 1;
+        case Frequency::Weekly:
+            return 7;
+        case Frequency::BiWeekly:
+            return 14;
+        case Frequency::Monthly:
+            return 31;
+        case Frequency::BiMonthly:
+            return 62;
+        case Frequency::Yearly:
+            return 31 * 12;
+        case Frequency::OnceOnly:
+            break;
     }
     return 0;
 }
@@ -431,7 +450,7 @@ EventWrite EventStore::DeleteEventRecord(const Date& /*date*/, int index) {
     RecordFile* file = storage_.eventsr();
     if (!file || !StillOurs(*file, item)) return EventWrite::Failed;
     return file->write(item.record, EncodeEventRecord(rec)) && transaction.Commit() ? EventWrite::Written
-                                                                                     : EventWrite::Failed;
+                                                                                    : EventWrite::Failed;
 }
 
 int EventStore::FindOrAddMonthItem(const Date& date, int position) {

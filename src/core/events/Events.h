@@ -11,8 +11,8 @@
 #include "core/crypto/clsR.h"
 #include "core/events/EventRecord.h"
 #include "core/events/Recurrence.h"
-#include "core/storage/DayNumber.h"
 #include "core/keys/KeyStore.h"
+#include "core/storage/DayNumber.h"
 #include "core/storage/Storage.h"
 
 namespace velmora {
@@ -33,12 +33,12 @@ std::int64_t ShownFontSize(std::int64_t stored, bool firstDateItem);
 
 // One occurrence or advance reminder of MonthEvents or TodayEvents.
 struct EventItem {
-    DayNumber occurrenceDay = 0;   // the day the item is shown on
-    DayNumber firstDay = 0;        // the event's first date
-    std::string kind;              // "remind", or the record's date text
+    DayNumber occurrenceDay = 0;  // the day the item is shown on
+    DayNumber firstDay = 0;       // the event's first date
+    std::string kind;             // "remind", or the record's date text
     std::int16_t listPosition = 0;
-    std::int32_t record = 0;       // number in eventsr.db; 0 = not stored yet
-    std::string text;              // plain description, or the composed reminder text
+    std::int32_t record = 0;  // number in eventsr.db; 0 = not stored yet
+    std::string text;         // plain description, or the composed reminder text
     // Copies of the record's fields; texts as stored (width-padded).
     std::string frequency;
     bool timeFlag = false;

@@ -28,13 +28,20 @@ struct Step {
 
 Step StepOf(Frequency f) {
     switch (f) {
-        case Frequency::Daily: return {Step::Days, 1};
-        case Frequency::Weekly: return {Step::Days, 7};
-        case Frequency::BiWeekly: return {Step::Days, 14};
-        case Frequency::Monthly: return {Step::Months, 1};
-        case Frequency::BiMonthly: return {Step::Months, 2};
-        case Frequency::Yearly: return {Step::Months, 12};
-        case Frequency::OnceOnly: break;
+        case Frequency::Daily:
+            return {Step::Days, 1};
+        case Frequency::Weekly:
+            return {Step::Days, 7};
+        case Frequency::BiWeekly:
+            return {Step::Days, 14};
+        case Frequency::Monthly:
+            return {Step::Months, 1};
+        case Frequency::BiMonthly:
+            return {Step::Months, 2};
+        case Frequency::Yearly:
+            return {Step::Months, 12};
+        case Frequency::OnceOnly:
+            break;
     }
     return {};
 }
@@ -50,12 +57,10 @@ struct Collector {
     std::int64_t checkDate(std::int64_t d) const { return advance ? d - advanceDays : d; }
 
     void add(std::int64_t d, bool repetition) {
-        if (within(d))
-            out.push_back({static_cast<DayNumber>(d), static_cast<DayNumber>(d), false, repetition});
+        if (within(d)) out.push_back({static_cast<DayNumber>(d), static_cast<DayNumber>(d), false, repetition});
         if (advance) {
             std::int64_t r = d - advanceDays;
-            if (within(r))
-                out.push_back({static_cast<DayNumber>(r), static_cast<DayNumber>(d), true, repetition});
+            if (within(r)) out.push_back({static_cast<DayNumber>(r), static_cast<DayNumber>(d), true, repetition});
         }
     }
 };

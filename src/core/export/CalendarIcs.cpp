@@ -11,8 +11,8 @@
 #include "core/events/Events.h"
 #include "core/events/Recurrence.h"
 #include "core/storage/AtomicFile.h"
-#include "core/storage/ExportFile.h"
 #include "core/storage/CodePage.h"
+#include "core/storage/ExportFile.h"
 
 namespace velmora {
 
@@ -103,8 +103,8 @@ void AddEventComponents(const IcsEvent& ev, const icaltimetype& stamp, Add&& add
         icalcomponent* e = icalcomponent_new_vevent();
         // The record number never changes and is never reused: a second import of the
         // same event updates it instead of adding a copy.
-        const std::string uid = "event-" + std::to_string(ev.record) + (i == 0 ? "" : "-" + Compact(run.first)) +
-                                "@velmora";
+        const std::string uid =
+            "event-" + std::to_string(ev.record) + (i == 0 ? "" : "-" + Compact(run.first)) + "@velmora";
         icalcomponent_add_property(e, icalproperty_new_uid(uid.c_str()));
         icalcomponent_add_property(e, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(e, icalproperty_new_summary(ev.summary.c_str()));
@@ -136,8 +136,10 @@ std::vector<IcsSeries> RecurrenceSeries(const EventRecord& rec) {
     const Frequency f = ParseFrequency(rec.frequency);
     // Occurrences in all, the first date included; none: without end.
     std::optional<std::int64_t> total;
-    if (f == Frequency::OnceOnly || (rec.repeatLimited && rec.repeatCount <= 0)) total = 1;
-    else if (rec.repeatLimited) total = std::int64_t{rec.repeatCount} + 1;
+    if (f == Frequency::OnceOnly || (rec.repeatLimited && rec.repeatCount <= 0))
+        total = 1;
+    else if (rec.repeatLimited)
+        total = std::int64_t{rec.repeatCount} + 1;
     auto count = [](std::int64_t n) { return ";COUNT=" + std::to_string(n); };
     if (total == 1) return {{rec.firstDay, ""}};
 
@@ -145,16 +147,31 @@ std::vector<IcsSeries> RecurrenceSeries(const EventRecord& rec) {
     std::string freq, interval, by;
     int months = 0;
     switch (f) {
-        case Frequency::Daily: freq = "DAILY"; break;
-        case Frequency::BiWeekly: interval = ";INTERVAL=2"; [[fallthrough]];
+        case Frequency::Daily:
+            freq = "DAILY";
+            break;
+        case Frequency::BiWeekly:
+            interval = ";INTERVAL=2";
+            [[fallthrough]];
         case Frequency::Weekly:
             freq = "WEEKLY";
             by = std::string(";BYDAY=") + kWeekdays[Weekday(first) - 1];
             break;
-        case Frequency::BiMonthly: interval = ";INTERVAL=2"; months = 2; freq = "MONTHLY"; break;
-        case Frequency::Monthly: months = 1; freq = "MONTHLY"; break;
-        case Frequency::Yearly: months = 12; freq = "YEARLY"; break;
-        case Frequency::OnceOnly: break;
+        case Frequency::BiMonthly:
+            interval = ";INTERVAL=2";
+            months = 2;
+            freq = "MONTHLY";
+            break;
+        case Frequency::Monthly:
+            months = 1;
+            freq = "MONTHLY";
+            break;
+        case Frequency::Yearly:
+            months = 12;
+            freq = "YEARLY";
+            break;
+        case Frequency::OnceOnly:
+            break;
     }
     if (months == 0 || first.day <= 28)
         return {{rec.firstDay, "FREQ=" + freq + (total ? count(*total) : "") + interval + by}};
@@ -232,16 +249,15 @@ void BuildItems(const std::vector<IcsEvent>& events, const CycleInsight& insight
     if (!content.forecast) return;
     // Forecasts are named by their place after today's cycle, so a later export moves
     // them instead of adding new ones.
-    const auto forecast =
-        ForecastCycles(insight.current, insight.history.stats, insight.pauses, kIcsForecastCycles);
+    const auto forecast = ForecastCycles(insight.current, insight.history.stats, insight.pauses, kIcsForecastCycles);
     for (std::size_t k = 0; k < forecast.size(); ++k) {
         const ForecastCycle& f = forecast[k];
         const std::string n = "forecast-" + std::to_string(k + 1);
         add(n + "-menstruation@velmora",
             AllDayEvent(n + "-menstruation@velmora", content.titles.expected, f.start, f.bleedingLast, stamp));
         if (f.fertile) {
-            add(n + "-fertile@velmora", AllDayEvent(n + "-fertile@velmora", content.titles.fertile, f.fertile->first,
-                                                    f.fertile->last, stamp));
+            add(n + "-fertile@velmora",
+                AllDayEvent(n + "-fertile@velmora", content.titles.fertile, f.fertile->first, f.fertile->last, stamp));
             if (f.fertile->ovulation)
                 add(n + "-ovulation@velmora", AllDayEvent(n + "-ovulation@velmora", content.titles.ovulation,
                                                           f.fertile->ovulation, f.fertile->ovulation, stamp));

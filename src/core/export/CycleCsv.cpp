@@ -4,10 +4,10 @@
 #include <map>
 
 #include "core/calendar/Marks.h"
-#include "core/storage/AtomicFile.h"
-#include "core/storage/ExportFile.h"
 #include "core/signs/SignsFile.h"
+#include "core/storage/AtomicFile.h"
 #include "core/storage/CodePage.h"
+#include "core/storage/ExportFile.h"
 
 namespace velmora {
 
@@ -30,10 +30,14 @@ bool ReadMarkedDays(Storage& storage, std::vector<MarkedDay>& days) {
 
 std::string MarkWord(int kind) {
     switch (kind) {
-        case kFirstDay: return "first";
-        case kMiddleDay: return "middle";
-        case kLastDay: return "last";
-        default: return {};
+        case kFirstDay:
+            return "first";
+        case kMiddleDay:
+            return "middle";
+        case kLastDay:
+            return "last";
+        default:
+            return {};
     }
 }
 
@@ -58,9 +62,9 @@ std::string SignFields(const DaySigns& s, const SymptomNames& names) {
     for (int k = 0; k < kSymptomSlots; ++k)
         if (s.symptoms >> k & 1u) symptoms += (symptoms.empty() ? "" : ";") + names[static_cast<std::size_t>(k)];
     const std::optional<int> category = MucusCategoryOf(s.feel, s.seen);
-    return std::string(FlowWord(s.flow)) + "," + PainWord(s.pain) + "," + Joined(s.painSites, kPainSiteCount, PainSiteWord) +
-           "," + Joined(s.moods, kMoodCount, MoodWord) + "," + CsvField(symptoms) + "," +
-           (s.tempCentiC ? FormatTemperature(*s.tempCentiC) : "") + "," +
+    return std::string(FlowWord(s.flow)) + "," + PainWord(s.pain) + "," +
+           Joined(s.painSites, kPainSiteCount, PainSiteWord) + "," + Joined(s.moods, kMoodCount, MoodWord) + "," +
+           CsvField(symptoms) + "," + (s.tempCentiC ? FormatTemperature(*s.tempCentiC) : "") + "," +
            (s.tempMinutes ? FormatTimeOfDay(*s.tempMinutes) : "") + "," + (s.tempDisturbed ? "yes" : "") + "," +
            FeelWord(s.feel) + "," + SeenWord(s.seen) + "," + (category ? MucusCategoryLabel(*category) : "") + "," +
            TestWord(s.lh) + "," + TestWord(s.pregnancy);
@@ -87,8 +91,10 @@ std::string CycleCsv(const std::vector<MarkedDay>& days, const std::vector<Count
         const auto m = marked.find(n);
         const auto s = signs.find(n);
         out += FormatIsoDate(DayNumberToDate(n)) + ",";
-        if (m != marked.end()) out += MarkWord(m->second->kind) + "," + CsvField(m->second->intercourse);
-        else out += ",";
+        if (m != marked.end())
+            out += MarkWord(m->second->kind) + "," + CsvField(m->second->intercourse);
+        else
+            out += ",";
         out += "," + SignFields(s != signs.end() ? s->second : kNone, names) + "\r\n";
     }
     out += "\r\ncycle_start,length,bleeding_days\r\n";
@@ -105,7 +111,8 @@ std::string ExportCsv(Storage& storage, const std::vector<CountedCycle>& cycles,
     std::map<DayNumber, DaySigns> signs;
     SymptomNames names;
     SignsFile signsFile(storage);
-    if (!signsFile.ReadRange(DateToDayNumber(Date{1, 1, 1}), DateToDayNumber(Date{9999, 12, 31}), signs) || !signsFile.ReadNames(names))
+    if (!signsFile.ReadRange(DateToDayNumber(Date{1, 1, 1}), DateToDayNumber(Date{9999, 12, 31}), signs) ||
+        !signsFile.ReadNames(names))
         return "cannot read " + signsFile.error();
     return WriteExportFile(file, CycleCsv(days, cycles, signs, names));
 }

@@ -20,12 +20,12 @@
 #include "core/crypto/clsR.h"
 #include "core/events/EventRecord.h"
 #include "core/events/Events.h"
+#include "core/keys/KeyStore.h"
 #include "core/storage/AtomicFile.h"
 #include "core/storage/Bytes.h"
 #include "core/storage/DayNumber.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/FileIo.h"
-#include "core/keys/KeyStore.h"
 #include "core/storage/TextChain.h"
 #include "core/storage/Trim.h"
 
@@ -268,8 +268,8 @@ bool ParseDiaryLine(std::string_view text, DiaryLine& out, std::string& reason) 
     return true;
 }
 
-void ImportDiaryPhase(Storage& storage, std::string_view dataKey, const std::filesystem::path& file,
-                      DiaryDays* days, const ImportProgress& progress, ImportResult& result) {
+void ImportDiaryPhase(Storage& storage, std::string_view dataKey, const std::filesystem::path& file, DiaryDays* days,
+                      const ImportProgress& progress, ImportResult& result) {
     OldLines lines(file);
     if (!lines.ok()) {
         result.error = "Cannot read " + file.string() + ".";
@@ -355,8 +355,10 @@ void ImportDiaryPhase(Storage& storage, std::string_view dataKey, const std::fil
         if (!e.changed) continue;
         auto recordNumber = static_cast<std::int32_t>(i + 1);
         std::string record, original;
-        if (recordNumber > stored || !marks->read(recordNumber, record)) record.assign(kDiaryrLength, '\0');
-        else original = record;
+        if (recordNumber > stored || !marks->read(recordNumber, record))
+            record.assign(kDiaryrLength, '\0');
+        else
+            original = record;
         Date date = DayNumberToDate(e.day);
         PutI32(record.data() + kMarkDay, e.day);
         PutText(record.data() + kMarkDateText, 8, FormatMdy(date));
@@ -372,8 +374,8 @@ void ImportDiaryPhase(Storage& storage, std::string_view dataKey, const std::fil
             result.error = FailureAt(file, e.lineNumber, "the file changed while it was imported");
             return;
         }
-        for (auto [has, kind, text] : {std::tuple{parsed.hasPlan, "Plan", &parsed.plan},
-                                       std::tuple{parsed.hasDiary, "Diary", &parsed.diary}}) {
+        for (auto [has, kind, text] :
+             {std::tuple{parsed.hasPlan, "Plan", &parsed.plan}, std::tuple{parsed.hasDiary, "Diary", &parsed.diary}}) {
             // An old text of blanks only would merely empty what the day holds now.
             if (!has || TrimBlanks(*text).empty()) continue;
             if (days) days->AddDiaryDay(date);
@@ -479,8 +481,8 @@ void ImportEventsPhase(Storage& storage, std::string_view dataKey, const std::fi
     while (lines.next(line)) {
         std::vector<std::string_view> f = SplitCommas(line.text);
         if (f.size() < 4) {
-            result.error = FailureAt(file, line.number,
-                                     "the line has " + std::to_string(f.size()) + " fields; 4 are needed");
+            result.error =
+                FailureAt(file, line.number, "the line has " + std::to_string(f.size()) + " fields; 4 are needed");
             return;
         }
         std::optional<std::int32_t> day = WholeNumber(f[0]);
@@ -538,8 +540,10 @@ void ImportEventsPhase(Storage& storage, std::string_view dataKey, const std::fi
         if (!e.changed) continue;
         auto recordNumber = static_cast<std::int32_t>(i + 1);
         std::string record, original;
-        if (recordNumber > stored || !events->read(recordNumber, record)) record.assign(kEventRecordLength, '\0');
-        else original = record;
+        if (recordNumber > stored || !events->read(recordNumber, record))
+            record.assign(kEventRecordLength, '\0');
+        else
+            original = record;
         PutI32(record.data() + kEventFirstDay, e.day);
         PutText(record.data() + kEventDateText, kDateTextWidth, FormatMdy(DayNumberToDate(e.day)));
         PutText(record.data() + kEventDescription, kDescriptionWidth, e.description);
@@ -575,8 +579,10 @@ std::string BrokenBarsToCrLf(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (static_cast<unsigned char>(c) == kBrokenBar) out += "\r\n";
-        else out += c;
+        if (static_cast<unsigned char>(c) == kBrokenBar)
+            out += "\r\n";
+        else
+            out += c;
     }
     return out;
 }

@@ -63,8 +63,7 @@ bool IsNumeric(std::string_view text) {
 
 std::string StoredPassword(Storage& storage) {
     if (!std::filesystem::exists(storage.file("diarym.db"))) return {};
-    std::string plain = DecryptString(ReadDayText(storage, kKeyDay, kPasswordKind),
-                                      kPasswordKey);
+    std::string plain = DecryptString(ReadDayText(storage, kKeyDay, kPasswordKind), kPasswordKey);
     std::string password = Trim(plain);
     sodium_memzero(plain.data(), plain.size());  // a freed copy would stay in the heap
     return password;
@@ -180,6 +179,5 @@ ChangeResult StorePasswordRecords(Storage& storage, std::string_view stored, std
         return {ChangeStatus::WriteFailed, "The password was not changed: " + storage.lastError()};
     return {ChangeStatus::Changed, {}};
 }
-
 
 }  // namespace velmora

@@ -87,8 +87,8 @@ NoteLeaveAction DecideNoteLeave(std::string_view boxText, bool edited) {
     return edited ? NoteLeaveAction::StoreEmpty : NoteLeaveAction::Nothing;
 }
 
-NoteLeaveResult LeaveNotePage(Storage& storage, std::string_view dataKey, int notebook,
-                              std::string_view letter, std::string_view boxText, bool edited) {
+NoteLeaveResult LeaveNotePage(Storage& storage, std::string_view dataKey, int notebook, std::string_view letter,
+                              std::string_view boxText, bool edited) {
     NoteLeaveResult result;
     if (LetterPosition(letter) < 0) return result;
     result.action = DecideNoteLeave(boxText, edited);

@@ -53,7 +53,7 @@ struct NoteLeaveResult {
     bool ok = true;  // false: the write failed and the page was not stored
 };
 // The page-leave handler's work: decides, scrambles the whole text and writes it.
-NoteLeaveResult LeaveNotePage(Storage& storage, std::string_view dataKey, int notebook,
-                              std::string_view letter, std::string_view boxText, bool edited);
+NoteLeaveResult LeaveNotePage(Storage& storage, std::string_view dataKey, int notebook, std::string_view letter,
+                              std::string_view boxText, bool edited);
 
 }  // namespace velmora

@@ -34,8 +34,8 @@ std::vector<PublishAction> PlanPublish(const std::vector<PublishItem>& items, co
                 a.ifMatch = *server;
             } else {
                 a.step = PublishStep::Conflict;
-                a.reason = sent == state.items.end() ? "already on the server, not sent from here"
-                                                     : "changed on the server";
+                a.reason =
+                    sent == state.items.end() ? "already on the server, not sent from here" : "changed on the server";
             }
         } else if (sent->second.hash == item.hash) {
             a.step = PublishStep::Unchanged;
@@ -68,11 +68,16 @@ std::vector<PublishAction> PlanPublish(const std::vector<PublishItem>& items, co
 void RecordOutcome(PublishState& state, const PublishAction& action, const std::string& etag) {
     switch (action.step) {
         case PublishStep::Create:
-        case PublishStep::Change: state.items[action.uid] = PublishedItem{etag, action.item->hash}; break;
+        case PublishStep::Change:
+            state.items[action.uid] = PublishedItem{etag, action.item->hash};
+            break;
         case PublishStep::Delete:
-        case PublishStep::Forget: state.items.erase(action.uid); break;
+        case PublishStep::Forget:
+            state.items.erase(action.uid);
+            break;
         case PublishStep::Unchanged:
-        case PublishStep::Conflict: break;
+        case PublishStep::Conflict:
+            break;
     }
 }
 

@@ -24,14 +24,22 @@ PublishSettings PublishSettings::Load(const std::filesystem::path& iniFile) {
     PublishSettings s;
     for (const auto& [key, value] : ReadIniSection(iniFile, kSection)) {
         const std::string k = Lower(key);
-        if (k == "url") s.url = value;
-        else if (k == "user") s.user = value;
-        else if (k == "events") s.events = IniBool(value, s.events);
-        else if (k == "menstruation") s.menstruation = IniBool(value, s.menstruation);
-        else if (k == "forecast") s.forecast = IniBool(value, s.forecast);
-        else if (k == "plaintitles") s.plainTitles = IniBool(value, s.plainTitles);
-        else if (k == "title" && !value.empty()) s.word = value;
-        else if (k == "automatic") s.automatic = IniBool(value, s.automatic);
+        if (k == "url")
+            s.url = value;
+        else if (k == "user")
+            s.user = value;
+        else if (k == "events")
+            s.events = IniBool(value, s.events);
+        else if (k == "menstruation")
+            s.menstruation = IniBool(value, s.menstruation);
+        else if (k == "forecast")
+            s.forecast = IniBool(value, s.forecast);
+        else if (k == "plaintitles")
+            s.plainTitles = IniBool(value, s.plainTitles);
+        else if (k == "title" && !value.empty())
+            s.word = value;
+        else if (k == "automatic")
+            s.automatic = IniBool(value, s.automatic);
     }
     return s;
 }

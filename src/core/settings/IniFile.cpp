@@ -218,8 +218,7 @@ bool IniBool(std::string_view text, bool def) {
         std::size_t used = 0;
         double v = std::stod(t, &used);
         if (used == t.size()) return v != 0;
-    } catch (...) {
-    }
+    } catch (...) {}
     return def;
 }
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "core/storage/AtomicFile.h"
 #include "core/settings/IniFile.h"
+#include "core/storage/AtomicFile.h"
 #include "core/storage/Folder.h"
 #include "core/storage/SealedFolder.h"
 

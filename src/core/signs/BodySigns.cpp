@@ -15,7 +15,7 @@ constexpr std::array<const char*, 4> kSeenWords = {"", "nothing", "creamy", "str
 constexpr std::array<const char*, 3> kTestWords = {"", "neg", "pos"};
 constexpr std::array<const char*, kPainSiteCount> kSiteWords = {"cramps", "headache", "back", "breasts", "other"};
 constexpr std::array<const char*, kMoodCount> kMoodWords = {"calm",    "happy",     "energetic", "sad",
-                                                           "anxious", "irritable", "tired"};
+                                                            "anxious", "irritable", "tired"};
 
 template <std::size_t N>
 std::optional<int> IndexOf(const std::array<const char*, N>& words, std::string_view w, std::size_t from) {
@@ -50,9 +50,12 @@ std::optional<int> MucusCategoryOf(MucusFeel feel, MucusSeen seen) {
     if (seen == MucusSeen::Stretchy || feel == MucusFeel::Wet) return 4;
     if (seen == MucusSeen::Creamy) return 3;
     switch (feel) {
-        case MucusFeel::Moist: return 2;
-        case MucusFeel::Dry: return 0;
-        default: return 1;  // nothing felt (or not noted) and nothing seen
+        case MucusFeel::Moist:
+            return 2;
+        case MucusFeel::Dry:
+            return 0;
+        default:
+            return 1;  // nothing felt (or not noted) and nothing seen
     }
 }
 
@@ -64,7 +67,9 @@ const char* MucusCategoryLabel(int category) {
 std::string ValidateDaySigns(const DaySigns& s) {
     if (s.tempCentiC && (*s.tempCentiC < kMinTempCentiC || *s.tempCentiC > kMaxTempCentiC))
         return "a basal temperature of " + FormatTemperature(*s.tempCentiC) +
-               " \xC2\xB0" "C is not possible: it must lie between 34 and 43 \xC2\xB0" "C";
+               " \xC2\xB0"
+               "C is not possible: it must lie between 34 and 43 \xC2\xB0"
+               "C";
     if (s.tempMinutes && (*s.tempMinutes < 0 || *s.tempMinutes >= 24 * 60))
         return "the time the temperature was measured is not a time of day";
     if (!s.tempCentiC && s.tempMinutes) return "a time of measuring needs a temperature";

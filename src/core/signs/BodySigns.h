@@ -19,7 +19,15 @@ enum class TestResult : std::uint8_t { Unset = 0, Negative, Positive };
 enum PainSite : std::uint8_t { kCramps = 1, kHeadache = 2, kBackPain = 4, kBreasts = 8, kOtherPain = 16 };
 inline constexpr int kPainSiteCount = 5;
 // Bits of DaySigns::moods, in this order.
-enum Mood : std::uint8_t { kCalm = 1, kHappy = 2, kEnergetic = 4, kSad = 8, kAnxious = 16, kIrritable = 32, kTired = 64 };
+enum Mood : std::uint8_t {
+    kCalm = 1,
+    kHappy = 2,
+    kEnergetic = 4,
+    kSad = 8,
+    kAnxious = 16,
+    kIrritable = 32,
+    kTired = 64
+};
 inline constexpr int kMoodCount = 7;
 // The user's own symptoms: bit k of DaySigns::symptoms is the name in slot k.
 inline constexpr int kSymptomSlots = 32;

@@ -27,7 +27,8 @@ std::optional<CycleSpan> CycleBack(const std::vector<MarkPoint>& marks, DayNumbe
     return spans[static_cast<std::size_t>(todays - back)];
 }
 
-std::vector<ReadingDay> DaysOfCycle(const std::vector<ReadingDay>& all, const CycleSpan& span, const PauseList& pauses) {
+std::vector<ReadingDay> DaysOfCycle(const std::vector<ReadingDay>& all, const CycleSpan& span,
+                                    const PauseList& pauses) {
     std::vector<ReadingDay> days;
     for (const ReadingDay& d : all) {
         if (d.day < span.start || (span.next && d.day >= *span.next)) continue;

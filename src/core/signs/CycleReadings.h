@@ -33,7 +33,7 @@ inline constexpr int kShortestLuteal = 12, kLongestLuteal = 16, kUsualLuteal = 1
 struct LutealLength {
     int days = kUsualLuteal;  // the rounded mean of the measured lengths, clamped
     int shortest = kShortestLuteal, longest = kLongestLuteal;
-    int measured = 0;          // past cycles it was measured over
+    int measured = 0;  // past cycles it was measured over
 };
 // From the first higher value to the next first day, over every past cycle with a
 // confirmed shift that no pause touches.

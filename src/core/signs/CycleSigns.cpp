@@ -21,7 +21,8 @@ CycleSigns MakeCycleSigns(const CycleSpan& span, const std::vector<ReadingDay>& 
     c.length = std::clamp(c.length, 1, kChartMostDays);
     const DayNumber end = span.start + c.length;  // one past the last drawn day
     for (const BleedingRun& run : BleedingRuns(marks))
-        for (DayNumber d = std::max(run.first, span.start); d <= std::min(run.last, end - 1); ++d) c.bleeding.push_back(d);
+        for (DayNumber d = std::max(run.first, span.start); d <= std::min(run.last, end - 1); ++d)
+            c.bleeding.push_back(d);
     for (DayNumber d : intercourse)
         if (d >= span.start && d < end) c.intercourse.push_back(d);
     return c;

@@ -10,8 +10,8 @@ namespace velmora {
 
 struct CycleSigns {
     CycleSpan span;
-    int length = 0;                 // cycle days drawn, day 1 being span.start
-    std::vector<ReadingDay> days;   // in day order, paused days flagged
+    int length = 0;                // cycle days drawn, day 1 being span.start
+    std::vector<ReadingDay> days;  // in day order, paused days flagged
     Reading reading;
     std::vector<DayNumber> bleeding, intercourse;
     DayNumber dayOf(int cycleDay) const { return span.start + cycleDay - 1; }

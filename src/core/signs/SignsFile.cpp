@@ -136,7 +136,8 @@ SignsRecord DecodeSignsRecord(const char* p, std::int32_t record) {
             if (ValidateSymptomName(SymptomNames{}, r.slot, r.name).size() != 0) return Damaged("not a symptom name");
             return r;
         }
-        default: return Damaged("not a record of a body signs file");
+        default:
+            return Damaged("not a record of a body signs file");
     }
 }
 

@@ -17,8 +17,7 @@ ReadingDay ReadingDayOf(DayNumber day, const DaySigns& signs) {
 
 bool LoadReadingDays(Storage& storage, DayNumber until, std::vector<ReadingDay>& out, std::string* error) {
     std::map<DayNumber, DaySigns> signs;
-    if (!LoadSigns(storage, DateToDayNumber(Date{1, 1, 1}), until, signs, error))
-        return false;
+    if (!LoadSigns(storage, DateToDayNumber(Date{1, 1, 1}), until, signs, error)) return false;
     out.clear();
     for (const auto& [day, s] : signs) {
         ReadingDay d = ReadingDayOf(day, s);

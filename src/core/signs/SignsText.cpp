@@ -24,7 +24,11 @@ std::string SignsSummary(const DaySigns& s, const SymptomNames& names, bool fahr
         line("Symptoms: " + l);
     }
     if (s.tempCentiC)
-        line("Temperature: " + FormatTemperature(*s.tempCentiC, fahrenheit) + (fahrenheit ? " \xC2\xB0" "F" : " \xC2\xB0" "C") +
+        line("Temperature: " + FormatTemperature(*s.tempCentiC, fahrenheit) +
+             (fahrenheit ? " \xC2\xB0"
+                           "F"
+                         : " \xC2\xB0"
+                           "C") +
              (s.tempMinutes ? " at " + FormatTimeOfDay(*s.tempMinutes) : "") + (s.tempDisturbed ? " (disturbed)" : ""));
     if (const auto c = MucusCategoryOf(s.feel, s.seen)) {
         std::string l;

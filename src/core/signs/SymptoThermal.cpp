@@ -86,7 +86,7 @@ Reading ReadCycle(const std::vector<ReadingDay>& days) {
     r.peak = FindMucusPeak(days);
     if (!r.shift) {
         r.status = Measurements(days).size() < kMeasurementsForShift ? ReadingStatus::NotEnoughMeasurements
-                                                                       : ReadingStatus::NoShiftSeen;
+                                                                     : ReadingStatus::NoShiftSeen;
         return r;
     }
     if (!r.peak || !r.peak->confirmed) {
@@ -100,19 +100,26 @@ Reading ReadCycle(const std::vector<ReadingDay>& days) {
 
 std::string_view ShiftRuleWord(ShiftRule rule) {
     switch (rule) {
-        case ShiftRule::Regular: return "regular";
-        case ShiftRule::Exception1: return "exception1";
-        case ShiftRule::Exception2: return "exception2";
+        case ShiftRule::Regular:
+            return "regular";
+        case ShiftRule::Exception1:
+            return "exception1";
+        case ShiftRule::Exception2:
+            return "exception2";
     }
     return "regular";
 }
 
 std::string_view ReadingStatusText(ReadingStatus status) {
     switch (status) {
-        case ReadingStatus::Confirmed: return "confirmed";
-        case ReadingStatus::NoShiftSeen: return "no shift seen";
-        case ReadingStatus::NotEnoughMeasurements: return "not enough measurements";
-        case ReadingStatus::WaitingForMucus: return "waiting for mucus";
+        case ReadingStatus::Confirmed:
+            return "confirmed";
+        case ReadingStatus::NoShiftSeen:
+            return "no shift seen";
+        case ReadingStatus::NotEnoughMeasurements:
+            return "not enough measurements";
+        case ReadingStatus::WaitingForMucus:
+            return "waiting for mucus";
     }
     return "no shift seen";
 }

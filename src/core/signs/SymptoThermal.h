@@ -28,25 +28,25 @@ enum class ShiftRule { Regular, Exception1, Exception2 };
 enum class ReadingStatus { Confirmed, NoShiftSeen, NotEnoughMeasurements, WaitingForMucus };
 
 struct TemperatureShift {
-    int coverLine = 0;                 // hundredths of a degree: the highest of the six low values
-    std::vector<DayNumber> lowDays;    // the six low values, in day order
-    std::vector<DayNumber> higherDays; // the counted higher values: three, or four by exception 1
-    std::optional<DayNumber> leftOut;  // the value on or under the cover line by exception 2
+    int coverLine = 0;                  // hundredths of a degree: the highest of the six low values
+    std::vector<DayNumber> lowDays;     // the six low values, in day order
+    std::vector<DayNumber> higherDays;  // the counted higher values: three, or four by exception 1
+    std::optional<DayNumber> leftOut;   // the value on or under the cover line by exception 2
     ShiftRule rule = ShiftRule::Regular;
     DayNumber firstHigher() const { return higherDays.front(); }
     DayNumber confirmed() const { return higherDays.back(); }
 };
 
 struct MucusPeak {
-    DayNumber day = 0;                  // the last day of the cycle's best quality
+    DayNumber day = 0;  // the last day of the cycle's best quality
     int quality = 0;
-    std::optional<DayNumber> confirmed; // the third day after it, once observed
+    std::optional<DayNumber> confirmed;  // the third day after it, once observed
 };
 
 struct Reading {
     std::optional<TemperatureShift> shift;  // only a confirmed shift
     std::optional<MucusPeak> peak;
-    std::optional<DayNumber> infertileFrom; // from the evening of this day
+    std::optional<DayNumber> infertileFrom;  // from the evening of this day
     ReadingStatus status = ReadingStatus::NotEnoughMeasurements;
 };
 

@@ -22,8 +22,7 @@ std::string ValidateSymptomName(const SymptomNames& names, int slot, std::string
         return "the symptom name \"" + std::string(name) + "\" is longer than " + std::to_string(kSymptomNameBytes) +
                " bytes";
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == ',')
-            return "a symptom name may not hold a comma or a control character";
+        if (c < 0x20 || c == 0x7F || c == ',') return "a symptom name may not hold a comma or a control character";
     if (const auto other = FindSymptom(names, name); other && *other != slot)
         return "there is a symptom \"" + names[static_cast<std::size_t>(*other)] + "\" already";
     return {};

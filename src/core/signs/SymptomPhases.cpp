@@ -18,7 +18,8 @@ std::vector<SignCycle> CyclesWithSigns(const std::vector<CountedCycle>& cycles,
                                        const std::map<DayNumber, DaySigns>& signs) {
     std::vector<SignCycle> out;
     for (const CountedCycle& c : cycles) {
-        SignCycle sc{c.start, c.length, c.bleeding, std::vector<DaySigns>(static_cast<std::size_t>(std::max(0, c.length)))};
+        SignCycle sc{c.start, c.length, c.bleeding,
+                     std::vector<DaySigns>(static_cast<std::size_t>(std::max(0, c.length)))};
         bool any = false;
         for (auto it = signs.lower_bound(c.start); it != signs.end() && it->first < c.start + c.length; ++it) {
             sc.days[static_cast<std::size_t>(it->first - c.start)] = it->second;
@@ -39,7 +40,8 @@ std::vector<SignItem> SignItems(const SymptomNames& names) {
     std::vector<SignItem> items = {{"Pain", AnyPain, 0}};
     for (int k = 0; k < kPainSiteCount; ++k) items.push_back({kSiteLabels[k], PainAt, k});
     for (int k = 0; k < kSymptomSlots; ++k)
-        if (!names[static_cast<std::size_t>(k)].empty()) items.push_back({names[static_cast<std::size_t>(k)], Symptom, k});
+        if (!names[static_cast<std::size_t>(k)].empty())
+            items.push_back({names[static_cast<std::size_t>(k)], Symptom, k});
     return items;
 }
 
@@ -87,9 +89,9 @@ std::vector<SignPattern> SignPatterns(const std::vector<SignCycle>& cycles, cons
 }
 
 std::string PatternText(const SignPattern& p) {
-    const std::string days = p.fromDay == p.toDay ? "day " + std::to_string(p.fromDay)
-                                                  : "days " + std::to_string(p.fromDay) + "\xE2\x80\x93" +
-                                                        std::to_string(p.toDay);
+    const std::string days = p.fromDay == p.toDay
+                                 ? "day " + std::to_string(p.fromDay)
+                                 : "days " + std::to_string(p.fromDay) + "\xE2\x80\x93" + std::to_string(p.toDay);
     return p.label + ": " + days + " in " + std::to_string(p.cycles) + " of " + std::to_string(p.of) + " cycles";
 }
 

@@ -28,9 +28,7 @@ bool Date::valid() const {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, year);
 }
 
-DayNumber DateToDayNumber(const Date& date) {
-    return static_cast<DayNumber>((ToSys(date) - kEpoch).count());
-}
+DayNumber DateToDayNumber(const Date& date) { return static_cast<DayNumber>((ToSys(date) - kEpoch).count()); }
 
 Date DayNumberToDate(DayNumber n) { return FromSys(kEpoch + std::chrono::days{n}); }
 
@@ -50,9 +48,7 @@ int DaysInMonth(int month, int year) {
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-int Weekday(const Date& date) {
-    return static_cast<int>(std::chrono::weekday{ToSys(date)}.c_encoding()) + 1;
-}
+int Weekday(const Date& date) { return static_cast<int>(std::chrono::weekday{ToSys(date)}.c_encoding()) + 1; }
 
 std::string FormatIsoDate(const Date& date) {
     char buf[32];

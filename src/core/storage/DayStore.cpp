@@ -12,8 +12,7 @@ std::string ReadDayText(Storage& storage, const Date& date, std::string_view kin
     return ChainRead(*file, DiarymLayout(), DateToDayNumber(date), kind, startRecord > 0 ? startRecord : 1);
 }
 
-bool WriteDayText(Storage& storage, const Date& date, std::string_view kind, std::string_view text,
-                  DiaryDays* days) {
+bool WriteDayText(Storage& storage, const Date& date, std::string_view kind, std::string_view text, DiaryDays* days) {
     if (!date.valid()) return false;
     if (days && (kind == "Plan" || kind == "Diary")) days->AddDiaryDay(date);
     RecordFile* file = storage.diarym();

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // in the folder are the user's own, an earlier export for one, and may be replaced.
 bool IsDataFileName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const char* prefix : {"diarym", "diaryr", "eventsr", "notem", "velmora.", "calendar.ini", "evendesc", "bodysigns"})
+    for (const char* prefix :
+         {"diarym", "diaryr", "eventsr", "notem", "velmora.", "calendar.ini", "evendesc", "bodysigns"})
         if (name.rfind(prefix, 0) == 0) return true;
     for (const char* resource : {"back.jpg", "alarm.wav", "heartg.gif", "heartgb.gif"})
         if (name == resource) return true;
@@ -64,13 +65,11 @@ std::string ExportTargetProblem(const fs::path& target, const std::vector<fs::pa
     const bool exists = ::stat(target.c_str(), &st) == 0;
     for (const fs::path& dir : dataDirs) {
         const fs::path data = Canonical(dir);
-        std::string refusal =
-            "cannot write " + target.string() + ": it is a file of the data folder " + data.string() +
-            "; choose a file outside it";
+        std::string refusal = "cannot write " + target.string() + ": it is a file of the data folder " + data.string() +
+                              "; choose a file outside it";
         if (exists && SameFileAsDataIn(st, data)) return refusal;
         // A link into the folder, or a name there that the program takes for its own.
-        if (Inside(resolved, data) &&
-            (IsDataFileName(resolved.filename().string()) || resolved.parent_path() != data))
+        if (Inside(resolved, data) && (IsDataFileName(resolved.filename().string()) || resolved.parent_path() != data))
             return refusal;
         if (resolved == data) return refusal;
     }

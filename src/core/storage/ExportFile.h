@@ -12,7 +12,8 @@ namespace velmora {
 
 // Why target may not be written as an export beside the data folders dataDirs; empty
 // when it may.
-std::string ExportTargetProblem(const std::filesystem::path& target, const std::vector<std::filesystem::path>& dataDirs);
+std::string ExportTargetProblem(const std::filesystem::path& target,
+                                const std::vector<std::filesystem::path>& dataDirs);
 
 // Checks target against every data folder this process has open, then replaces it
 // whole. Empty on success, else the reason with the file name.

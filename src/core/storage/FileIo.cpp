@@ -89,8 +89,6 @@ bool SyncFolder(const std::filesystem::path& folder) {
     return ok;
 }
 
-std::string IoFailure(const std::filesystem::path& file, int err) {
-    return file.string() + ": " + std::strerror(err);
-}
+std::string IoFailure(const std::filesystem::path& file, int err) { return file.string() + ": " + std::strerror(err); }
 
 }  // namespace velmora

@@ -14,8 +14,8 @@
 #include "core/storage/Bytes.h"
 #include "core/storage/FileIo.h"
 #include "core/storage/RecordFile.h"
-#include "core/storage/SecretKey.h"
 #include "core/storage/SealedFolder.h"
+#include "core/storage/SecretKey.h"
 
 namespace velmora {
 namespace {
@@ -188,7 +188,8 @@ std::vector<std::filesystem::path> UnsealedBackups(const std::filesystem::path& 
     for (std::filesystem::directory_iterator it(dir / "backups", ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeEc;
         const std::string name = it->path().filename().string();
-        if (!name.starts_with(".") && it->is_directory(typeEc) && !std::filesystem::exists(it->path() / kVaultFile, typeEc))
+        if (!name.starts_with(".") && it->is_directory(typeEc) &&
+            !std::filesystem::exists(it->path() / kVaultFile, typeEc))
             found.push_back(it->path());
     }
     return found;
@@ -273,8 +274,10 @@ bool Folder::BeginWrite() {
     }
     const bool reading = readDepth_ > 0;
     if (!Lock(LOCK_EX) || !RecoverIfHot()) {
-        if (!reading) Unlock();
-        else Lock(LOCK_SH);
+        if (!reading)
+            Unlock();
+        else
+            Lock(LOCK_SH);
         return false;
     }
     TidyOnce();
@@ -328,8 +331,10 @@ bool Folder::EndWrite(bool commit) {
     BumpCounter();
     RememberFiles();
     failed_ = false;
-    if (readDepth_ > 0) Lock(LOCK_SH);
-    else Unlock();
+    if (readDepth_ > 0)
+        Lock(LOCK_SH);
+    else
+        Unlock();
     return ok;
 }
 

@@ -177,7 +177,8 @@ bool RestoreWhole(int journal, const Entry& e, const std::filesystem::path& fold
 bool SafeName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') return false;
     const std::size_t slash = name.find('/');
-    return slash == std::string::npos || (name.compare(0, slash, "backups") == 0 && name.find('/', slash + 1) == std::string::npos);
+    return slash == std::string::npos ||
+           (name.compare(0, slash, "backups") == 0 && name.find('/', slash + 1) == std::string::npos);
 }
 
 // Puts a file kept under a side name back: the side is renamed over the name. No side
@@ -185,7 +186,8 @@ bool SafeName(const std::string& name) {
 bool RestoreKept(int journal, const Entry& e, const std::filesystem::path& folder, std::string& error) {
     const std::string payload = ReadPayload(journal, e, 8192);
     if (payload.size() < 2) return false;
-    const std::size_t nameLength = static_cast<unsigned char>(payload[0]) | (static_cast<unsigned char>(payload[1]) << 8);
+    const std::size_t nameLength =
+        static_cast<unsigned char>(payload[0]) | (static_cast<unsigned char>(payload[1]) << 8);
     if (nameLength + 2 > payload.size()) return false;
     const std::string name = payload.substr(2, nameLength), side = payload.substr(2 + nameLength);
     if (!SafeName(name) || !SafeName(side)) return false;
@@ -434,7 +436,8 @@ bool IsLeftover(const std::string& name, bool inBackups) {
     if (inBackups) return name.starts_with(".tmp-") || name.starts_with(".kept-");
     if (name.starts_with(".velmora.vault.tmp")) return true;
     if (name.ends_with(".velmora-restore")) return true;
-    return name.starts_with(".") && (name.ends_with(".vault-old") || name.ends_with(".vault-swap") || name.ends_with(".restore"));
+    return name.starts_with(".") &&
+           (name.ends_with(".vault-old") || name.ends_with(".vault-swap") || name.ends_with(".restore"));
 }
 
 template <class Fn>
@@ -527,8 +530,10 @@ bool Journal::Commit() {
     for (const std::string& side : sides_) {
         const std::filesystem::path path = folder_ / side;
         std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) removedSide = std::filesystem::remove_all(path, ec) > 0 || removedSide;
-        else if (Io().unlink(path.c_str()) == 0) removedSide = true;
+        if (std::filesystem::is_directory(path, ec))
+            removedSide = std::filesystem::remove_all(path, ec) > 0 || removedSide;
+        else if (Io().unlink(path.c_str()) == 0)
+            removedSide = true;
     }
     if (removedSide) {
         SyncFolder(folder_);

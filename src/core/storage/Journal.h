@@ -85,7 +85,7 @@ public:
 private:
     struct Touched {
         std::string name;
-        int fd = -1;               // a duplicate of the caller's handle, synced at commit
+        int fd = -1;  // a duplicate of the caller's handle, synced at commit
         off_t originalSize = 0;
         std::map<off_t, off_t> kept;  // start -> end of ranges already in the journal
     };
@@ -97,11 +97,11 @@ private:
     std::filesystem::path folder_;
     int fd_ = -1;
     bool active_ = false;
-    bool created_ = false;        // the header is on disk
+    bool created_ = false;  // the header is on disk
     std::uint64_t nonce_ = 0;
-    off_t end_ = 0;               // bytes of the journal on disk
-    std::string header_;          // as written
-    std::string pending_;         // entries not yet written
+    off_t end_ = 0;        // bytes of the journal on disk
+    std::string header_;   // as written
+    std::string pending_;  // entries not yet written
     std::vector<Touched> files_;
     std::vector<std::string> wholeKept_;
     std::vector<std::string> sides_;  // removed at the commit

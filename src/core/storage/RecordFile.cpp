@@ -109,7 +109,8 @@ bool RecordFile::writeRuns(const std::vector<std::pair<std::int32_t, std::string
     if (!backend_->writable()) {
         if (folder_ && folder_->readOnly()) return failedWith(folder_->readOnlyReason());
         if (backend_->readOnlyErrno() == 0) return failedWith(IoFailure(path_, EBADF));
-        return failedWith(path_.string() + ": the file is read-only (" + std::strerror(backend_->readOnlyErrno()) + ")");
+        return failedWith(path_.string() + ": the file is read-only (" + std::strerror(backend_->readOnlyErrno()) +
+                          ")");
     }
     std::vector<std::size_t> order(records.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -158,7 +159,8 @@ bool RecordFile::CheckIdentity() {
     const bool exists = ::stat(path_.c_str(), &st) == 0;
     if (backend_ && backend_->isOpen()) {
         const std::filesystem::path& disk = backend_->diskPath();
-        struct stat onDisk {}, mine {};
+        struct stat onDisk {
+        }, mine{};
         const bool there = disk == path_ ? exists : ::stat(disk.c_str(), &onDisk) == 0;
         if (disk == path_) onDisk = st;
         // Replaced by a rename (a sync tool, a restore): the next access opens the new file.
@@ -170,8 +172,7 @@ bool RecordFile::CheckIdentity() {
     }
     if (!seen_.known) return false;
     if (!exists) return seen_.ino != 0;
-    return st.st_ino != seen_.ino || st.st_dev != seen_.dev || st.st_size != seen_.size ||
-           MtimeNs(st) != seen_.mtimeNs;
+    return st.st_ino != seen_.ino || st.st_dev != seen_.dev || st.st_size != seen_.size || MtimeNs(st) != seen_.mtimeNs;
 }
 
 void RecordFile::RememberIdentity() {

@@ -5,9 +5,9 @@
 // change of another process.
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -11,9 +11,9 @@ namespace velmora {
 class Folder;
 
 enum class SaveCheck {
-    Store,       // the stored text is the one the edit started from
-    Unchanged,   // the stored text already is the edited text
-    Conflict,    // someone else changed it: ask which text to keep
+    Store,      // the stored text is the one the edit started from
+    Unchanged,  // the stored text already is the edited text
+    Conflict,   // someone else changed it: ask which text to keep
 };
 
 inline SaveCheck CheckBeforeSave(std::string_view shown, std::string_view storedNow, std::string_view edited) {

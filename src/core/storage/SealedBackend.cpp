@@ -87,8 +87,9 @@ public:
         std::int64_t from = 0;
         if (readFrom <= readTo) {
             from = PageSeal::PageOffset(readFrom);
-            const std::int64_t to = PageSeal::PageOffset(readTo) + static_cast<std::int64_t>(
-                                                                      seal_->SealedBytes(readTo, length_) + PageSeal::kOverhead);
+            const std::int64_t to =
+                PageSeal::PageOffset(readTo) +
+                static_cast<std::int64_t>(seal_->SealedBytes(readTo, length_) + PageSeal::kOverhead);
             sealed_.resize(static_cast<std::size_t>(to - from));
             if (!PreadFull(fd_, sealed_.data(), sealed_.size(), static_cast<off_t>(from))) return readFailed(errno);
         }
@@ -100,14 +101,16 @@ public:
                 plain = it->second.data();
             } else {
                 if (k < readFrom || k > readTo) return failed(EIO);
-                if (!seal_->OpenPage(k, sealed_.data() + (PageSeal::PageOffset(k) - from), seal_->SealedBytes(k, length_), page))
+                if (!seal_->OpenPage(k, sealed_.data() + (PageSeal::PageOffset(k) - from),
+                                     seal_->SealedBytes(k, length_), page))
                     return damaged("page " + std::to_string(k) + " fails its check");
                 remember(k, page, n);
                 plain = page;
             }
             const std::uint64_t pageStart = k * PageSeal::kPage;
             const std::uint64_t copyFrom = std::max<std::uint64_t>(pageStart, static_cast<std::uint64_t>(offset));
-            const std::uint64_t copyTo = std::min<std::uint64_t>(pageStart + n, static_cast<std::uint64_t>(offset) + len);
+            const std::uint64_t copyTo =
+                std::min<std::uint64_t>(pageStart + n, static_cast<std::uint64_t>(offset) + len);
             std::copy(plain + (copyFrom - pageStart), plain + (copyTo - pageStart), out + (copyFrom - offset));
         }
         return true;
@@ -123,7 +126,8 @@ public:
         std::vector<std::uint64_t> pages;
         for (const ByteRun& r : runs) {
             if (r.data.empty()) continue;
-            for (std::uint64_t k = r.offset / PageSeal::kPage; k <= (r.offset + r.data.size() - 1) / PageSeal::kPage; ++k)
+            for (std::uint64_t k = r.offset / PageSeal::kPage; k <= (r.offset + r.data.size() - 1) / PageSeal::kPage;
+                 ++k)
                 pages.push_back(k);
         }
         if (newLength > length_)
@@ -171,7 +175,9 @@ public:
             for (const ByteRun& r : runs) {
                 const std::uint64_t from = std::max<std::uint64_t>(pageStart, r.offset);
                 const std::uint64_t to = std::min<std::uint64_t>(pageStart + newBytes, r.offset + r.data.size());
-                if (from < to) std::copy(r.data.data() + (from - r.offset), r.data.data() + (to - r.offset), plain + (from - pageStart));
+                if (from < to)
+                    std::copy(r.data.data() + (from - r.offset), r.data.data() + (to - r.offset),
+                              plain + (from - pageStart));
             }
             if (outAt >= 0 && outAt + static_cast<std::int64_t>(out.size()) != at) {
                 sealedPages.emplace_back(outAt, std::move(out));

@@ -8,11 +8,16 @@ Storage::~Storage() { CloseRecordFiles(); }
 
 RecordFile* Storage::OpenRecordFile(const std::string& baseName, int recordLength) {
     std::unique_ptr<RecordFile>* slot = nullptr;
-    if (baseName == "diarym") slot = &diarym_;
-    else if (baseName == "diaryr") slot = &diaryr_;
-    else if (baseName == "eventsr") slot = &eventsr_;
-    else if (baseName == "notem") slot = &notem_;
-    else return nullptr;
+    if (baseName == "diarym")
+        slot = &diarym_;
+    else if (baseName == "diaryr")
+        slot = &diaryr_;
+    else if (baseName == "eventsr")
+        slot = &eventsr_;
+    else if (baseName == "notem")
+        slot = &notem_;
+    else
+        return nullptr;
     if (!*slot) *slot = std::make_unique<RecordFile>(dataDir_ / (baseName + ".db"), recordLength, folder_);
     if (!(*slot)->open()) {
         lastOpenError_ = (*slot)->error();

@@ -152,8 +152,7 @@ bool ChainWrite(RecordFile& file, const ChainLayout& layout, std::int32_t key, s
     ok = ok && batch.flush();
 
     auto positionOf = [&](std::size_t piece) {
-        return piece < reused.size() ? reused[piece]
-                                     : n + 1 + static_cast<std::int32_t>(piece - reused.size());
+        return piece < reused.size() ? reused[piece] : n + 1 + static_cast<std::int32_t>(piece - reused.size());
     };
     for (std::size_t piece = 0; ok && piece < pieces; ++piece) {
         const bool isReused = piece < reused.size();
@@ -233,8 +232,8 @@ bool ChainWriteMany(RecordFile& file, const ChainLayout& layout, const std::vect
                 if (!layout.freshRecordEachWrite && piece < target.reused.size() &&
                     !file.read(target.reused[piece], was))
                     ok = false;
-                std::string r = PieceRecord(layout, was.empty() ? nullptr : &was, text.key, text.kind, text.text,
-                                            piece, piece + 1 < target.pieces ? positionOf(piece + 1) : -1);
+                std::string r = PieceRecord(layout, was.empty() ? nullptr : &was, text.key, text.kind, text.text, piece,
+                                            piece + 1 < target.pieces ? positionOf(piece + 1) : -1);
                 if (ok) ok = batch.add(positionOf(piece), std::move(r), std::string());
             }
             if (target.pieces > target.reused.size())

@@ -14,14 +14,14 @@ inline constexpr int kChainPiece = 200;
 // Where the chain fields sit in a file's record.
 struct ChainLayout {
     int recordLength;
-    int keyOffset;       // 32-bit owner number
-    int kindOffset;      // kind word, space padded
+    int keyOffset;   // 32-bit owner number
+    int kindOffset;  // kind word, space padded
     int kindWidth;
-    int reservedOffset;  // 4 bytes never read: zeros when a record is made, kept when rewritten
-    int textOffset;      // 200-byte piece
-    int nextOffset;      // 32-bit next record, -1 in the last piece
-    bool zeroNextOnLeftover;  // notem: emptied leftovers get next 0
-    bool freshRecordEachWrite; // diarym: every written piece is built from scratch
+    int reservedOffset;         // 4 bytes never read: zeros when a record is made, kept when rewritten
+    int textOffset;             // 200-byte piece
+    int nextOffset;             // 32-bit next record, -1 in the last piece
+    bool zeroNextOnLeftover;    // notem: emptied leftovers get next 0
+    bool freshRecordEachWrite;  // diarym: every written piece is built from scratch
 };
 
 const ChainLayout& DiarymLayout();
@@ -32,12 +32,12 @@ std::string NormalizeKind(std::string_view kind);
 
 // Reads the chain of (key, kind) from record start (1 when start < 1): the stored byte
 // string without its trailing spaces (the padding). Empty when absent or unreadable.
-std::string ChainRead(RecordFile& file, const ChainLayout& layout, std::int32_t key,
-                      std::string_view kind, std::int32_t start = 1);
+std::string ChainRead(RecordFile& file, const ChainLayout& layout, std::int32_t key, std::string_view kind,
+                      std::int32_t start = 1);
 
 // Stores text as the chain of (key, kind); false when the file could not be written.
-bool ChainWrite(RecordFile& file, const ChainLayout& layout, std::int32_t key,
-                std::string_view kind, std::string_view text);
+bool ChainWrite(RecordFile& file, const ChainLayout& layout, std::int32_t key, std::string_view kind,
+                std::string_view text);
 
 struct ChainText {
     std::int32_t key;

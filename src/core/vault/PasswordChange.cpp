@@ -21,8 +21,9 @@ ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std:
     if (std::string why = PasswordProblem(fresh); !why.empty()) return {ChangeStatus::Refused, why};
     const bool vault = HasVault(storage.dataDir());
     if (vault && fresh.empty())
-        return {ChangeStatus::Refused, "The vault is opened with the password, so it cannot be removed; "
-                                       "turn the vault off first."};
+        return {ChangeStatus::Refused,
+                "The vault is opened with the password, so it cannot be removed; "
+                "turn the vault off first."};
     ChangeResult result = StorePasswordRecords(storage, stored, fresh);
     if (result.status != ChangeStatus::Changed) {
         storage.folder().Fail(result.reason);

@@ -10,23 +10,22 @@
 #include <functional>
 #include <optional>
 
-#include "core/storage/AtomicFile.h"
+#include "core/keys/KeyStore.h"
 #include "core/settings/PrivateSettings.h"
+#include "core/settings/SeenVaults.h"
 #include "core/settings/Settings.h"
+#include "core/storage/AtomicFile.h"
 #include "core/storage/FileIo.h"
 #include "core/storage/Folder.h"
-#include "core/keys/KeyStore.h"
 #include "core/storage/PageSeal.h"
 #include "core/storage/Storage.h"
 #include "core/storage/Trim.h"
-#include "core/settings/SeenVaults.h"
 #include "core/vault/VaultManifest.h"
 
 namespace velmora {
 namespace {
 
 constexpr const char* kTempSuffix = ".vault-swap";
-
 
 std::optional<VaultHeader> ReadHeader(const std::filesystem::path& dir, std::string& error) {
     std::string bytes;
@@ -35,7 +34,8 @@ std::optional<VaultHeader> ReadHeader(const std::filesystem::path& dir, std::str
     if (!std::filesystem::exists(file, ec) && !ec) {
         error = "the data folder " + dir.string() + " holds encrypted files, but their vault's " + kVaultFile +
                 " is missing; without it they cannot be opened. Put it back from where the folder came from, "
-                "or from a backup (each folder in " + (dir / "backups").string() + " holds a copy).";
+                "or from a backup (each folder in " +
+                (dir / "backups").string() + " holds a copy).";
         return std::nullopt;
     }
     if (!ReadWholeFile(file, bytes)) {
@@ -79,10 +79,12 @@ std::string CheckManifest(const std::filesystem::path& dir, const SecretKey& key
         std::string id;
         const std::optional<std::string> root = SealedFileRoot(key, dir / e.name, &id);
         if (!root) return RolledBack(dir / e.name, "the file is missing");
-        if (*root != e.root || id != e.id) return RolledBack(dir / e.name, "it is not the version the vault last wrote");
+        if (*root != e.root || id != e.id)
+            return RolledBack(dir / e.name, "it is not the version the vault last wrote");
     }
     for (const std::string& name : VaultFileNames(dir))
-        if (!manifest->find(name) && Exists(dir / name)) return RolledBack(dir / name, "the vault did not write this file");
+        if (!manifest->find(name) && Exists(dir / name))
+            return RolledBack(dir / name, "the vault did not write this file");
     counter = manifest->counter;
     return {};
 }
@@ -111,7 +113,8 @@ std::string Unlock(Folder& folder, UnlockFn&& unlock) {
     const std::optional<std::uint64_t> seen = SeenVaults::Counter(folder.dir());
     if (seen && counter > 0 && counter < *seen)
         folder.SetVaultWarning("the data folder " + folder.dir().string() +
-                               " went back to an earlier state (its vault was changed " + std::to_string(*seen - counter) +
+                               " went back to an earlier state (its vault was changed " +
+                               std::to_string(*seen - counter) +
                                " time(s) more when last opened here): altered or rolled back, or an older copy was put "
                                "back by hand; recent changes are missing");
     if (counter > 0 && (!seen || counter > *seen)) SeenVaults::Remember(folder.dir(), counter);
@@ -133,7 +136,8 @@ struct Swap {
 // a side name the journal knows, never by copying their bytes into the journal: turning
 // the vault on leaves no plain copy there. moveAside: folders of backups/ that go with
 // the change (plain backups when the vault is turned on).
-std::string SwapFiles(Folder& folder, const std::vector<Swap>& swaps, const std::function<bool(const Swap&, const std::string&)>& verify,
+std::string SwapFiles(Folder& folder, const std::vector<Swap>& swaps,
+                      const std::function<bool(const Swap&, const std::string&)>& verify,
                       const std::vector<std::string>& removes, bool removeHeader, const std::string* newHeader,
                       const std::vector<std::string>& moveAside = {}) {
     const std::filesystem::path& dir = folder.dir();
@@ -153,7 +157,8 @@ std::string SwapFiles(Folder& folder, const std::vector<Swap>& swaps, const std:
     std::vector<bool> existed;
     for (const Swap& s : swaps) {
         existed.push_back(Exists(dir / s.name));
-        if (!(existed.back() ? journal.Keep(s.name, Side(s.name)) : journal.ProtectWhole(s.name))) return journal.error();
+        if (!(existed.back() ? journal.Keep(s.name, Side(s.name)) : journal.ProtectWhole(s.name)))
+            return journal.error();
     }
     for (const std::string& name : removes)
         if (!journal.Keep(name, Side(name))) return journal.error();
@@ -172,7 +177,8 @@ std::string SwapFiles(Folder& folder, const std::vector<Swap>& swaps, const std:
         if (Io().rename((dir / name).c_str(), (dir / Side(name)).c_str()) != 0) return IoFailure(dir / name, errno);
     for (const std::string& name : moveAside) {
         const std::filesystem::path from = dir / "backups" / name;
-        if (Io().rename(from.c_str(), (dir / "backups" / (".kept-" + name)).c_str()) != 0) return IoFailure(from, errno);
+        if (Io().rename(from.c_str(), (dir / "backups" / (".kept-" + name)).c_str()) != 0)
+            return IoFailure(from, errno);
     }
     if (!moveAside.empty() && !SyncFolder(dir / "backups")) return IoFailure(dir / "backups", errno);
     if (newHeader) {
@@ -192,7 +198,8 @@ std::vector<std::string> PlainBackups(const std::filesystem::path& dir) {
     for (std::filesystem::directory_iterator it(dir / "backups", ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeEc;
         const std::string name = it->path().filename().string();
-        if (!name.starts_with(".") && it->is_directory(typeEc) && !Exists(it->path() / kVaultFile)) names.push_back(name);
+        if (!name.starts_with(".") && it->is_directory(typeEc) && !Exists(it->path() / kVaultFile))
+            names.push_back(name);
     }
     return names;
 }
@@ -228,17 +235,17 @@ bool VaultNeedsUnlock(Folder& folder) {
     return !folder.vaultKey() || VaultIdOf(folder.dir()) != folder.vaultId();
 }
 
-
 std::string UnlockVault(Folder& folder, std::string_view password) {
-    return Unlock(folder, [&](const VaultHeader& h, std::string* error) { return h.UnlockWithPassword(password, error); });
+    return Unlock(folder,
+                  [&](const VaultHeader& h, std::string* error) { return h.UnlockWithPassword(password, error); });
 }
 
 std::string UnlockVaultWithRecoveryCode(Folder& folder, std::string_view code) {
-    return Unlock(folder, [&](const VaultHeader& h, std::string* error) { return h.UnlockWithRecoveryCode(code, error); });
+    return Unlock(folder,
+                  [&](const VaultHeader& h, std::string* error) { return h.UnlockWithRecoveryCode(code, error); });
 }
 
-VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::string_view newPassword,
-                          KdfLimits limits) {
+VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::string_view newPassword, KdfLimits limits) {
     VaultOnResult result;
     if (!SodiumReady()) {
         result.error = "the system offers no random source for the vault";
@@ -265,8 +272,9 @@ VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::stri
     }
     const std::string fresh(TrimBlanks(newPassword));
     if (fresh.empty() || fresh == stored) {
-        result.error = "the vault needs a new password: the present one stays readable in every copy of the "
-                       "folder made before";
+        result.error =
+            "the vault needs a new password: the present one stays readable in every copy of the "
+            "folder made before";
         return result;
     }
     if (std::string why = PasswordProblem(fresh); !why.empty()) {
@@ -392,8 +400,9 @@ std::string TurnVaultOff(Storage& storage) {
     }
     if (why.empty() && Exists(storage.dataDir() / kManifestFile)) removes.push_back(kManifestFile);
     if (why.empty())
-        why = SwapFiles(folder, swaps, [](const Swap& s, const std::string& back) { return back == s.bytes; },
-                        removes, true, nullptr);
+        why = SwapFiles(
+            folder, swaps, [](const Swap& s, const std::string& back) { return back == s.bytes; }, removes, true,
+            nullptr);
     if (!why.empty()) {
         folder.Fail(why);
         return why;
@@ -530,7 +539,8 @@ std::string DowngradeProblem(Folder& folder) {
     return "the data folder " + folder.dir().string() +
            " was a vault when it was last opened here and holds plain files now: altered or rolled back (a "
            "vault is turned off only with the program). Put the vault back from a backup, or, if the plain "
-           "files are wanted, remove the folder's line from " + SeenVaults::File().string();
+           "files are wanted, remove the folder's line from " +
+           SeenVaults::File().string();
 }
 
 RekeyResult NewVaultRecoveryCode(Storage& storage, std::string_view password) {

@@ -3,8 +3,8 @@
 // under a random master key (see PageSeal.h), which the password and a recovery code
 // wrap in velmora.vault (see VaultHeader.h). Turning it on or off is one transaction of
 // the folder: the old files stay until the new ones are complete and read back.
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +28,6 @@ std::string VaultIdOf(const std::filesystem::path& dir);
 // True when the folder is a vault this process has no key for now: never unlocked, or
 // made another vault by another process since (off and on again, a restored backup).
 bool VaultNeedsUnlock(Folder& folder);
-
 
 // Opens the folder's vault for this process after checking every sealed file and the
 // manifest of the vault's files; empty on success, else why not ("wrong password",

@@ -84,7 +84,8 @@ std::optional<std::string> SealedFileRoot(const SecretKey& key, const std::files
         }
         if (n == 0) break;
         if (head.size() < 24) head.append(chunk.data(), static_cast<std::size_t>(std::min<ssize_t>(n, 24)));
-        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<std::size_t>(n));
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(chunk.data()),
+                                  static_cast<std::size_t>(n));
         at += n;
     }
     const int err = errno;

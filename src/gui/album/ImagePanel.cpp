@@ -2,11 +2,10 @@
 
 #include <QBuffer>
 #include <QDate>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -15,17 +14,18 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "core/album/Album.h"
 #include "gui/album/DefaultPictures.h"
-#include "gui/ui/ReadOnlyBox.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/Gradient.h"
 #include "gui/ui/KeyActivation.h"
 #include "gui/ui/MessageBox.h"
+#include "gui/ui/ReadOnlyBox.h"
 #include "gui/ui/Refusal.h"
 
 namespace velmora::gui {
@@ -150,8 +150,8 @@ void ImagePanel::ShowPictureFitted(const QImage& picture, double maxHeight, doub
     const QRect geometry(qRound(r->left / tpp), qRound(r->top / tpp), std::max(1, qRound(r->width / tpp)),
                          std::max(1, qRound(r->height / tpp)));
     const qreal dpr = devicePixelRatioF();
-    QPixmap pix = QPixmap::fromImage(
-        picture.scaled(geometry.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPixmap pix =
+        QPixmap::fromImage(picture.scaled(geometry.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     pix.setDevicePixelRatio(dpr);
     Image1_->setPixmap(pix);
     Image1_->setGeometry(geometry);
@@ -204,8 +204,8 @@ void ImagePanel::cmdImage_Click() {
     const AlbumResult stored =
         AddAlbumPicture(state_.storage, date, QFile::encodeName(file).toStdString(), *pathText, state_.dataKey);
     if (!stored.ok) {
-        MessageBox::show(frame_.window(), QStringLiteral("The picture was not stored. %1")
-                                              .arg(QString::fromStdString(stored.error)));
+        MessageBox::show(frame_.window(),
+                         QStringLiteral("The picture was not stored. %1").arg(QString::fromStdString(stored.error)));
         ShowDayImage();
     }
 }

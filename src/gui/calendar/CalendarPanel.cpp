@@ -25,16 +25,26 @@ constexpr int kViewHeight = 372;
 
 CalendarKey KeyOf(int key) {
     switch (key) {
-        case Qt::Key_Right: return CalendarKey::Right;
-        case Qt::Key_Left: return CalendarKey::Left;
-        case Qt::Key_Up: return CalendarKey::Up;
-        case Qt::Key_Down: return CalendarKey::Down;
-        case Qt::Key_Home: return CalendarKey::Home;
-        case Qt::Key_End: return CalendarKey::End;
-        case Qt::Key_PageUp: return CalendarKey::PageUp;
-        case Qt::Key_PageDown: return CalendarKey::PageDown;
-        case Qt::Key_Escape: return CalendarKey::Escape;
-        default: return CalendarKey::Other;
+        case Qt::Key_Right:
+            return CalendarKey::Right;
+        case Qt::Key_Left:
+            return CalendarKey::Left;
+        case Qt::Key_Up:
+            return CalendarKey::Up;
+        case Qt::Key_Down:
+            return CalendarKey::Down;
+        case Qt::Key_Home:
+            return CalendarKey::Home;
+        case Qt::Key_End:
+            return CalendarKey::End;
+        case Qt::Key_PageUp:
+            return CalendarKey::PageUp;
+        case Qt::Key_PageDown:
+            return CalendarKey::PageDown;
+        case Qt::Key_Escape:
+            return CalendarKey::Escape;
+        default:
+            return CalendarKey::Other;
     }
 }
 }  // namespace
@@ -195,9 +205,10 @@ void CalendarPanel::showSelectors() {
 
 void CalendarPanel::refuseYear() {
     showSelectors();
-    MessageBox::show(window(), QStringLiteral("The calendar shows the years %1 to %2: please choose a year between them.")
-                                   .arg(kFirstYear)
-                                   .arg(kLastYear));
+    MessageBox::show(window(),
+                     QStringLiteral("The calendar shows the years %1 to %2: please choose a year between them.")
+                         .arg(kFirstYear)
+                         .arg(kLastYear));
 }
 
 void CalendarPanel::picCalendar_KeyDown(int key) {

@@ -27,8 +27,7 @@ QLabel* Legend(QWidget* parent, const char* name, const QString& style) {
 }
 }  // namespace
 
-DayPanel::DayPanel(AppState& state, MainFrame& frame, QWidget* parent)
-    : QWidget(parent), state_(state), frame_(frame) {
+DayPanel::DayPanel(AppState& state, MainFrame& frame, QWidget* parent) : QWidget(parent), state_(state), frame_(frame) {
     setObjectName(QStringLiteral("dayPanel"));
     cmbMenses_ = new QComboBox(this);
     cmbMenses_->setObjectName(QStringLiteral("cmbMenses"));
@@ -44,12 +43,12 @@ DayPanel::DayPanel(AppState& state, MainFrame& frame, QWidget* parent)
     cmbLife_->installEventFilter(this);
     cmbLife_->lineEdit()->installEventFilter(this);
 
-    lblMenses_ = Legend(this, "lblMenses",
-                        "background: rgb(255,224,192); border: 1px solid rgb(255,0,0); border-radius: 11px;");
+    lblMenses_ =
+        Legend(this, "lblMenses", "background: rgb(255,224,192); border: 1px solid rgb(255,0,0); border-radius: 11px;");
     lblMensPrognos_ = Legend(this, "lblMensPrognos", "border: 1px solid rgb(255,0,0); border-radius: 11px;");
     lblOvulPrognos_ = Legend(this, "lblOvulPrognos", "border: 1px solid rgb(0,128,0); border-radius: 11px;");
-    lblLife_ = Legend(this, "lblLife",
-                      "color: white; background: rgb(226,28,86); border-radius: 11px; font-weight: bold;");
+    lblLife_ =
+        Legend(this, "lblLife", "color: white; background: rgb(226,28,86); border-radius: 11px; font-weight: bold;");
 
     auto* caption = new QLabel(QStringLiteral("Intercourse"), this);
     caption->setObjectName(QStringLiteral("lblLifeCaption"));

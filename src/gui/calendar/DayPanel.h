@@ -42,8 +42,8 @@ private:
     QLabel* lblMenses_;
     QLabel* lblMensPrognos_;
     QLabel* lblOvulPrognos_;
-    bool lifeEdited_ = false;    // typed since the last save
-    bool lifeRefused_ = false;   // the typed text holds characters the files cannot store
+    bool lifeEdited_ = false;   // typed since the last save
+    bool lifeRefused_ = false;  // the typed text holds characters the files cannot store
 };
 
 }  // namespace velmora::gui

@@ -165,8 +165,6 @@ QString MonthGridAccessible::columnDescription(int column) const {
     return QString::fromLatin1(WeekdayName(column + 1));
 }
 
-QString MonthGridAccessible::rowDescription(int row) const {
-    return QStringLiteral("Week %1").arg(row + 1);
-}
+QString MonthGridAccessible::rowDescription(int row) const { return QStringLiteral("Week %1").arg(row + 1); }
 
 }  // namespace velmora::gui

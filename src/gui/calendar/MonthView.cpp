@@ -149,8 +149,8 @@ void MonthView::drawTitle(QPainter& p) const {
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::black);
-    const QString text = QLocale().standaloneMonthName(state_.shownMonth, QLocale::LongFormat) + " " +
-                         QString::number(state_.shownYear);
+    const QString text =
+        QLocale().standaloneMonthName(state_.shownMonth, QLocale::LongFormat) + " " + QString::number(state_.shownYear);
     const QFontMetricsF fm(f);
     const double x = std::floor((WP - fm.horizontalAdvance(text)) / 2);
     const double y = std::floor((240 - fm.height()) / 2);
@@ -164,8 +164,7 @@ void MonthView::drawWeekdayHeader(QPainter& p) const {
     for (int c = 0; c < 7; ++c) {
         // Qt counts Monday as 1 and Sunday as 7; the grid starts on Sunday.
         const int qtDay = c == 0 ? 7 : c;
-        drawCellText(p, grid_.cellX(c), top, locale.dayName(qtDay, QLocale::ShortFormat), Qt::black, true,
-                     nullptr);
+        drawCellText(p, grid_.cellX(c), top, locale.dayName(qtDay, QLocale::ShortFormat), Qt::black, true, nullptr);
     }
     const double y = grid_.top() - GridGeometry::kGap + tpp_;
     p.save();
@@ -175,8 +174,8 @@ void MonthView::drawWeekdayHeader(QPainter& p) const {
     p.restore();
 }
 
-void MonthView::drawCellText(QPainter& p, int cellX, int cellY, const QString& text, const QColor& colour,
-                             bool bold, const QFont* font) const {
+void MonthView::drawCellText(QPainter& p, int cellX, int cellY, const QString& text, const QColor& colour, bool bold,
+                             const QFont* font) const {
     QFont f;
     if (font) {
         f = TwipFont(*font, font->pointSizeF() > 0 ? font->pointSizeF() : 10);

@@ -1,8 +1,8 @@
 #pragma once
 // picCalendar: the month grid, painted in twips into a persistent picture.
 #include <QImage>
-#include <array>
 #include <QWidget>
+#include <array>
 
 #include "core/calendar/GridGeometry.h"
 #include "gui/frame/AppState.h"

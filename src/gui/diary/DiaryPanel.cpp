@@ -4,8 +4,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -18,18 +18,18 @@
 
 #include "core/crypto/clsR.h"
 #include "core/storage/SaveCheck.h"
-#include "gui/ui/FocusFrame.h"
-#include "gui/ui/LabelButtonAccessible.h"
-#include "gui/ui/ReadOnlyBox.h"
-#include "gui/ui/UnsavedText.h"
 #include "gui/ui/BoxText.h"
 #include "gui/ui/ButtonIcons.h"
 #include "gui/ui/CodePageText.h"
+#include "gui/ui/FocusFrame.h"
 #include "gui/ui/FontTools.h"
 #include "gui/ui/KeyActivation.h"
+#include "gui/ui/LabelButtonAccessible.h"
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/Placement.h"
+#include "gui/ui/ReadOnlyBox.h"
 #include "gui/ui/Refusal.h"
+#include "gui/ui/UnsavedText.h"
 
 namespace velmora::gui {
 
@@ -116,7 +116,8 @@ DiaryPanel::DiaryPanel(AppState& state, MainFrame& frame, QWidget* parent) : Pan
     imgFont_->installEventFilter(this);
     imgFont_->setFocusPolicy(Qt::StrongFocus);
     imgFont_->setAccessibleName(QStringLiteral("Diary font"));
-    ActivateOnEnter(imgFont_, [this] { imgFont_Click(); }, true);
+    ActivateOnEnter(
+        imgFont_, [this] { imgFont_Click(); }, true);
 
     toolRow_ = new QHBoxLayout;
     toolRow_->setSpacing(4);
@@ -145,13 +146,11 @@ void DiaryPanel::prepare() {
     lstDiary_ = frame_.list(QStringLiteral("lstDiary"));
     if (lstDiary_) {
         lstDiary_->setSortingEnabled(true);
-        connect(lstDiary_, &QListWidget::itemDoubleClicked, this, &DiaryPanel::lstDiary_DblClick,
-                Qt::UniqueConnection);
+        connect(lstDiary_, &QListWidget::itemDoubleClicked, this, &DiaryPanel::lstDiary_DblClick, Qt::UniqueConnection);
         ActivateOnEnter(lstDiary_, [this] { lstDiary_DblClick(); });
     }
     // Box fonts are not kept between runs: the preview label starts with the design font.
-    if (auto* label = frame_.window()->findChild<QLabel*>(QStringLiteral("lblDiaryFont")))
-        CopyFont(diary_.box, label);
+    if (auto* label = frame_.window()->findChild<QLabel*>(QStringLiteral("lblDiaryFont"))) CopyFont(diary_.box, label);
 }
 
 void DiaryPanel::startUp() {
@@ -294,11 +293,10 @@ bool DiaryPanel::store(TextBox& b) {
     if (outcome == SaveOutcome::Failed) {
         // Told with the system's reason. Kept elsewhere or discarded, the edit is let go
         // and the box shows the stored text; else it stays in its box, still to be stored.
-        const QString what = QStringLiteral("The %1 text of %2")
-                                 .arg(QLatin1String(b.kind), QLocale().toString(QDate(d.year, d.month, d.day),
-                                                                                 QLocale::LongFormat));
-        if (!LetGoOfUnsavedText(frame_.window(), state_.storage, what, b.box->toPlainText(), "diarym.db"))
-            return false;
+        const QString what =
+            QStringLiteral("The %1 text of %2")
+                .arg(QLatin1String(b.kind), QLocale().toString(QDate(d.year, d.month, d.day), QLocale::LongFormat));
+        if (!LetGoOfUnsavedText(frame_.window(), state_.storage, what, b.box->toPlainText(), "diarym.db")) return false;
         loadingTexts_ = true;
         b.box->setPlainText(StoredToBox(b.shown));
         loadingTexts_ = false;
@@ -474,14 +472,16 @@ bool DiaryPanel::eventFilter(QObject* watched, QEvent* event) {
             return t == QEvent::MouseMove;
         }
         if (t == QEvent::FocusIn) imgFont_->setFrameShape(QFrame::Box);
-        if (t == QEvent::Leave || t == QEvent::FocusOut) frmDiary_MouseMove();
-        else if (t == QEvent::MouseButtonRelease &&
-                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        if (t == QEvent::Leave || t == QEvent::FocusOut)
+            frmDiary_MouseMove();
+        else if (t == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
                  imgFont_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
             imgFont_Click();
     } else if (watched == area_) {
-        if (t == QEvent::Resize) layoutTexts();
-        else if (t == QEvent::MouseMove) frmDiary_MouseMove();
+        if (t == QEvent::Resize)
+            layoutTexts();
+        else if (t == QEvent::MouseMove)
+            frmDiary_MouseMove();
     }
     return Panel::eventFilter(watched, event);
 }

@@ -4,8 +4,8 @@
 // imgFont, and the month list lstDiary of the list area.
 #include <QString>
 
-#include "gui/frame/Panel.h"
 #include "core/storage/DayStore.h"
+#include "gui/frame/Panel.h"
 
 class QFrame;
 class QHBoxLayout;

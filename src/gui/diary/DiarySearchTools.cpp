@@ -6,11 +6,11 @@
 #include <QToolButton>
 
 #include "core/crypto/clsR.h"
-#include "gui/diary/DiaryPanel.h"
 #include "core/diary/TextExport.h"
+#include "core/storage/DayStore.h"
+#include "gui/diary/DiaryPanel.h"
 #include "gui/search/SearchTools.h"
 #include "gui/search/TextSave.h"
-#include "core/storage/DayStore.h"
 #include "gui/ui/BoxText.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/MessageBox.h"

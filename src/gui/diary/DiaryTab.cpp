@@ -63,8 +63,8 @@ void DiaryTab::showCaption() {
     const TextWidth measure = [&metrics](std::string_view s) {
         return metrics.horizontalAdvance(QString::fromUtf8(s.data(), qsizetype(s.size())));
     };
-    frmDiary_->setTitle(QString::fromStdString(
-        DiaryFrameCaption(longDate_.toStdString(), measure, frmDiary_->width() - kTitleMargin)));
+    frmDiary_->setTitle(
+        QString::fromStdString(DiaryFrameCaption(longDate_.toStdString(), measure, frmDiary_->width() - kTitleMargin)));
 }
 
 bool DiaryTab::eventFilter(QObject* watched, QEvent* event) {

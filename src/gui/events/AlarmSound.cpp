@@ -33,7 +33,7 @@ void AlarmSound::PlaySoundFile(const QString& fileName) {
     if (playerSlot()) return playerSlot()(fileName);
     if (!QFileInfo::exists(fileName)) return;
     const QUrl url = fileName.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + fileName)
-                                                               : QUrl::fromLocalFile(fileName);
+                                                              : QUrl::fromLocalFile(fileName);
     if (!effect_) {
         effect_ = new QSoundEffect(this);
         // Loading is asynchronous: a play asked for while loading starts when it is done.

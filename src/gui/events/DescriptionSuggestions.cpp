@@ -40,10 +40,16 @@ bool DescriptionSuggestions::complete(QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     int key;
     switch (event->key()) {
-        case Qt::Key_Backspace: key = 8; break;
+        case Qt::Key_Backspace:
+            key = 8;
+            break;
         case Qt::Key_Return:
-        case Qt::Key_Enter: key = 13; break;
-        case Qt::Key_Escape: key = 27; break;
+        case Qt::Key_Enter:
+            key = 13;
+            break;
+        case Qt::Key_Escape:
+            key = 27;
+            break;
         default: {
             const QString typed = event->text();
             if (typed.size() != 1) return false;

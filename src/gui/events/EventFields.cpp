@@ -59,7 +59,9 @@ std::int32_t WholeNumber(const QString& text) {
 
 QString Hhmm(int secondsOfDay) {
     const int minutes = secondsOfDay / 60;
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 void KeepWhenHidden(QWidget* w) {
@@ -355,10 +357,10 @@ void EventFields::setSampleFont(const QFont& font, const QColor& colour) {
 
 void EventFields::showFields(bool shown) {
     shown_ = shown;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblDescription_, cmbDescription_, lblFrequency_, cmbEvents_,
-                                                      lblFromDate_, chkTime_, lblTime_, chkAlarm_, lblAlarm_,
-                                                      chkRepeat_, lblRepeat_, chkAdvance_, lblAdvance_, chkUseFont_,
-                                                      lblSFont_, lblNote_, txtEventNote_, lblEventFont_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblDescription_, cmbDescription_, lblFrequency_, cmbEvents_, lblFromDate_,
+                                         chkTime_, lblTime_, chkAlarm_, lblAlarm_, chkRepeat_, lblRepeat_, chkAdvance_,
+                                         lblAdvance_, chkUseFont_, lblSFont_, lblNote_, txtEventNote_, lblEventFont_})
         w->setVisible(shown);
     showDependentFields();
 }

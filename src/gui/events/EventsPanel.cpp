@@ -34,7 +34,9 @@ namespace {
 
 QString Hhmm(int secondsOfDay) {
     const int minutes = secondsOfDay / 60;
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -44,7 +46,8 @@ EventsPanel::EventsPanel(AppState& state, MainFrame& frame, QWidget* parent)
       events_(state.storage, state.dataKey, [&state] { return state.clock(); }),
       alarms_(std::make_unique<EventAlarms>(state, events_.TodayEvents)) {
     setObjectName(QStringLiteral("tabEvents"));
-    connect(alarms_.get(), &EventAlarms::writeFailed, this, [this](const QString& file) { frame_.reportWriteFailure(file); });
+    connect(alarms_.get(), &EventAlarms::writeFailed, this,
+            [this](const QString& file) { frame_.reportWriteFailure(file); });
     buildControls();
 }
 
@@ -572,12 +575,20 @@ bool EventsPanel::eventFilter(QObject* watched, QEvent* event) {
         bool moves = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
         if (type == QEvent::KeyPress) {
             switch (static_cast<QKeyEvent*>(event)->key()) {
-                case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-                case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
-                case Qt::Key_Return: case Qt::Key_Enter:
+                case Qt::Key_Left:
+                case Qt::Key_Right:
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                case Qt::Key_Home:
+                case Qt::Key_End:
+                case Qt::Key_PageUp:
+                case Qt::Key_PageDown:
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
                     moves = true;
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (!moves) return false;

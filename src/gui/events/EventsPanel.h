@@ -115,7 +115,7 @@ private:
     bool editing_ = false;
     bool saving_ = false;
     bool leaving_ = false;
-    Date listDate_{0, 0, 0};  // the day lstEvents shows
+    Date listDate_{0, 0, 0};            // the day lstEvents shows
     QList<QObject*> calendarControls_;  // the calendar's widgets: leaving an edit there asks first
 };
 

@@ -16,9 +16,9 @@
 #include <functional>
 
 #include "core/events/Alarm.h"
-#include "gui/events/AlarmSound.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
+#include "gui/events/AlarmSound.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/Gradient.h"
 #include "gui/ui/Resources.h"
@@ -47,10 +47,7 @@ QString TwoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char
 }  // namespace
 
 ReminderWindow::ReminderWindow(AppState& state, EventList& todayEvents, AlarmSound& sound, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
-      state_(state),
-      todayEvents_(todayEvents),
-      sound_(sound) {
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), state_(state), todayEvents_(todayEvents), sound_(sound) {
     setObjectName(QStringLiteral("Reminder"));
     setWindowTitle(QStringLiteral("Reminder"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -12,8 +12,8 @@
 #include "core/calendar/MonthInsight.h"
 #include "core/calendar/Pauses.h"
 #include "core/keys/KeyStore.h"
-#include "core/signs/CycleReadings.h"
 #include "core/signs/BodySigns.h"
+#include "core/signs/CycleReadings.h"
 #include "core/signs/SymptomNames.h"
 #include "core/storage/Storage.h"
 
@@ -46,14 +46,14 @@ struct AppState {
     DisplaySwitches switches;
     MonthMarks marks;
     CycleStats stats;
-    double cycleSpread = 0;  // standard deviation of the counted cycle lengths
-    PauseList pauses;        // from Calendar.ini, [Pauses]
+    double cycleSpread = 0;   // standard deviation of the counted cycle lengths
+    PauseList pauses;         // from Calendar.ini, [Pauses]
     PausedDays pausedDays{};  // of the shown month
     // The next period from today's confirmed temperature shift; which rule gave the
     // forecast is told only to those who record temperatures.
     std::optional<LearnedForecast> learnedForecast;
     bool recordsTemperature = false;
-    std::array<DayFont, 33> dayFonts;  // filled by the events panel while painting
+    std::array<DayFont, 33> dayFonts;       // filled by the events panel while painting
     std::array<DaySigns, 33> monthSigns{};  // the shown month's body signs, by day
     SymptomNames symptomNames;
 
@@ -64,7 +64,7 @@ struct AppState {
     // A repaint because another process changed the folder: panels keep what is being edited.
     bool refreshing = false;
 
-    std::string dataKey;   // the program-wide cipher key
+    std::string dataKey;  // the program-wide cipher key
 
     Date today() const { return clock().date; }
     std::filesystem::path settingsFile() const { return dataDir / "Calendar.ini"; }

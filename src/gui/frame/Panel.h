@@ -22,7 +22,10 @@ public:
     // Start-up, after the loaded flag is set (lists that need the selected day).
     virtual void startUp() {}
     // Start of every paint: rebuild what the month needs (events fill state.dayFonts).
-    virtual void buildMonth(int month, int year) { Q_UNUSED(month); Q_UNUSED(year); }
+    virtual void buildMonth(int month, int year) {
+        Q_UNUSED(month);
+        Q_UNUSED(year);
+    }
     // The selected day was painted: refresh what shows it (always called).
     virtual void selectedDayPainted(bool activeTab) { Q_UNUSED(activeTab); }
     // A month was chosen through the combos, buttons or keys.

@@ -47,14 +47,21 @@ protected:
 // The scroll bar's action for a key pressed on the page.
 std::optional<QAbstractSlider::SliderAction> ScrollAction(int key) {
     switch (key) {
-        case Qt::Key_Up: return QAbstractSlider::SliderSingleStepSub;
-        case Qt::Key_Down: return QAbstractSlider::SliderSingleStepAdd;
-        case Qt::Key_PageUp: return QAbstractSlider::SliderPageStepSub;
+        case Qt::Key_Up:
+            return QAbstractSlider::SliderSingleStepSub;
+        case Qt::Key_Down:
+            return QAbstractSlider::SliderSingleStepAdd;
+        case Qt::Key_PageUp:
+            return QAbstractSlider::SliderPageStepSub;
         case Qt::Key_PageDown:
-        case Qt::Key_Space: return QAbstractSlider::SliderPageStepAdd;
-        case Qt::Key_Home: return QAbstractSlider::SliderToMinimum;
-        case Qt::Key_End: return QAbstractSlider::SliderToMaximum;
-        default: return std::nullopt;
+        case Qt::Key_Space:
+            return QAbstractSlider::SliderPageStepAdd;
+        case Qt::Key_Home:
+            return QAbstractSlider::SliderToMinimum;
+        case Qt::Key_End:
+            return QAbstractSlider::SliderToMaximum;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -62,9 +69,7 @@ std::optional<QAbstractSlider::SliderAction> ScrollAction(int key) {
 // position and moves it to the left edge of the next line.
 class Printer {
 public:
-    Printer(QImage& image) : painter_(&image), device_(&image) {
-        painter_.setRenderHint(QPainter::TextAntialiasing);
-    }
+    Printer(QImage& image) : painter_(&image), device_(&image) { painter_.setRenderHint(QPainter::TextAntialiasing); }
     QPainter& painter() { return painter_; }
     void setFont(const QFont& f) {
         painter_.setFont(f);
@@ -144,7 +149,8 @@ HelpPanel::HelpPanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     banner->clicked = [this] { lblHomePage_Click(); };
     banner->setFocusPolicy(Qt::StrongFocus);
     banner->setAccessibleDescription(QStringLiteral("Opens the home page in the web browser"));
-    ActivateOnEnter(banner, [this] { lblHomePage_Click(); }, true);
+    ActivateOnEnter(
+        banner, [this] { lblHomePage_Click(); }, true);
     banner->installEventFilter(this);
     lblHomePage_ = banner;
 

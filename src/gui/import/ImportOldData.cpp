@@ -89,7 +89,8 @@ void ImportOldData::cmdExport_Click() {
             const int percent = int(done * 100 / total);
             if (percent == lastPercent) return;
             lastPercent = percent;
-            progress->setLabelText(QStringLiteral("Importing %1...").arg(QString::fromUtf8(file.data(), qsizetype(file.size()))));
+            progress->setLabelText(
+                QStringLiteral("Importing %1...").arg(QString::fromUtf8(file.data(), qsizetype(file.size()))));
             progress->setValue(percent);
         };
         state_.alarmCheckPaused = true;
@@ -106,10 +107,10 @@ void ImportOldData::cmdExport_Click() {
                          QMessageBox::Warning);
         return;
     }
-    MessageBox::show(frame_.window(), QStringLiteral("The old files were imported: %1, %2 and %3.")
-                                          .arg(Count(result.marks, "mark", "marks"),
-                                               Count(result.days, "diary text", "diary texts"),
-                                               Count(result.events, "event", "events")));
+    MessageBox::show(frame_.window(),
+                     QStringLiteral("The old files were imported: %1, %2 and %3.")
+                         .arg(Count(result.marks, "mark", "marks"), Count(result.days, "diary text", "diary texts"),
+                              Count(result.events, "event", "events")));
 }
 
 void ImportOldData::refresh() {

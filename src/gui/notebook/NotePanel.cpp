@@ -12,16 +12,16 @@
 
 #include "core/notebook/NoteStore.h"
 #include "core/storage/SaveCheck.h"
-#include "gui/ui/FocusFrame.h"
-#include "gui/ui/ReadOnlyBox.h"
-#include "gui/ui/UnsavedText.h"
 #include "gui/ui/BoxText.h"
 #include "gui/ui/ButtonIcons.h"
 #include "gui/ui/CodePageText.h"
+#include "gui/ui/FocusFrame.h"
 #include "gui/ui/FontTools.h"
 #include "gui/ui/MessageBox.h"
-#include "gui/ui/Refusal.h"
 #include "gui/ui/Placement.h"
+#include "gui/ui/ReadOnlyBox.h"
+#include "gui/ui/Refusal.h"
+#include "gui/ui/UnsavedText.h"
 
 namespace velmora::gui {
 
@@ -157,8 +157,7 @@ void NotePanel::startUp() {
     {
         const QSignalBlocker block(lstNote_);
         lstNote_->clear();
-        for (int n = 1; n <= kNotebookCount; ++n)
-            lstNote_->addItem(FromCodePage(NotebookCaption(state_.storage, n)));
+        for (int n = 1; n <= kNotebookCount; ++n) lstNote_->addItem(FromCodePage(NotebookCaption(state_.storage, n)));
         lstNote_->setCurrentRow(0);
     }
     lstNote_Click();

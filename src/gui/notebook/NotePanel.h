@@ -72,11 +72,11 @@ private:
     QToolButton* cmdSaveNoteCaption_;
     QToolButton* cmdSaveNote_;
     QHBoxLayout* toolRow_;
-    QString lstNoteTag_;      // the notebook shown until now, as text
-    QString txtNoteTag_;      // the letter shown when the page box got the focus
-    QString captionTag_;      // "edit" while the caption is being edited
+    QString lstNoteTag_;  // the notebook shown until now, as text
+    QString txtNoteTag_;  // the letter shown when the page box got the focus
+    QString captionTag_;  // "edit" while the caption is being edited
     bool loadingPage_ = false;
-    bool pageEdited_ = false;   // the user changed the page since it was shown or stored
+    bool pageEdited_ = false;      // the user changed the page since it was shown or stored
     bool pageRefused_ = false;     // the page holds characters the files cannot store
     bool pageUnsaved_ = false;     // its save failed and the user went back to it
     bool captionRefused_ = false;  // so does the caption being edited

@@ -7,8 +7,8 @@
 #include <QToolButton>
 
 #include "core/diary/TextExport.h"
-#include "gui/notebook/NotePanel.h"
 #include "core/notebook/NoteStore.h"
+#include "gui/notebook/NotePanel.h"
 #include "gui/search/SearchTools.h"
 #include "gui/search/TextSave.h"
 #include "gui/ui/BoxText.h"

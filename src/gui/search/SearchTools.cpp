@@ -13,8 +13,8 @@
 
 namespace velmora::gui {
 
-void BuildSearchRow(QWidget* owner, QLineEdit*& box, const char* boxName, QToolButton*& search,
-                    const char* searchName, QToolButton*& save, const char* saveName, const QString& saveTip) {
+void BuildSearchRow(QWidget* owner, QLineEdit*& box, const char* boxName, QToolButton*& search, const char* searchName,
+                    QToolButton*& save, const char* saveName, const QString& saveTip) {
     box = new QLineEdit(owner);
     box->setObjectName(QString::fromLatin1(boxName));
     box->setPlaceholderText(QStringLiteral("Search"));

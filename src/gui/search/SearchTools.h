@@ -13,8 +13,8 @@ class QWidget;
 namespace velmora::gui {
 
 // The search box, its button and the save button, laid out in owner's own row.
-void BuildSearchRow(QWidget* owner, QLineEdit*& box, const char* boxName, QToolButton*& search,
-                    const char* searchName, QToolButton*& save, const char* saveName, const QString& saveTip);
+void BuildSearchRow(QWidget* owner, QLineEdit*& box, const char* boxName, QToolButton*& search, const char* searchName,
+                    QToolButton*& save, const char* saveName, const QString& saveTip);
 // The search word in the code page; nullopt when it holds a character no stored text can.
 std::optional<std::string> SearchWord(const QLineEdit* box);
 // Focus into box and select length characters from the 1-based position of the stored

@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QIcon>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 
 #include "core/diary/TextExport.h"
 #include "gui/search/SaveChoiceDialog.h"
@@ -81,8 +81,8 @@ bool SaveTextAs(MainFrame& frame, const QString& file, const std::function<std::
         return false;
     }
     if (!failure.empty()) {
-        MessageBox::show(frame.window(), QStringLiteral("The text file was not saved: %1")
-                                             .arg(QString::fromLocal8Bit(failure.c_str())),
+        MessageBox::show(frame.window(),
+                         QStringLiteral("The text file was not saved: %1").arg(QString::fromLocal8Bit(failure.c_str())),
                          {}, QMessageBox::Ok, QMessageBox::Warning);
         return false;
     }

@@ -81,16 +81,16 @@ bool BackupRestore::restore(const QString& id) {
         QStringLiteral("Restore the backup of %1?\n\nEverything changed since then is replaced. The data as it "
                        "is now is backed up first, so this can be undone by restoring that backup.")
             .arg(when),
-        QStringLiteral("Restore a backup"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
-        QMessageBox::No);
+        QStringLiteral("Restore a backup"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
     if (answer != QMessageBox::Yes) return false;
     // An edit in progress goes in first, so it is part of the backup of the present data
     // and is not written over the restored files afterwards.
     if (!frame_.finishPendingEdits()) return false;
     const RestoreResult r = RestoreBackup(state_.storage, id.toStdString(), state_.clock());
     if (!r.ok) {
-        MessageBox::show(frame_.window(), QStringLiteral("The backup was not restored; nothing was changed.\n%1")
-                                              .arg(QString::fromStdString(r.error)),
+        MessageBox::show(frame_.window(),
+                         QStringLiteral("The backup was not restored; nothing was changed.\n%1")
+                             .arg(QString::fromStdString(r.error)),
                          QStringLiteral("Restore a backup"), QMessageBox::Ok, QMessageBox::Warning);
         return false;
     }

@@ -38,12 +38,14 @@ CalendarServerDialog::CalendarServerDialog(AppState& state, PublishRunner& runne
     txtServerPassword_->setEchoMode(QLineEdit::Password);
     txtServerPassword_->setPlaceholderText(QStringLiteral("kept in the desktop's secret store"));
 
-    chkPublishEvents_ = Named(new QCheckBox(QStringLiteral("&Events, with repetition and alarms"), this),
-                              "chkPublishEvents");
-    chkPublishMenstruation_ = Named(new QCheckBox(QStringLiteral("&Menstruation days"), this), "chkPublishMenstruation");
-    chkPublishForecast_ = Named(
-        new QCheckBox(QStringLiteral("&Forecast of the next three cycles (menstruation, fertile days, ovulation)"), this),
-        "chkPublishForecast");
+    chkPublishEvents_ =
+        Named(new QCheckBox(QStringLiteral("&Events, with repetition and alarms"), this), "chkPublishEvents");
+    chkPublishMenstruation_ =
+        Named(new QCheckBox(QStringLiteral("&Menstruation days"), this), "chkPublishMenstruation");
+    chkPublishForecast_ =
+        Named(new QCheckBox(
+                  QStringLiteral("&Forecast of the next three cycles (menstruation, fertile days, ovulation)"), this),
+              "chkPublishForecast");
     chkPublishEvents_->setChecked(s.events);
     chkPublishMenstruation_->setChecked(s.menstruation);
     chkPublishForecast_->setChecked(s.forecast);
@@ -54,8 +56,8 @@ CalendarServerDialog::CalendarServerDialog(AppState& state, PublishRunner& runne
                                           this),
                             "chkPlainTitles");
     chkPlainTitles_->setChecked(s.plainTitles);
-    chkAutoPublish_ = Named(new QCheckBox(QStringLiteral("Publish &automatically after changes"), this),
-                            "chkAutoPublish");
+    chkAutoPublish_ =
+        Named(new QCheckBox(QStringLiteral("Publish &automatically after changes"), this), "chkAutoPublish");
     chkAutoPublish_->setChecked(s.automatic);
 
     cmdPublishNow_ = Named(new QPushButton(QStringLiteral("&Publish now"), this), "cmdPublishNow");
@@ -78,8 +80,9 @@ CalendarServerDialog::CalendarServerDialog(AppState& state, PublishRunner& runne
     what->addWidget(chkPublishMenstruation_);
     what->addWidget(chkPublishForecast_);
     form->addRow(QStringLiteral("Publish:"), what);
-    txtTitleWord_->setToolTip(QStringLiteral("The title of menstruation days; \" ?\" is added for an expected "
-                                             "menstruation, \" +\" for fertile days, \" ++\" for ovulation"));
+    txtTitleWord_->setToolTip(
+        QStringLiteral("The title of menstruation days; \" ?\" is added for an expected "
+                       "menstruation, \" +\" for fertile days, \" ++\" for ovulation"));
     form->addRow(QStringLiteral("Title of cycle &days:"), txtTitleWord_);
     form->addRow(QString(), chkPlainTitles_);
     form->addRow(QString(), chkAutoPublish_);
@@ -140,8 +143,9 @@ bool CalendarServerDialog::save() {
     if (!password.isEmpty()) {
         QString why;
         const QUrl url = caldav::CollectionUrl(txtServerUrl_->text(), why);
-        const QString failure = url.isEmpty() ? QString()
-                                              : caldav::SaveServerPassword(url.toString(), txtServerUser_->text().trimmed(), password);
+        const QString failure =
+            url.isEmpty() ? QString()
+                          : caldav::SaveServerPassword(url.toString(), txtServerUser_->text().trimmed(), password);
         // Without a secret store the password still serves while the program runs.
         runner_.rememberForSession(password);
         note_ = failure.isEmpty() ? QString() : failure + QStringLiteral("; it is used until you exit.");

@@ -4,8 +4,8 @@
 // changes, and the result or error of the last publish in plain words.
 #include <QDialog>
 
-#include "gui/settings/PublishRunner.h"
 #include "gui/frame/AppState.h"
+#include "gui/settings/PublishRunner.h"
 
 class QCheckBox;
 class QLabel;
@@ -35,8 +35,7 @@ private:
     AppState& state_;
     PublishRunner& runner_;
     QLineEdit *txtServerUrl_, *txtServerUser_, *txtServerPassword_, *txtTitleWord_;
-    QCheckBox *chkPublishEvents_, *chkPublishMenstruation_, *chkPublishForecast_, *chkPlainTitles_,
-        *chkAutoPublish_;
+    QCheckBox *chkPublishEvents_, *chkPublishMenstruation_, *chkPublishForecast_, *chkPlainTitles_, *chkAutoPublish_;
     QPushButton *cmdPublishNow_, *cmdReplace_, *cmdTrust_, *cmdServerSave_;
     QLabel* lblPublishResult_;
     QString untrusted_;

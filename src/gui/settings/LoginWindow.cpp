@@ -103,8 +103,8 @@ void LoginWindow::cmdOK_Click() {
             break;
         case ChangeStatus::Refused:
             // The new password cannot carry the data key: say why and let the user pick another.
-            MessageBox::show(this, QStringLiteral("This password cannot be used: %1")
-                                       .arg(QString::fromStdString(r.reason)),
+            MessageBox::show(this,
+                             QStringLiteral("This password cannot be used: %1").arg(QString::fromStdString(r.reason)),
                              QStringLiteral("Login"));
             txtPassword_->setFocus();
             txtPassword_->selectAll();

@@ -37,8 +37,7 @@ Prepared Prepare(AppState& s) {
         p.error = QStringLiteral("cannot read %1").arg(QString::fromStdString(s.storage.file("diaryr.db").string()));
         return p;
     }
-    if (!ReadPublishItems(s.storage, s.dataKey, insight, LocalToUtc(s.clock()), p.settings.Content(), p.items,
-                          error) ||
+    if (!ReadPublishItems(s.storage, s.dataKey, insight, LocalToUtc(s.clock()), p.settings.Content(), p.items, error) ||
         !PublishState::Load(s.dataDir, p.state, error))
         p.error = QString::fromStdString(error);
     return p;
@@ -113,7 +112,8 @@ void PublishRunner::publishNow(const QString& typed, bool force) {
             caldav::CalDavClient client(user, pw, fingerprint);
             out = caldav::Publish(client, p.collection, p.items, p.state, force, stop.get());
         }
-        QMetaObject::invokeMethod(this, [this, out] { done(out); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, out] { done(out); }, Qt::QueuedConnection);
     });
     worker_->start();
 }
@@ -154,8 +154,9 @@ PublishReport PublishRunner::Report(const caldav::PublishOutcome& o) {
                  .arg(o.counts.deleted)
                  .arg(o.counts.unchanged);
     if (!o.conflicts.empty())
-        r.text += QStringLiteral(" %1 changed on the server by someone else were left alone; "
-                                 "\"Replace them\" sends this computer's version.")
+        r.text += QStringLiteral(
+                      " %1 changed on the server by someone else were left alone; "
+                      "\"Replace them\" sends this computer's version.")
                       .arg(o.conflicts.size());
     return r;
 }

@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/import/ImportOldData.h"
-#include "gui/settings/BackupRestore.h"
 #include "core/settings/Autostart.h"
 #include "core/settings/IniFile.h"
-#include "gui/settings/LoginWindow.h"
-#include "gui/settings/VaultSwitch.h"
+#include "gui/import/ImportOldData.h"
+#include "gui/settings/BackupRestore.h"
 #include "gui/settings/CalendarServerDialog.h"
+#include "gui/settings/LoginWindow.h"
 #include "gui/settings/PublishRunner.h"
+#include "gui/settings/VaultSwitch.h"
 #include "gui/ui/FontTools.h"
 #include "gui/ui/MessageBox.h"
 
@@ -143,10 +143,10 @@ void SettingsPanel::chkOvulation_Click() { switchesChanged(); }
 void SettingsPanel::chkStart_Click() {
     if (!state_.loaded) return;
     const bool on = chkStart_->isChecked();
-    const std::string problem =
-        on ? SetStartWithDesktop(state_.executable, state_.dataDir) : ClearStartWithDesktop();
-    if (!problem.empty()) frame_.reportWriteFailure(QString::fromStdString(AutostartEntryPath().string()),
-                                                    QString::fromStdString(problem));
+    const std::string problem = on ? SetStartWithDesktop(state_.executable, state_.dataDir) : ClearStartWithDesktop();
+    if (!problem.empty())
+        frame_.reportWriteFailure(QString::fromStdString(AutostartEntryPath().string()),
+                                  QString::fromStdString(problem));
     if (!WriteIni(state_.settingsFile(), "Main", "Start", on ? "1" : "0"))
         frame_.reportWriteFailure(QString::fromStdString(state_.settingsFile().string()));
 }

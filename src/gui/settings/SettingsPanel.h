@@ -3,9 +3,9 @@
 // the Exit button.
 #include <QPointer>
 
+#include "core/settings/Settings.h"
 #include "gui/frame/AppState.h"
 #include "gui/frame/MainFrame.h"
-#include "core/settings/Settings.h"
 #include "gui/ui/Gradient.h"
 
 class QCheckBox;
@@ -31,8 +31,12 @@ public:
     QPushButton* diaryFontButton() const { return cmdDiaryFont_; }
     QPushButton* noteFontButton() const { return cmdNoteFont_; }
     QPushButton* importButton() const { return cmdExport_; }
-    class BackupRestore* backupRestore() const { return restore_; }
-    class PublishRunner* publisher() const { return publisher_; }
+    class BackupRestore* backupRestore() const {
+        return restore_;
+    }
+    class PublishRunner* publisher() const {
+        return publisher_;
+    }
     QLabel* diaryFontLabel() const { return lblDiaryFont_; }
     QLabel* noteFontLabel() const { return lblNoteFont_; }
 

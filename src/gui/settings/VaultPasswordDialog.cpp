@@ -65,8 +65,7 @@ QString VaultPasswordDialog::newPassword() const { return txtNewPassword_->text(
 
 void VaultPasswordDialog::cmdOK_Click() {
     if (txtNewPassword_->text() != txtRepeat_->text()) {
-        MessageBox::show(this, QStringLiteral("The two new passwords differ; please type them again."),
-                         windowTitle());
+        MessageBox::show(this, QStringLiteral("The two new passwords differ; please type them again."), windowTitle());
         txtRepeat_->clear();
         txtNewPassword_->setFocus();
         txtNewPassword_->selectAll();

@@ -5,8 +5,8 @@
 #include "core/backup/Backups.h"
 #include "core/keys/KeyStore.h"
 #include "core/vault/Vault.h"
-#include "gui/ui/ChoiceBox.h"
 #include "gui/settings/VaultPasswordDialog.h"
+#include "gui/ui/ChoiceBox.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/Modal.h"
@@ -20,10 +20,10 @@ const QString kTitle = QStringLiteral("Vault");
 VaultSwitch::VaultSwitch(AppState& state, QWidget* parent) : QCheckBox(parent), state_(state) {
     setObjectName(QStringLiteral("chkVault"));
     setText(QStringLiteral("&Encrypt the data folder (vault)"));
-    setToolTip(QStringLiteral(
-        "Keeps every file holding your data encrypted under your password, so that someone with the "
-        "files but without the password learns nothing from them. Other programs that read these "
-        "files can no longer read them while the vault is on."));
+    setToolTip(
+        QStringLiteral("Keeps every file holding your data encrypted under your password, so that someone with the "
+                       "files but without the password learns nothing from them. Other programs that read these "
+                       "files can no longer read them while the vault is on."));
     showState();
     connect(this, &QCheckBox::clicked, this, &VaultSwitch::chkVault_Click);
 }
@@ -35,32 +35,37 @@ void VaultSwitch::chkVault_Click() {
     const bool wanted = isChecked();
     showState();
     if (wanted == isChecked()) return;
-    if (wanted) turnOn();
-    else turnOff();
+    if (wanted)
+        turnOn();
+    else
+        turnOff();
     showState();
 }
 
 void VaultSwitch::turnOn() {
     if (StoredPassword(state_.storage).empty()) {
         // The password is set right here, and the vault goes on with it.
-        const auto answer = AskChoice(
-            window(), QStringLiteral("The vault is opened with your password, and the data has none yet. "
+        const auto answer =
+            AskChoice(window(),
+                      QStringLiteral("The vault is opened with your password, and the data has none yet. "
                                      "Set a password now?"),
-            kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::Yes,
-            {{QMessageBox::Yes, QStringLiteral("&Set Password\u2026")}, {QMessageBox::No, QStringLiteral("Cancel")}});
+                      kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::Yes,
+                      {{QMessageBox::Yes, QStringLiteral("&Set Password\u2026")},
+                       {QMessageBox::No, QStringLiteral("Cancel")}});
         if (answer != QMessageBox::Yes || !setPassword_) return;
         setPassword_();
         if (StoredPassword(state_.storage).empty()) return;
     }
-    const auto answer = MessageBox::show(
-        window(),
-        QStringLiteral("Turn the vault on?\n\n"
-                       "Every file holding your data is encrypted under a new password. You will be given a "
-                       "recovery code once; without the password and the recovery code nobody, not even "
-                       "the makers of this program, can recover your data.\n\n"
-                       "Backups made before are replaced by one encrypted backup; copies elsewhere "
-                       "(other programs, other disks) stay as they were."),
-        kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
+    const auto answer =
+        MessageBox::show(window(),
+                         QStringLiteral(
+                             "Turn the vault on?\n\n"
+                             "Every file holding your data is encrypted under a new password. You will be given a "
+                             "recovery code once; without the password and the recovery code nobody, not even "
+                             "the makers of this program, can recover your data.\n\n"
+                             "Backups made before are replaced by one encrypted backup; copies elsewhere "
+                             "(other programs, other disks) stay as they were."),
+                         kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     VaultPasswordDialog dialog(window());
     if (RunModal(dialog) != QDialog::Accepted) return;
@@ -104,15 +109,16 @@ void VaultSwitch::turnOn() {
 }
 
 void VaultSwitch::turnOff() {
-    const auto answer = MessageBox::show(
-        window(),
-        QStringLiteral("Turn the vault off?\n\nYour data files are written back unencrypted, readable by "
-                       "anyone who has the files."),
-        kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
+    const auto answer =
+        MessageBox::show(window(),
+                         QStringLiteral(
+                             "Turn the vault off?\n\nYour data files are written back unencrypted, readable by "
+                             "anyone who has the files."),
+                         kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     if (const std::string why = TurnVaultOff(state_.storage); !why.empty())
-        MessageBox::show(window(), QStringLiteral("The vault is still on: %1").arg(QString::fromStdString(why)),
-                         kTitle, QMessageBox::Ok, QMessageBox::Warning);
+        MessageBox::show(window(), QStringLiteral("The vault is still on: %1").arg(QString::fromStdString(why)), kTitle,
+                         QMessageBox::Ok, QMessageBox::Warning);
 }
 
 }  // namespace velmora::gui

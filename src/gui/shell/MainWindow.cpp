@@ -20,29 +20,29 @@
 #include <cstdlib>
 
 #include "core/backup/DailyBackup.h"
-#include "gui/calendar/CalendarPanel.h"
 #include "core/calendar/CycleHistory.h"
 #include "core/calendar/MonthPainting.h"
-#include "core/signs/SignsReading.h"
-#include "gui/calendar/MonthView.h"
-#include "gui/shell/ClockStrip.h"
-#include "gui/diary/DiaryTab.h"
-#include "gui/shell/FolderWatcher.h"
-#include "core/window/PanelSwitch.h"
-#include "gui/settings/PasswordPrompt.h"
-#include "core/vault/Vault.h"
-#include "core/settings/Settings.h"
-#include "gui/settings/SettingsPanel.h"
-#include "gui/statistic/StatisticPanel.h"
-#include "gui/settings/PublishRunner.h"
+#include "core/keys/KeyStore.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
+#include "core/signs/SignsReading.h"
 #include "core/storage/WriteAccess.h"
+#include "core/vault/Vault.h"
+#include "core/window/PanelSwitch.h"
+#include "gui/calendar/CalendarPanel.h"
+#include "gui/calendar/MonthView.h"
+#include "gui/diary/DiaryTab.h"
+#include "gui/settings/PasswordPrompt.h"
+#include "gui/settings/PublishRunner.h"
+#include "gui/settings/SettingsPanel.h"
+#include "gui/shell/ClockStrip.h"
+#include "gui/shell/FolderWatcher.h"
 #include "gui/shell/StartupCheck.h"
+#include "gui/shell/TrayIcon.h"
 #include "gui/shell/VaultLock.h"
 #include "gui/shell/VaultReopen.h"
+#include "gui/statistic/StatisticPanel.h"
 #include "gui/statistic/StatisticTab.h"
-#include "gui/shell/TrayIcon.h"
-#include "core/keys/KeyStore.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/FocusFrame.h"
 #include "gui/ui/MessageBox.h"
@@ -74,11 +74,13 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
     state_.clock = options_.clock;
     // The change goes on when its daily backup fails; the user is told once the change
     // is done (the folder's lock is not held while a message waits).
-    InstallDailyBackup(storage_.folder(), [this] { return state_.clock(); }, [this](const std::string& why) {
-        QTimer::singleShot(0, this, [this, text = QString::fromStdString(why)] {
-            MessageBox::show(this, text, {}, QMessageBox::Ok, QMessageBox::Warning);
+    InstallDailyBackup(
+        storage_.folder(), [this] { return state_.clock(); },
+        [this](const std::string& why) {
+            QTimer::singleShot(0, this, [this, text = QString::fromStdString(why)] {
+                MessageBox::show(this, text, {}, QMessageBox::Ok, QMessageBox::Warning);
+            });
         });
-    });
     buildWindow();
     // The desktop session may end without anyone pressing Exit: keep the settings then.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { saveSettings(); });
@@ -159,8 +161,7 @@ bool MainWindow::load() {
     const qreal density = devicePixelRatioF();
     calendar_->view()->setHearts(LoadResourceImage(state_.dataDir, QStringLiteral("heartgb.gif"), density),
                                  LoadResourceImage(state_.dataDir, QStringLiteral("heartg.gif"), density));
-    imgBack_->setPixmap(
-        QPixmap::fromImage(LoadResourceImage(state_.dataDir, QStringLiteral("back.jpg"), density)));
+    imgBack_->setPixmap(QPixmap::fromImage(LoadResourceImage(state_.dataDir, QStringLiteral("back.jpg"), density)));
 
     // The list area: every list takes the place of lstDiary, the caption sits just above.
     QListWidget* lstDiary = list(QStringLiteral("lstDiary"));
@@ -223,8 +224,8 @@ bool MainWindow::load() {
     state_.dataKey = key.dataKey;
     if (key.writeFailed) reportWriteFailure(QString::fromStdString(storage_.file("diarym.db").string()));
     if (!key.numeric && !key.readFailed)
-        MessageBox::show(this, QStringLiteral(
-                                   "You can not open crypted Calendar files. Your diarym.db file is corrupted."));
+        MessageBox::show(this,
+                         QStringLiteral("You can not open crypted Calendar files. Your diarym.db file is corrupted."));
     setWindowTitle(TitleForFolder(storage_));
     if (const std::string why = WhyNotWritable(storage_); !why.empty()) showReadOnlyReason(QString::fromStdString(why));
     ReportDamageAtStart(this, storage_, password);
@@ -291,8 +292,9 @@ void MainWindow::showReadOnlyReason(const QString& why) {
     lblReadOnly_->setObjectName(QStringLiteral("lblReadOnly"));
     lblReadOnly_->setWordWrap(true);
     lblReadOnly_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblReadOnly_->setStyleSheet(QStringLiteral("QLabel { background: rgb(255, 250, 215); color: rgb(60, 50, 0);"
-                                               " border: 1px solid rgb(200, 180, 90); padding: 3px; }"));
+    lblReadOnly_->setStyleSheet(
+        QStringLiteral("QLabel { background: rgb(255, 250, 215); color: rgb(60, 50, 0);"
+                       " border: 1px solid rgb(200, 180, 90); padding: 3px; }"));
     lblReadOnly_->setText(QStringLiteral("Only reading: %1 Everything can be read and copied; nothing can be "
                                          "changed.")
                               .arg(why));
@@ -400,7 +402,8 @@ void MainWindow::UpdateCycleStats() {
     // Signs that cannot be read leave the forecast to the calendar.
     CycleInsight insight;
     SignsForecast signs;
-    if (LoadCycleInsight(storage_, n, state_.pauses, state_.today(), insight)) LoadSignsForecast(storage_, insight, signs);
+    if (LoadCycleInsight(storage_, n, state_.pauses, state_.today(), insight))
+        LoadSignsForecast(storage_, insight, signs);
     state_.learnedForecast = signs.learned;
     state_.recordsTemperature = signs.recordsTemperature;
     statisticTab_->statistics()->showStats(state_.stats);
@@ -518,7 +521,8 @@ void MainWindow::unlockAfterLock() {
             state_.dataKey = KeySetup(storage_, *typed, state_.clock).dataKey;
             locked_ = false;
         } else {
-            MessageBox::show(this, why == "wrong password" ? QStringLiteral("Wrong password.") : QString::fromStdString(why),
+            MessageBox::show(this,
+                             why == "wrong password" ? QStringLiteral("Wrong password.") : QString::fromStdString(why),
                              QStringLiteral("Vault"), QMessageBox::Ok, QMessageBox::Warning);
         }
         if (typed) sodium_memzero(typed->data(), typed->size());

@@ -1,11 +1,11 @@
 #include "gui/shell/PanelFactory.h"
 
 #include "gui/album/ImagePanel.h"
+#include "gui/diary/DiaryPanel.h"
+#include "gui/diary/DiarySearchTools.h"
 #include "gui/events/EventsPanel.h"
 #include "gui/help/HelpPanel.h"
-#include "gui/diary/DiaryPanel.h"
 #include "gui/notebook/NotePanel.h"
-#include "gui/diary/DiarySearchTools.h"
 #include "gui/notebook/NoteSearchTools.h"
 
 namespace velmora::gui {

@@ -1,11 +1,11 @@
 #include "gui/shell/SingleInstance.h"
 
-#include <QCryptographicHash>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCryptographicHash>
+#include <QLocalServer>
+#include <QLocalSocket>
 
 #include <cstdlib>
 
@@ -26,10 +26,10 @@ QString SingleInstance::serverName(const std::filesystem::path& dataDir) {
     std::error_code ec;
     auto canonical = std::filesystem::weakly_canonical(dataDir, ec);
     if (ec) canonical = dataDir;
-    const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(canonical.string()),
-                                                     QCryptographicHash::Sha1)
-                                .toHex()
-                                .left(16);
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray::fromStdString(canonical.string()), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     return QString::fromStdString(PrivateSocketFolder().string()) + QStringLiteral("/velmora-") +
            QString::fromLatin1(hash);
 }
@@ -49,8 +49,7 @@ std::filesystem::path SingleInstance::PrivateSocketFolder() {
 bool SingleInstance::folderIsPrivate() const {
     const std::filesystem::path dir = std::filesystem::path(name_.toStdString()).parent_path();
     struct stat st {};
-    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 077) == 0;
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
 bool SingleInstance::activateRunning(int timeoutMs) {
@@ -59,7 +58,7 @@ bool SingleInstance::activateRunning(int timeoutMs) {
     socket.connectToServer(name_);
     if (!socket.waitForConnected(timeoutMs)) return false;
     // Only a program of this user is asked (and believed) to be the running one.
-    ucred peer {};
+    ucred peer{};
     socklen_t length = sizeof peer;
     if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
         peer.uid != ::getuid()) {

@@ -19,8 +19,8 @@ bool ReportDamageAtStart(QWidget* parent, Storage& storage, const std::string& p
         MessageBox::show(parent, QString::fromStdString(undone), QStringLiteral("Unfinished change undone"),
                          QMessageBox::Ok, QMessageBox::Information);
     if (report.ok()) return true;
-    MessageBox::show(parent, QString::fromLocal8Bit(DamageMessage(report).c_str()), QStringLiteral("Damaged data files"),
-                     QMessageBox::Ok, QMessageBox::Warning);
+    MessageBox::show(parent, QString::fromLocal8Bit(DamageMessage(report).c_str()),
+                     QStringLiteral("Damaged data files"), QMessageBox::Ok, QMessageBox::Warning);
     return false;
 }
 

@@ -36,7 +36,8 @@ bool VaultLock::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Wheel:
             if (minutes_ > 0) idle_->start(minutes_ * 60 * 1000);
             break;
-        default: break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -51,9 +52,10 @@ bool VaultLock::watchDesktop() {
     // logind's Lock is sent to one session's object: this process's own, asked by its id.
     QDBusConnection system = QDBusConnection::systemBus();
     if (system.isConnected()) {
-        QDBusMessage ask = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("GetSessionByPID"));
+        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
+                                                          QStringLiteral("/org/freedesktop/login1"),
+                                                          QStringLiteral("org.freedesktop.login1.Manager"),
+                                                          QStringLiteral("GetSessionByPID"));
         ask << static_cast<quint32>(::getpid());
         const QDBusReply<QDBusObjectPath> path = system.call(ask, QDBus::Block, 2000);
         if (path.isValid())

@@ -1,9 +1,9 @@
 #include "gui/shell/VaultReopen.h"
 
+#include <sodium.h>
 #include "core/vault/Vault.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/settings/PasswordPrompt.h"
-#include <sodium.h>
 
 #include "core/keys/KeyStore.h"
 

@@ -13,14 +13,16 @@ void LoadMonthSigns(AppState& state, int month, int year) {
     std::map<DayNumber, DaySigns> days;
     SignsFile file(state.storage);
     const DayNumber first = DateToDayNumber(Date{year, month, 1});
-    if (!file.ReadRange(first, first + DaysInMonth(month, year) - 1, days) || !file.ReadNames(state.symptomNames)) return;
+    if (!file.ReadRange(first, first + DaysInMonth(month, year) - 1, days) || !file.ReadNames(state.symptomNames))
+        return;
     for (const auto& [day, signs] : days) state.monthSigns[static_cast<std::size_t>(day - first) + 1] = signs;
 }
 
 QString DaySignsTip(const AppState& state, int day) {
     if (day < 1 || day > 31) return {};
     const bool fahrenheit = ReadIni(state.settingsFile(), "Signs", "Fahrenheit", "0") == "1";
-    return QString::fromStdString(SignsSummary(state.monthSigns[static_cast<std::size_t>(day)], state.symptomNames, fahrenheit));
+    return QString::fromStdString(
+        SignsSummary(state.monthSigns[static_cast<std::size_t>(day)], state.symptomNames, fahrenheit));
 }
 
 }  // namespace velmora::gui

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,13 +52,16 @@ SignsSheet::SignsSheet(AppState& state, const Date& date, QWidget* parent)
     setWindowTitle(QStringLiteral("Body signs \u2013 %1").arg(QString::fromStdString(FormatDMonY(date))));
     setAccessibleName(windowTitle());
 
-    cboFlow_ = Combo(this, "cboFlow", QStringLiteral("Flow"),
-                     {QStringLiteral("Spotting"), QStringLiteral("Light"), QStringLiteral("Medium"), QStringLiteral("Heavy")});
-    cboPain_ = Combo(this, "cboPain", QStringLiteral("Pain"),
-                     {QStringLiteral("None"), QStringLiteral("Mild"), QStringLiteral("Moderate"), QStringLiteral("Severe")});
+    cboFlow_ =
+        Combo(this, "cboFlow", QStringLiteral("Flow"),
+              {QStringLiteral("Spotting"), QStringLiteral("Light"), QStringLiteral("Medium"), QStringLiteral("Heavy")});
+    cboPain_ =
+        Combo(this, "cboPain", QStringLiteral("Pain"),
+              {QStringLiteral("None"), QStringLiteral("Mild"), QStringLiteral("Moderate"), QStringLiteral("Severe")});
     auto* sites = new QHBoxLayout;
-    const QString siteTexts[kPainSiteCount] = {QStringLiteral("Cramps"), QStringLiteral("Headache"), QStringLiteral("Back"),
-                                               QStringLiteral("Breasts"), QStringLiteral("Other")};
+    const QString siteTexts[kPainSiteCount] = {QStringLiteral("Cramps"), QStringLiteral("Headache"),
+                                               QStringLiteral("Back"), QStringLiteral("Breasts"),
+                                               QStringLiteral("Other")};
     for (int k = 0; k < kPainSiteCount; ++k) {
         auto* c = new QCheckBox(siteTexts[k], this);
         c->setObjectName(QStringLiteral("chkPain_") + QString::fromLatin1(PainSiteWord(k)));
@@ -97,17 +100,20 @@ SignsSheet::SignsSheet(AppState& state, const Date& date, QWidget* parent)
     chkDisturbed_ = new QCheckBox(QStringLiteral("Dis&turbed"), this);
     chkDisturbed_->setObjectName(QStringLiteral("chkDisturbed"));
     chkDisturbed_->setAccessibleName(QStringLiteral("Temperature disturbed"));
-    chkDisturbed_->setToolTip(QStringLiteral("Illness, alcohol, a short night or measured late: left out of any reading"));
+    chkDisturbed_->setToolTip(
+        QStringLiteral("Illness, alcohol, a short night or measured late: left out of any reading"));
     chkFahrenheit_ = new QCheckBox(QStringLiteral("\u00b0F"), this);
     chkFahrenheit_->setObjectName(QStringLiteral("chkFahrenheit"));
     chkFahrenheit_->setAccessibleName(QStringLiteral("Temperature in degrees Fahrenheit"));
     chkFahrenheit_->setChecked(ReadIni(state_.settingsFile(), kSection, kFahrenheitKey, "0") == "1");
     txtTemp_->setPlaceholderText(chkFahrenheit_->isChecked() ? QStringLiteral("97.79") : QStringLiteral("36.55"));
 
-    cboFeel_ = Combo(this, "cboMucusFeel", QStringLiteral("Mucus felt"),
-                     {QStringLiteral("Dry"), QStringLiteral("Nothing"), QStringLiteral("Moist"), QStringLiteral("Wet")});
-    cboSeen_ = Combo(this, "cboMucusSeen", QStringLiteral("Mucus seen"),
-                     {QStringLiteral("Nothing"), QStringLiteral("Creamy or sticky"), QStringLiteral("Clear and stretchy")});
+    cboFeel_ =
+        Combo(this, "cboMucusFeel", QStringLiteral("Mucus felt"),
+              {QStringLiteral("Dry"), QStringLiteral("Nothing"), QStringLiteral("Moist"), QStringLiteral("Wet")});
+    cboSeen_ =
+        Combo(this, "cboMucusSeen", QStringLiteral("Mucus seen"),
+              {QStringLiteral("Nothing"), QStringLiteral("Creamy or sticky"), QStringLiteral("Clear and stretchy")});
     cboLh_ = Combo(this, "cboLh", QStringLiteral("LH test"), {QStringLiteral("Negative"), QStringLiteral("Positive")});
     cboPregnancy_ = Combo(this, "cboPregnancy", QStringLiteral("Pregnancy test"),
                           {QStringLiteral("Negative"), QStringLiteral("Positive")});
@@ -168,7 +174,8 @@ SignsSheet::SignsSheet(AppState& state, const Date& date, QWidget* parent)
     const std::optional<DaySigns> day = file.ReadDay(DateToDayNumber(date_));
     if (!day || !file.ReadNames(names_)) {
         readFailed_ = true;
-        MessageBox::show(parent, QStringLiteral("The body signs cannot be read: %1").arg(QString::fromStdString(file.error())));
+        MessageBox::show(parent,
+                         QStringLiteral("The body signs cannot be read: %1").arg(QString::fromStdString(file.error())));
         return;
     }
     for (int k = 0; k < kSymptomSlots; ++k)
@@ -221,8 +228,9 @@ void SignsSheet::showSigns(const DaySigns& s) {
     for (int k = 0; k < kMoodCount; ++k) chkMoods_[static_cast<std::size_t>(k)]->setChecked(s.moods >> k & 1);
     for (int k = 0; k < kSymptomSlots; ++k)
         if (QCheckBox* c = chkSymptoms_[static_cast<std::size_t>(k)]) c->setChecked(s.symptoms >> k & 1u);
-    txtTemp_->setText(s.tempCentiC ? QString::fromStdString(FormatTemperature(*s.tempCentiC, chkFahrenheit_->isChecked()))
-                                   : QString());
+    txtTemp_->setText(s.tempCentiC
+                          ? QString::fromStdString(FormatTemperature(*s.tempCentiC, chkFahrenheit_->isChecked()))
+                          : QString());
     txtTempTime_->setText(s.tempMinutes ? QString::fromStdString(FormatTimeOfDay(*s.tempMinutes)) : QString());
     chkDisturbed_->setChecked(s.tempDisturbed);
     cboFeel_->setCurrentIndex(static_cast<int>(s.feel));
@@ -241,7 +249,8 @@ std::optional<DaySigns> SignsSheet::signsShown() {
     s.flow = static_cast<Flow>(cboFlow_->currentIndex());
     s.pain = static_cast<Pain>(cboPain_->currentIndex());
     for (int k = 0; k < kPainSiteCount; ++k)
-        if (chkSites_[static_cast<std::size_t>(k)]->isChecked()) s.painSites = static_cast<std::uint8_t>(s.painSites | 1u << k);
+        if (chkSites_[static_cast<std::size_t>(k)]->isChecked())
+            s.painSites = static_cast<std::uint8_t>(s.painSites | 1u << k);
     for (int k = 0; k < kMoodCount; ++k)
         if (chkMoods_[static_cast<std::size_t>(k)]->isChecked()) s.moods = static_cast<std::uint8_t>(s.moods | 1u << k);
     for (int k = 0; k < kSymptomSlots; ++k)
@@ -270,7 +279,9 @@ std::optional<DaySigns> SignsSheet::signsShown() {
     if (const std::string why = ValidateDaySigns(s); !why.empty()) {
         QString text = QString::fromStdString(why);
         text[0] = text[0].toUpper();
-        refuse(s.tempCentiC && why.find("temperature") != std::string::npos ? static_cast<QWidget*>(txtTemp_) : cboPain_, text + QStringLiteral("."));
+        refuse(s.tempCentiC && why.find("temperature") != std::string::npos ? static_cast<QWidget*>(txtTemp_)
+                                                                            : cboPain_,
+               text + QStringLiteral("."));
         return std::nullopt;
     }
     return s;
@@ -282,7 +293,8 @@ void SignsSheet::cmdOK_Click() {
     if (!s) return;
     SignsFile file(state_.storage);
     if (!file.WriteDay(DateToDayNumber(date_), *s)) {
-        MessageBox::show(this, QStringLiteral("The body signs could not be saved: %1").arg(QString::fromStdString(file.error())));
+        MessageBox::show(
+            this, QStringLiteral("The body signs could not be saved: %1").arg(QString::fromStdString(file.error())));
         return;
     }
     accept();

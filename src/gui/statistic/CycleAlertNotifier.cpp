@@ -34,7 +34,8 @@ void CycleAlertNotifier::check(int cycles) {
         frame_.reportWriteFailure(QString::fromStdString(state_.settingsFile().string()));
     auto* w = new ReminderWindow(state_, none_, *sound_);
     window_ = w;
-    connect(w, &ReminderWindow::soundWriteFailed, this, [this](const QString& file) { frame_.reportWriteFailure(file); });
+    connect(w, &ReminderWindow::soundWriteFailed, this,
+            [this](const QString& file) { frame_.reportWriteFailure(file); });
     w->showNotice(QString::fromStdString(*text));
 }
 

@@ -18,14 +18,14 @@
 #include "core/calendar/MonthSummary.h"
 #include "core/export/CalendarIcs.h"
 #include "core/export/CycleCsv.h"
-#include "gui/statistic/CycleAlertNotifier.h"
-#include "gui/statistic/CycleChartView.h"
-#include "core/signs/SymptomPhases.h"
 #include "core/signs/CycleReadings.h"
 #include "core/signs/SignsReading.h"
+#include "core/signs/SymptomPhases.h"
+#include "gui/statistic/CycleAlertNotifier.h"
+#include "gui/statistic/CycleChartView.h"
 #include "gui/statistic/TemperatureWindow.h"
-#include "gui/ui/FileDialog.h"
 #include "gui/ui/ChoiceBox.h"
+#include "gui/ui/FileDialog.h"
 #include "gui/ui/MessageBox.h"
 #include "report/DoctorReport.h"
 #include "report/ReportText.h"
@@ -172,10 +172,11 @@ void CycleInsightPanel::showSignPatterns() {
     QStringList lines;
     for (const SignPattern& p : patterns) lines << QString::fromStdString(PatternText(p));
     lblSignPatterns_->setVisible(!lines.isEmpty());
-    lblSignPatterns_->setText(lines.isEmpty() ? QString()
-                                              : QStringLiteral("When pains and symptoms come (cycle days, %1 cycles with signs):\n")
-                                                        .arg(cycles.size()) +
-                                                    lines.join(QStringLiteral("\n")));
+    lblSignPatterns_->setText(
+        lines.isEmpty()
+            ? QString()
+            : QStringLiteral("When pains and symptoms come (cycle days, %1 cycles with signs):\n").arg(cycles.size()) +
+                  lines.join(QStringLiteral("\n")));
 }
 
 void CycleInsightPanel::alarmCheck() { alerts_->check(cycles_); }
@@ -188,9 +189,10 @@ void CycleInsightPanel::cmdTemperature_Click() {
     std::vector<CycleSigns> cycles;
     std::string error;
     if (!LoadTemperatureCycles(state_.storage, insight_, cycles, &error)) {
-        MessageBox::show(frame_.window(), QStringLiteral("The temperature chart cannot be shown: %1.")
-                                              .arg(QString::fromStdString(error)),
-                         QStringLiteral("Temperature chart"), QMessageBox::Ok, QMessageBox::Warning);
+        MessageBox::show(
+            frame_.window(),
+            QStringLiteral("The temperature chart cannot be shown: %1.").arg(QString::fromStdString(error)),
+            QStringLiteral("Temperature chart"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     if (!temperature_) {
@@ -261,12 +263,11 @@ QString CycleInsightPanel::askSaveFile(const QString& title, const QString& name
 }
 
 void CycleInsightPanel::savedTo(const QString& file) {
-    const auto answer = AskChoice(frame_.window(), QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(file)),
-                                         QStringLiteral("Saved"), QMessageBox::Ok | QMessageBox::Open,
-                                         QMessageBox::Information, QMessageBox::Ok,
-                                         {{QMessageBox::Open, QStringLiteral("&Open Folder")}});
-    if (answer == QMessageBox::Open)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+    const auto answer =
+        AskChoice(frame_.window(), QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(file)),
+                  QStringLiteral("Saved"), QMessageBox::Ok | QMessageBox::Open, QMessageBox::Information,
+                  QMessageBox::Ok, {{QMessageBox::Open, QStringLiteral("&Open Folder")}});
+    if (answer == QMessageBox::Open) QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }
 
 void CycleInsightPanel::cmdReport_Click() {
@@ -297,18 +298,22 @@ void CycleInsightPanel::cmdReport_Click() {
         return;
     }
     const report::ReportResult r = report::WriteDoctorReport(file.toStdString(), input);
-    if (!r.error.empty()) frame_.reportWriteFailure(file, QString::fromStdString(r.error));
-    else savedTo(file);
+    if (!r.error.empty())
+        frame_.reportWriteFailure(file, QString::fromStdString(r.error));
+    else
+        savedTo(file);
 }
 
 void CycleInsightPanel::cmdExportIcs_Click() {
     const QString file = askSaveFile(QStringLiteral("Save iCalendar"), QStringLiteral("velmora.ics"),
                                      QStringLiteral("iCalendar files (*.ics)"));
     if (file.isEmpty()) return;
-    const std::string failure = ExportIcs(state_.storage, state_.dataKey, insight_, LocalToUtc(state_.clock()),
-                                          file.toStdString());
-    if (!failure.empty()) frame_.reportWriteFailure(file, QString::fromStdString(failure));
-    else savedTo(file);
+    const std::string failure =
+        ExportIcs(state_.storage, state_.dataKey, insight_, LocalToUtc(state_.clock()), file.toStdString());
+    if (!failure.empty())
+        frame_.reportWriteFailure(file, QString::fromStdString(failure));
+    else
+        savedTo(file);
 }
 
 void CycleInsightPanel::cmdExportCsv_Click() {
@@ -316,8 +321,10 @@ void CycleInsightPanel::cmdExportCsv_Click() {
                                      QStringLiteral("CSV files (*.csv)"));
     if (file.isEmpty()) return;
     const std::string failure = ExportCsv(state_.storage, insight_.history.cycles, file.toStdString());
-    if (!failure.empty()) frame_.reportWriteFailure(file, QString::fromStdString(failure));
-    else savedTo(file);
+    if (!failure.empty())
+        frame_.reportWriteFailure(file, QString::fromStdString(failure));
+    else
+        savedTo(file);
 }
 
 }  // namespace velmora::gui

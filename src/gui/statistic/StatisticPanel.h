@@ -1,8 +1,8 @@
 #pragma once
 // picStatistic: the cycle statistics and the cycle-count chooser cboCikl.
-#include "gui/ui/Gradient.h"
 #include "gui/frame/AppState.h"
 #include "gui/frame/MainFrame.h"
+#include "gui/ui/Gradient.h"
 
 class QComboBox;
 class QLabel;

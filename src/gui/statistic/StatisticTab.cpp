@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "gui/statistic/CycleInsightPanel.h"
 #include "gui/settings/SettingsPanel.h"
+#include "gui/statistic/CycleInsightPanel.h"
 #include "gui/statistic/StatisticPanel.h"
 
 namespace velmora::gui {

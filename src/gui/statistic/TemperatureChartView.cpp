@@ -28,12 +28,15 @@ void TemperatureChartView::setCycles(std::vector<CycleSigns> cycles) {
 }
 
 const CycleSigns* TemperatureChartView::shownCycle() const {
-    return shown_ >= 0 && shown_ < static_cast<int>(cycles_.size()) ? &cycles_[static_cast<std::size_t>(shown_)] : nullptr;
+    return shown_ >= 0 && shown_ < static_cast<int>(cycles_.size()) ? &cycles_[static_cast<std::size_t>(shown_)]
+                                                                    : nullptr;
 }
 
 void TemperatureChartView::show(int index) {
-    if (cycles_.empty()) index = -1;
-    else index = std::clamp(index, 0, static_cast<int>(cycles_.size()) - 1);
+    if (cycles_.empty())
+        index = -1;
+    else
+        index = std::clamp(index, 0, static_cast<int>(cycles_.size()) - 1);
     if (index == shown_) return;
     shown_ = index;
     update();
@@ -46,12 +49,22 @@ void TemperatureChartView::showNext() { show(shown_ + 1); }
 void TemperatureChartView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Left:
-        case Qt::Key_PageUp: showPrevious(); break;
+        case Qt::Key_PageUp:
+            showPrevious();
+            break;
         case Qt::Key_Right:
-        case Qt::Key_PageDown: showNext(); break;
-        case Qt::Key_Home: show(0); break;
-        case Qt::Key_End: show(static_cast<int>(cycles_.size()) - 1); break;
-        default: QWidget::keyPressEvent(event); return;
+        case Qt::Key_PageDown:
+            showNext();
+            break;
+        case Qt::Key_Home:
+            show(0);
+            break;
+        case Qt::Key_End:
+            show(static_cast<int>(cycles_.size()) - 1);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
     }
     event->accept();
 }
@@ -77,9 +90,11 @@ void TemperatureChartView::paintEvent(QPaintEvent*) {
     p.setPen(QColor(40, 40, 50));
     const QFontMetricsF tm(title);
     const QString last = report::LongDay(c->span.start + c->length - 1);
-    p.drawText(QPointF(area.left(), area.top() + tm.ascent()),
-               c->span.next ? QStringLiteral("Cycle from %1 to %2 (%3 days)").arg(report::LongDay(c->span.start), last).arg(c->length)
-                            : QStringLiteral("Current cycle, from %1").arg(report::LongDay(c->span.start)));
+    p.drawText(
+        QPointF(area.left(), area.top() + tm.ascent()),
+        c->span.next
+            ? QStringLiteral("Cycle from %1 to %2 (%3 days)").arg(report::LongDay(c->span.start), last).arg(c->length)
+            : QStringLiteral("Current cycle, from %1").arg(report::LongDay(c->span.start)));
     const QString position = QStringLiteral("%1 of %2").arg(shown_ + 1).arg(cycles_.size());
     p.setFont(font());
     p.setPen(QColor(110, 110, 125));

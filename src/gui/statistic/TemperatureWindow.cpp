@@ -15,8 +15,9 @@ TemperatureWindow::TemperatureWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     lblReadingStatement_ = new QLabel(report::ReadingStatement(), this);
     lblReadingStatement_->setObjectName(QStringLiteral("lblReadingStatement"));
     lblReadingStatement_->setWordWrap(true);
-    lblReadingStatement_->setStyleSheet(QStringLiteral("QLabel { background: #fff8e6; border: 1px solid #ecd9a6; "
-                                                       "border-radius: 4px; padding: 6px; color: #5a4a20; }"));
+    lblReadingStatement_->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff8e6; border: 1px solid #ecd9a6; "
+                       "border-radius: 4px; padding: 6px; color: #5a4a20; }"));
     view_ = new TemperatureChartView(this);
     cmdPrevCycle_ = new QPushButton(QStringLiteral("\u2190 &Previous cycle"), this);
     cmdPrevCycle_->setObjectName(QStringLiteral("cmdPrevCycle"));

@@ -2,8 +2,8 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QtMath>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace velmora::gui {
 
@@ -44,7 +44,7 @@ QIcon SaveIcon() {
     p.drawRoundedRect(QRectF(2.5, 2.5, 15, 15), 1.5, 1.5);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(235, 240, 250));
-    p.drawRect(QRectF(5, 3, 10, 6));   // the label
+    p.drawRect(QRectF(5, 3, 10, 6));  // the label
     p.setBrush(QColor(200, 205, 215));
     p.drawRect(QRectF(5.5, 11.5, 9, 5.5));  // the shutter
     p.setBrush(QColor(60, 100, 200));

@@ -9,9 +9,9 @@ namespace velmora::gui {
 // densest screen shows: drawn on in logical units, it stays sharp there.
 QPixmap IconCanvas(int width, int height);
 
-QIcon SaveIcon();       // a floppy disk
-QPixmap FontPicture();  // "Aa" in two colours: the diary's font button
-QIcon EditIcon();       // a pencil
+QIcon SaveIcon();         // a floppy disk
+QPixmap FontPicture();    // "Aa" in two colours: the diary's font button
+QIcon EditIcon();         // a pencil
 QIcon SaveCaptionIcon();  // a tick
 
 }  // namespace velmora::gui

@@ -14,8 +14,7 @@ std::optional<std::string> ToCodePage(const QString& text, QString* unsupported)
 QString FromCodePage(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 QString UnsupportedMessage(const QString& characters) {
-    return QStringLiteral("These characters cannot be stored: %1\nPlease remove them and try again.")
-        .arg(characters);
+    return QStringLiteral("These characters cannot be stored: %1\nPlease remove them and try again.").arg(characters);
 }
 
 }  // namespace velmora::gui

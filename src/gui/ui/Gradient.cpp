@@ -38,8 +38,8 @@ void GradientBox::setColours(QColor from, QColor to) {
 void GradientBox::paintEvent(QPaintEvent* event) {
     {
         QPainter p(this);
-        DrawGradient(p, contentsRect(), from_.red(), from_.green(), from_.blue(), to_.red(), to_.green(),
-                     to_.blue(), direction_);
+        DrawGradient(p, contentsRect(), from_.red(), from_.green(), from_.blue(), to_.red(), to_.green(), to_.blue(),
+                     direction_);
     }
     QFrame::paintEvent(event);
 }

@@ -34,6 +34,8 @@ private:
 
 }  // namespace
 
-void ActivateOnEnter(QWidget* w, std::function<void()> action, bool space) { new EnterKey(w, std::move(action), space); }
+void ActivateOnEnter(QWidget* w, std::function<void()> action, bool space) {
+    new EnterKey(w, std::move(action), space);
+}
 
 }  // namespace velmora::gui

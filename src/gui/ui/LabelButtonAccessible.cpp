@@ -12,8 +12,7 @@ const char* const kMarker = "velmoraLabelButton";
 
 class LabelButtonAccessible : public QAccessibleWidget {
 public:
-    explicit LabelButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {
-    }
+    explicit LabelButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override {
         if (name != pressAction()) return;

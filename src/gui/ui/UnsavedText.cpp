@@ -30,16 +30,17 @@ bool LetGoOfUnsavedText(QWidget* parent, const QString& what, const QString& tex
     if (wentBackInThisAction) return false;
     const QString title = QStringLiteral("Text not saved");
     for (;;) {
-        const auto answer = AskChoice(
-            parent,
-            QStringLiteral("%1 could not be saved: %2\n\nYou can copy it to the clipboard or save it to a file, "
-                           "or discard it, and go on. Cancel goes back to the text.")
-                .arg(what, why),
-            title, QMessageBox::Apply | QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-            QMessageBox::Warning, QMessageBox::Apply,
-            {{QMessageBox::Apply, QStringLiteral("&Copy to Clipboard")},
-             {QMessageBox::Save, QStringLiteral("&Save to File\u2026")},
-             {QMessageBox::Discard, QStringLiteral("&Discard")}});
+        const auto answer =
+            AskChoice(parent,
+                      QStringLiteral(
+                          "%1 could not be saved: %2\n\nYou can copy it to the clipboard or save it to a file, "
+                          "or discard it, and go on. Cancel goes back to the text.")
+                          .arg(what, why),
+                      title, QMessageBox::Apply | QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                      QMessageBox::Warning, QMessageBox::Apply,
+                      {{QMessageBox::Apply, QStringLiteral("&Copy to Clipboard")},
+                       {QMessageBox::Save, QStringLiteral("&Save to File\u2026")},
+                       {QMessageBox::Discard, QStringLiteral("&Discard")}});
         if (answer == QMessageBox::Apply) {
             QGuiApplication::clipboard()->setText(text);
             return true;
@@ -55,7 +56,8 @@ bool LetGoOfUnsavedText(QWidget* parent, const QString& what, const QString& tex
             const QString file = FileDialog::ask(parent, request);
             if (file.isEmpty()) continue;
             if (const QString problem = WriteUtf8(file, text); !problem.isEmpty()) {
-                MessageBox::show(parent, QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(file), problem),
+                MessageBox::show(parent,
+                                 QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(file), problem),
                                  title, QMessageBox::Ok, QMessageBox::Warning);
                 continue;
             }

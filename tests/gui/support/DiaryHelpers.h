@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "core/crypto/clsR.h"
-#include "core/storage/DayStore.h"
 #include "core/keys/KeyStore.h"
+#include "core/storage/DayStore.h"
 #include "core/vault/PasswordChange.h"
 #include "support/GuiFixture.h"
 

@@ -50,9 +50,7 @@ bool GuiFixture::start() {
     return QTest::qWaitForWindowExposed(window_.get());
 }
 
-void GuiFixture::exitProgram() {
-    window_->requestExit();
-}
+void GuiFixture::exitProgram() { window_->requestExit(); }
 
 std::string GuiFixture::readFile(const std::string& name) const {
     std::ifstream in(dir() / name, std::ios::binary);
