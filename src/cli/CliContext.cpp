@@ -139,6 +139,20 @@ const std::string& CliContext::dataKey() {
     return *dataKey_;
 }
 
+const std::string& CliContext::readKey() {
+    static const std::string none;
+    if (dataKey_) return *dataKey_;
+    Storage& s = storage();
+    std::string password = StoredPassword(s);
+    KeySetupResult r = KeyForReading(s, password);
+    Wipe(password);
+    if (r.readFailed) throw CliError(s.folder().error());
+    if (!r.numeric) throw CliError("the data key in " + (s.dataDir() / "diarym.db").string() + " cannot be read");
+    if (r.dataKey.empty()) return none;
+    dataKey_ = r.dataKey;
+    return *dataKey_;
+}
+
 Date CliContext::today() {
     if (todayOption.empty()) return SystemNow().date;
     return ParseDateArg(todayOption);

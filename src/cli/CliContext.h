@@ -58,6 +58,8 @@ public:
     std::string NewPassword(const std::string& file);
     // The data key (made and stored on first use of an empty folder).
     const std::string& dataKey();
+    // The data key for a command that only reads: empty, and nothing written, while none is stored.
+    const std::string& readKey();
     Date today();
     // The system's time of day on today's date.
     DateTime now();

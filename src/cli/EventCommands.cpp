@@ -67,10 +67,11 @@ Clock RunClock(CliContext& ctx) {
     };
 }
 
-EventStore& OpenEvents(CliContext& ctx, std::unique_ptr<EventStore>& holder) {
+// reading: the command changes nothing, so no data key is made for it.
+EventStore& OpenEvents(CliContext& ctx, std::unique_ptr<EventStore>& holder, bool reading = false) {
     Clock clock = RunClock(ctx);
     Storage& s = ctx.storage();
-    holder = std::make_unique<EventStore>(s, ctx.dataKey(), std::move(clock));
+    holder = std::make_unique<EventStore>(s, reading ? ctx.readKey() : ctx.dataKey(), std::move(clock));
     return *holder;
 }
 
@@ -101,7 +102,7 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
         cmd->callback([&ctx, month] {
             const auto [m, y] = ParseMonthArg(*month);
             std::unique_ptr<EventStore> holder;
-            EventStore& events = OpenEvents(ctx, holder);
+            EventStore& events = OpenEvents(ctx, holder, true);
             if (!events.BuildMonthEvents(m, y)) throw ReadError(ctx.storage(), "eventsr.db");
             PrintJson(ListJson(events.MonthEvents));
         });
@@ -110,7 +111,7 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
         auto* cmd = app.add_subcommand("today", "today's event occurrences (--today)");
         cmd->callback([&ctx] {
             std::unique_ptr<EventStore> holder;
-            EventStore& events = OpenEvents(ctx, holder);
+            EventStore& events = OpenEvents(ctx, holder, true);
             if (!events.BuildTodayEvents()) throw ReadError(ctx.storage(), "eventsr.db");
             PrintJson(ListJson(events.TodayEvents));
         });
@@ -223,7 +224,7 @@ void RegisterEventCommands(CLI::App& app, CliContext& ctx) {
             if (!seconds || !IsClockTime(*time))
                 throw CLI::ValidationError("time", "expected a time of day HH:MM, got '" + *time + "'");
             std::unique_ptr<EventStore> holder;
-            EventStore& events = OpenEvents(ctx, holder);
+            EventStore& events = OpenEvents(ctx, holder, true);
             if (!events.BuildTodayEvents()) throw ReadError(ctx.storage(), "eventsr.db");
             PrintJson({{"due", DueAlarms(events.TodayEvents, *seconds)}});
         });

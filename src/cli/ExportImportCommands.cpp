@@ -36,7 +36,7 @@ void RegisterExportImportCommands(CLI::App& app, CliContext& ctx) {
         cmd->add_option("file", *file, "the text file to write")->required();
         cmd->callback([&ctx, file] {
             Storage& s = ctx.storage();
-            const std::string& key = ctx.dataKey();
+            const std::string& key = ctx.readKey();
             ctx.requireReadable({"diarym"});
             DiaryDays days;
             days.LoadDiaryDays(s);
@@ -56,7 +56,7 @@ void RegisterExportImportCommands(CLI::App& app, CliContext& ctx) {
         cmd->add_option("file", *file, "the text file to write")->required();
         cmd->callback([&ctx, notebook, file] {
             Storage& s = ctx.storage();
-            const std::string& key = ctx.dataKey();
+            const std::string& key = ctx.readKey();
             ctx.requireReadable({"notem"});
             std::string failure = ExportNotebook(s, key, *notebook, *file);
             if (!failure.empty()) throw CliError(failure);

@@ -48,7 +48,7 @@ void RegisterNotebookCommands(CLI::App& app, CliContext& ctx) {
         cmd->callback([&ctx, notebook, letter] {
             Storage& s = ctx.storage();
             ctx.requireReadable({"notem"});
-            const std::string& key = ctx.dataKey();
+            const std::string& key = ctx.readKey();
             nlohmann::json out;
             out["caption"] = FromCodePage(NotebookCaption(s, *notebook));
             out["text"] = FromCodePage(ReadNotePage(s, key, *notebook, *letter));

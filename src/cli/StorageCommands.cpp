@@ -19,7 +19,7 @@ void RegisterStorageCommands(CLI::App& app, CliContext& ctx) {
             const Date d = ParseDateArg(*date);
             Storage& s = ctx.storage();
             ctx.requireReadable({"diarym"});
-            const std::string& key = ctx.dataKey();
+            const std::string& key = ctx.readKey();
             nlohmann::json out;
             out["diary"] = FromCodePage(DecryptStored(ReadDayText(s, d, "Diary"), key));
             out["plan"] = FromCodePage(DecryptStored(ReadDayText(s, d, "Plan"), key));

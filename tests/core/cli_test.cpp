@@ -182,6 +182,23 @@ TEST(Cli, AReadOfAMissingFolderCreatesNothing) {
     }
 }
 
+// A read of a folder that is there but empty answers with nothing and leaves it empty; the
+// first change then makes the files.
+TEST(Cli, AReadOfAnEmptyFolderCreatesNothing) {
+    velmora::test::TempDir dir;
+    for (const char* command : {"stats", "month 2026-01", "check", "notebooks", "diary-days", "day 2026-01-01",
+                                "note 1 a", "events 2026-01", "today", "backups", "cycle", "due 09:00"}) {
+        const std::string out =
+            RunScript(velmora::test::ShellQuote(VELMORA_CLI_PATH) + " --data-dir " +
+                      velmora::test::ShellQuote(dir.path().string()) + " " + command + " 2>&1; echo \"exit=$?\"");
+        EXPECT_NE(out.find("exit=0"), std::string::npos) << command << out;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << command << " made files";
+    }
+    EXPECT_EQ(Cli(dir, {"write-day", "2026-01-01", "diary", "first"}).code, 0);
+    const CliRun day = Cli(dir, {"day", "2026-01-01"});
+    EXPECT_NE(day.out.find("\"diary\":\"first\""), std::string::npos) << day.out;
+}
+
 TEST(Cli, NewDataFolderIsPrivate) {
     velmora::test::TempDir holder;
     const auto fresh = holder / "data";

@@ -179,6 +179,29 @@ TEST_F(FolderCheck, FilesCutOffOrInThePlaceOfAFileAreNamed) {
               }));
 }
 
+// The lock file keeps the counter and each record file's size after the last commit: a
+// copy taken during a change, or an older file put back, is shorter or missing.
+TEST_F(FolderCheck, RecordFilesShorterThanTheLastCommitAreNamed) {
+    const DayNumber d = DateToDayNumber({2024, 2, 1});
+    const std::string none(8, '\xff');
+    const auto size = [](std::int32_t n) { return Le32(n) + Le32(0); };
+    dir.write("diarym.db", DayRecord(d, "Diary", "a", -1) + DayRecord(d + 1, "Diary", "b", -1));
+    dir.write("diaryr.db", MarkBytes(d, 1));
+    // Counter 7; diarym had three records, diaryr one (as now), eventsr was there, notem not.
+    dir.write("velmora.lock", size(7) + size(3 * 241) + size(79) + size(0) + none);
+    const std::vector<std::string> lines = Lines(true);
+    const std::vector<std::string> expected = {
+        "diarym.db#0: is shorter (482 bytes) than the last committed change left it (723 bytes): a copy taken during a "
+        "change, or an older file put back",
+        "eventsr.db#0: is missing, though the last committed change left it with 0 bytes",
+    };
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), expected);
+    // A lock file of the earlier kind holds only the counter: nothing to compare.
+    dir.write("velmora.lock", size(7));
+    for (const std::string& line : Lines(true)) EXPECT_EQ(line.find("committed"), std::string::npos) << line;
+}
+
 TEST_F(FolderCheck, KeysAndPicturesThatDoNotUnscramble) {
     std::string key;
     {

@@ -404,5 +404,31 @@ TEST(NewRecordFiles, TheirNameIsSyncedBeforeTheChangeIsDone) {
     }
 }
 
+// A replacement's temporary file outlives its writer only when the writer was killed: the
+// next process removes it, but never one of a process still running, nor a name it does
+// not know.
+TEST(StrayTemporaries, OnlyThoseOfEndedProcessesAreRemoved) {
+    test::TempDir dir;
+    {
+        Storage s(dir.path());
+        ASSERT_TRUE(WriteDayText(s, {2026, 1, 5}, "Diary", "first"));
+    }
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string ended = ".Calendar.ini.tmp" + std::to_string(child) + "-42";
+    const std::string running = ".Calendar.ini.tmp" + std::to_string(::getppid()) + "-42";
+    for (const std::string& name : {ended, running, std::string(".Calendar.ini.tmp42"), std::string(".notes.tmp1-")})
+        dir.write(name, "half a file");
+    {
+        Storage s(dir.path());
+        EXPECT_EQ(ReadDayText(s, {2026, 1, 5}, "Diary"), "first");
+    }
+    EXPECT_FALSE(fs::exists(dir / ended));
+    for (const char* kept : {".Calendar.ini.tmp42", ".notes.tmp1-"}) EXPECT_TRUE(fs::exists(dir / kept)) << kept;
+    EXPECT_TRUE(fs::exists(dir / running));
+}
+
 }  // namespace
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include "core/album/Album.h"
 #include "core/backup/Backups.h"
 #include "core/calendar/CycleAlerts.h"
+#include "core/calendar/Marks.h"
 #include "core/calendar/Pauses.h"
 #include "core/check/IntegrityCheck.h"
 #include "core/events/Descriptions.h"
@@ -105,7 +106,8 @@ protected:
         std::string event(kEventsrLength, ' ');
         event.replace(10, kEvent.size(), kEvent);
         ASSERT_TRUE(s.eventsr()->write(1, event));
-        ASSERT_NE(s.diaryr(), nullptr);
+        MonthMarks marks;
+        ASSERT_TRUE(marks.SetKind(s, kDay, kFirstDay));
         ASSERT_EQ(SaveEventDescriptions(dir / "evendesc.txt", {kDescription}), "");
         WriteFile(root / "picture.jpg", kPicture);
         ASSERT_TRUE(AddAlbumPicture(s, kDay, root / "picture.jpg", "picture.jpg", dataKey).ok);

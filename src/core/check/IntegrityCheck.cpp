@@ -22,6 +22,7 @@
 #include "core/storage/AtomicFile.h"
 #include "core/storage/Bytes.h"
 #include "core/storage/FileIo.h"
+#include "core/storage/Folder.h"
 #include "core/storage/TextChain.h"
 #include "core/vault/Vault.h"
 
@@ -210,9 +211,31 @@ void CheckMarkPlausibility(Storage& storage, DayNumber today, IntegrityReport& r
 
 void CheckLockFile(Storage& storage, IntegrityReport& report) {
     const auto st = StatFile(storage.file(kLockFile), kLockFile, report);
-    // The first 8 bytes count the changes; nothing else is ever written there.
-    if (st && st->st_size != 0 && st->st_size != 8)
-        report.Add(kLockFile, 0, "holds " + std::to_string(st->st_size) + " bytes where 8 are expected");
+    // The change counter, then (from this version on) the record files' sizes after it.
+    constexpr off_t kWithSizes = 8 + 8 * static_cast<off_t>(kRecordFileNames.size());
+    if (st && st->st_size != 0 && st->st_size != 8 && st->st_size != kWithSizes)
+        report.Add(kLockFile, 0,
+                   "holds " + std::to_string(st->st_size) + " bytes where 8 or " + std::to_string(kWithSizes) +
+                       " are expected");
+}
+
+// A copy taken while a change was written (a sync tool, tar) can hold a record file from
+// before a commit that the lock file's sizes already count.
+void CheckCommittedSizes(Storage& storage, IntegrityReport& report) {
+    const std::vector<std::int64_t> sizes = CommittedSizes(storage.dataDir());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i] < 0) continue;
+        struct stat st {};
+        const std::string name = kRecordFileNames[i];
+        const std::string committed = std::to_string(sizes[i]) + " bytes";
+        if (::stat(storage.file(name).c_str(), &st) != 0)
+            report.Add(name, 0, "is missing, though the last committed change left it with " + committed);
+        else if (st.st_size < sizes[i])
+            report.Add(name, 0,
+                       "is shorter (" + std::to_string(st.st_size) +
+                           " bytes) than the last committed change left it (" + committed +
+                           "): a copy taken during a change, or an older file put back");
+    }
 }
 
 void ReportJournal(const Journal::State& state, IntegrityReport& report) {
@@ -266,6 +289,7 @@ IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& option
         {"eventsr", kEventsrLength, CheckEventRecord, nullptr},
         {"notem", kNotemLength, CheckNoteRecord, &NotemLayout()},
     };
+    CheckCommittedSizes(storage, report);
     KeyRecords keys;
     for (const RecordFileSpec& spec : kFiles) CheckRecordFile(storage, spec, keys, report);
     CheckSignsFile(storage, report);

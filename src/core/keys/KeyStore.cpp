@@ -154,6 +154,24 @@ KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock
     return result;
 }
 
+KeySetupResult KeyForReading(Storage& storage, std::string_view password) {
+    KeySetupResult result;
+    std::string s;
+    {
+        ReadSession session(storage.folder());
+        if (!session.ok()) {
+            result.readFailed = true;
+            return result;
+        }
+        s = StoredKeyText(storage);
+    }
+    result.numeric = true;
+    if (Trim(s).empty()) return result;
+    result.dataKey = UnscrambledKey(storage, s, password);
+    result.numeric = IsNumeric(result.dataKey);
+    return result;
+}
+
 std::string PasswordProblem(std::string_view newPassword) {
     std::string pw = Trim(newPassword);
     // The data key's digits are coded as code + digest in three decimal digits;

@@ -35,6 +35,9 @@ struct KeySetupResult {
 };
 // Establishes the data key for this password, making and storing one when none exists.
 KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock& clock = SystemNow);
+// The data key as stored, for a read: with none stored yet (no text can be scrambled
+// then), an empty key and nothing written.
+KeySetupResult KeyForReading(Storage& storage, std::string_view password);
 
 // The two stored copies of the data key, read without writing anything.
 struct StoredKeyCopies {

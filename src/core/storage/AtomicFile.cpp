@@ -1,6 +1,7 @@
 #include "core/storage/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,7 +23,9 @@ constexpr const char* kLockedVault = "the data folder is a vault and is locked";
 std::string WriteAndRename(const std::filesystem::path& file, const std::filesystem::path& dir,
                            std::string_view bytes) {
     std::random_device rd;
-    const std::filesystem::path tmp = dir / ("." + file.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    // The writer's process id in the name tells a later sweep whether the file is still in use.
+    const std::filesystem::path tmp = dir / ("." + file.filename().string() + ".tmp" + std::to_string(::getpid()) +
+                                             "-" + std::to_string(rd() % 1000000));
     auto fail = [&](const char* what, int err) {
         ::unlink(tmp.c_str());
         return std::string("cannot ") + what + " " + file.string() + ": " + std::strerror(err);
@@ -38,6 +41,26 @@ std::string WriteAndRename(const std::filesystem::path& file, const std::filesys
     if (!SyncFolder(dir)) return std::string("cannot write ") + file.string() + ": " + std::strerror(errno);
     return {};
 }
+
+}  // namespace
+
+bool IsStrayTemporary(std::string_view name) {
+    const std::size_t tmp = name.rfind(".tmp");
+    const std::size_t dash = name.rfind('-');
+    if (!name.starts_with('.') || tmp == std::string_view::npos || tmp == 0 || dash == std::string_view::npos ||
+        dash < tmp + 5 || dash + 1 == name.size())
+        return false;
+    long pid = 0;
+    for (std::size_t i = tmp + 4; i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 1 << 30) return false;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    for (std::size_t i = dash + 1; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+namespace {
 
 // Whether a file of the data folder is kept sealed: in a vault, and also where the vault's
 // header has gone missing but the file is sealed, so that it is never replaced by plain bytes.

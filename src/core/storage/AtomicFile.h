@@ -14,5 +14,8 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& out);
 // Reads a whole file of a data folder as WriteFileAtomically wrote it: opened and checked
 // when the vault keeps it. False with the reason in error (naming the file).
 bool ReadDataFile(const std::filesystem::path& file, std::string& out, std::string& error);
+// True for the temporary file of a replacement whose process has ended (killed before its
+// rename): it belongs to no change and is removed.
+bool IsStrayTemporary(std::string_view name);
 
 }  // namespace velmora

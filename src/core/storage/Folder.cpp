@@ -82,10 +82,32 @@ void Folder::Attach(RecordFile* file) { files_.push_back(file); }
 
 void Folder::Detach(RecordFile* file) { std::erase(files_, file); }
 
-bool Folder::OpenLock() {
+namespace {
+// Nothing a program of ours has made: no lock, no journal, no vault, no record file.
+bool HoldsNothing(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (const char* name : {kLockFile, kJournalFile, kVaultFile})
+        if (std::filesystem::exists(dir / name, ec) || ec) return false;
+    for (const char* name : kRecordFileNames)
+        if (std::filesystem::exists(dir / name, ec) || ec) return false;
+    return true;
+}
+}  // namespace
+
+bool Folder::OpenLock(bool create) {
     if (lockTried_) return lockFd_ >= 0 || !readOnlyWhy_.empty();
-    lockTried_ = true;
     const std::filesystem::path path = dir_ / kLockFile;
+    // Looked at again by every session, so that a later write or another program's files
+    // end it.
+    emptyRead_ = !create && HoldsNothing(dir_);
+    if (emptyRead_) {
+        readOnlyWhy_.clear();
+        if (::access(dir_.c_str(), W_OK) != 0 && IsPermissionError(errno))
+            readOnlyWhy_ = "The data folder " + dir_.string() + " is read-only (" + std::strerror(errno) + ").";
+        return true;
+    }
+    lockTried_ = true;
+    readOnlyWhy_.clear();
     lockFd_ = Io().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     int err = errno;
     if (lockFd_ >= 0) {
@@ -108,7 +130,7 @@ bool Folder::OpenLock() {
 }
 
 bool Folder::readOnly() {
-    OpenLock();
+    OpenLock(false);
     return !readOnlyWhy_.empty();
 }
 
@@ -145,14 +167,34 @@ std::uint64_t Folder::ReadCounter() {
     return GetU64(b);
 }
 
+std::vector<std::int64_t> CommittedSizes(const std::filesystem::path& dir) {
+    std::vector<std::int64_t> sizes;
+    char b[8 + 8 * kRecordFileNames.size()];
+    const int fd = Io().open((dir / kLockFile).c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) return sizes;
+    const bool whole = Io().pread(fd, b, sizeof b, 0) == static_cast<ssize_t>(sizeof b);
+    Io().close(fd);
+    if (!whole) return sizes;
+    for (std::size_t i = 0; i < kRecordFileNames.size(); ++i)
+        sizes.push_back(static_cast<std::int64_t>(GetU64(b + 8 + 8 * i)));
+    return sizes;
+}
+
 void Folder::BumpCounter() {
     if (lockFd_ < 0 || !lockWritable_) return;
     counter_ = ReadCounter() + 1;
-    char b[8];
+    // The counter, then the size of each record file as this commit left it: a copy of
+    // the folder taken during a later change can then be told by a file that is shorter.
+    char b[8 + 8 * kRecordFileNames.size()];
     PutU64(b, counter_);
+    for (std::size_t i = 0; i < kRecordFileNames.size(); ++i) {
+        struct stat st {};
+        const bool there = ::stat((dir_ / kRecordFileNames[i]).c_str(), &st) == 0;
+        PutU64(b + 8 + 8 * i, there ? static_cast<std::uint64_t>(st.st_size) : ~std::uint64_t{0});
+    }
     // Only a hint for other processes (they also compare the files themselves): a failure
     // here does not undo the transaction.
-    (void)Io().pwrite(lockFd_, b, 8, 0);
+    (void)Io().pwrite(lockFd_, b, sizeof b, 0);
     counterKnown_ = true;
 }
 
@@ -243,7 +285,7 @@ bool Folder::BeginRead() {
         ++readDepth_;
         return true;
     }
-    if (!OpenLock()) return false;
+    if (!OpenLock(false)) return false;
     if (!Lock(LOCK_SH)) return false;
     if (!RecoverIfHot()) {
         Unlock();

@@ -3,6 +3,7 @@
 // of all processes, the journal of the transaction in progress, and whether another
 // process or program changed the folder since this one last looked. Every Storage on the
 // same folder in a process shares one Folder, so nested use never waits for itself.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,12 @@
 namespace velmora {
 
 inline constexpr const char* kLockFile = "velmora.lock";
+// The record files, in the order their sizes follow the counter in the lock file.
+inline constexpr std::array<const char*, 4> kRecordFileNames = {"diarym.db", "diaryr.db", "eventsr.db", "notem.db"};
+
+// The sizes on disk the last commit left the record files with, as the lock file keeps
+// them (-1: the file was not there); empty when the lock file holds none.
+std::vector<std::int64_t> CommittedSizes(const std::filesystem::path& dir);
 
 class RecordFile;
 
@@ -57,6 +64,9 @@ public:
     // True when this process may not write the folder (read-only mount, permissions).
     bool readOnly();
     const std::string& readOnlyReason() const { return readOnlyWhy_; }
+    // A read of a folder that holds nothing of ours yet: it creates nothing there (not even
+    // the lock), and every record file reads as empty until the next session looks again.
+    bool readsAsEmpty() const { return emptyRead_ && writeDepth_ == 0; }
 
     // The journal a stopped process left behind, as this process found it before undoing
     // it; kind Absent while none was found.
@@ -113,7 +123,8 @@ public:
     void SetBeforeWriteHook(BeforeWriteHook hook) { beforeWrite_ = std::move(hook); }
 
 private:
-    bool OpenLock();
+    // create: false for a read, which makes no lock file in a folder that holds nothing.
+    bool OpenLock(bool create = true);
     bool Lock(int operation);
     void Unlock();
     bool RecoverIfHot();
@@ -148,6 +159,7 @@ private:
     BeforeWriteHook beforeWrite_;
     bool inHook_ = false;
     bool tidied_ = false;
+    bool emptyRead_ = false;
 };
 
 // Scopes of a session: the destructor of an uncommitted transaction rolls it back.

@@ -10,6 +10,7 @@
 #include <random>
 #include <unordered_map>
 
+#include "core/storage/AtomicFile.h"
 #include "core/storage/Bytes.h"
 #include "core/storage/FileIo.h"
 
@@ -436,6 +437,7 @@ bool IsLeftover(const std::string& name, bool inBackups) {
     if (inBackups) return name.starts_with(".tmp-") || name.starts_with(".kept-");
     if (name.starts_with(".velmora.vault.tmp")) return true;
     if (name.ends_with(".velmora-restore")) return true;
+    if (IsStrayTemporary(name)) return true;
     return name.starts_with(".") &&
            (name.ends_with(".vault-old") || name.ends_with(".vault-swap") || name.ends_with(".restore"));
 }

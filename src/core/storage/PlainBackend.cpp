@@ -24,8 +24,18 @@ public:
     bool open() override {
         if (fd_ >= 0 || missing_) return true;
         readOnlyErrno_ = 0;
+        // Only a change makes a missing file: a read sees it as empty and leaves no trace.
+        const bool create = !folder_ || folder_->writing();
+        if (folder_ && folder_->readsAsEmpty()) {
+            missing_ = true;
+            return true;
+        }
         const bool existed = ::access(path_.c_str(), F_OK) == 0;
-        fd_ = Io().open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd_ = Io().open(path_.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+        if (fd_ < 0 && !create && errno == ENOENT) {
+            missing_ = true;
+            return true;
+        }
         // A change will rely on the new file's name: it must survive a power cut. Where
         // the journal is still to be made, the folder sync that follows it holds this name.
         if (fd_ >= 0 && !existed && std::filesystem::exists(path_.parent_path() / kJournalFile) &&

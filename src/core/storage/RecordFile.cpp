@@ -95,6 +95,8 @@ bool RecordFile::writeMany(const std::vector<std::pair<std::int32_t, std::string
     // A change outside a transaction is a transaction of its own.
     const bool own = !folder_->writing();
     if (own && !folder_->BeginWrite()) return failedWith(folder_->error());
+    // A file a read found missing is made now.
+    if (backend_ && backend_->missing()) backend_->close();
     bool ok = open() && writeRuns(records, original);
     if (!ok) folder_->Fail(error_);
     if (own && !folder_->EndWrite(true)) {
