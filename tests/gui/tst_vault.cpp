@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -185,6 +186,9 @@ void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
     typed = QStringLiteral("Other 3");
     f.window().folderWatcher()->lookNow();
     QCOMPARE(prompts, 3);
+    // The prompt closed once its key was derived; a desktop gives the window the focus back.
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
 
     QTest::mouseClick(diary->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 20));
@@ -212,6 +216,8 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
 
     int asked = 0;
     bool allHidden = true;
+    bool opening = false;
+    QString said;
     f.modal = [&](QDialog& d) {
         ++asked;
         // Behind the prompt: no diary shown, no key, no data key.
@@ -222,7 +228,15 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
             f.window().grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/vault-locked.png"));
             return answerPrompt(d, QStringLiteral("Secret 1"));  // the old password opens nothing
         }
-        return answerPrompt(d, QStringLiteral("Vault 2"));
+        said = child<QLabel>(d, "lblWrong")->text();
+        const int r = answerPrompt(d, QStringLiteral("Vault 2"));
+        // The key is being derived off the window's thread: the prompt is still there and
+        // says so, its box and buttons waiting.
+        opening = d.isVisible() && child<QLabel>(d, "lblOpening")->isVisible() &&
+                  child<QProgressBar>(d, "barBusy")->isVisible() && !child<QPushButton>(d, "cmdOk")->isEnabled() &&
+                  !f.window().storage().folder().vaultKey();
+        d.grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/vault-opening.png"));
+        return r;
     };
     gui::MessageBox::clearShown();
     // The idle time run out at once (no waiting): the timer fires on the next events.
@@ -231,7 +245,10 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
     QTRY_VERIFY(!f.window().locked());
     QCOMPARE(asked, 2);
     QVERIFY(allHidden);
-    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    QVERIFY(opening);
+    // A wrong password is said in the prompt, which asks again.
+    QCOMPARE(said, QStringLiteral("Wrong password"));
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(0));
     QVERIFY(diary->isVisible());
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
     QVERIFY(!f.state().dataKey.empty());
