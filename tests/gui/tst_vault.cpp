@@ -1,10 +1,12 @@
 // The vault switch of the settings: refused without a password, made with its recovery
 // code shown once, opened at the next start by the password alone, and turned off.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -108,7 +110,25 @@ void VaultTest::switchOnRestartAndOff() {
         }
         return r;
     };
+    // While the folder is sealed on a worker the window answers: a timer fires, the
+    // progress window is up, and Exit is refused until the work is done.
+    bool working = false, stayed = false;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (working || !progress || progress->objectName() != QStringLiteral("frmFolderWork")) return;
+        working = f.state().folderBusy && progress->isVisible();
+        f.window().requestExit();
+        stayed = f.window().isVisible() && !f.window().unloaded();
+        progress->grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/vault-progress.png"));
+    });
+    probe.start();
     QTest::mouseClick(box, Qt::LeftButton);
+    probe.stop();
+    QVERIFY(working);
+    QVERIFY(stayed);
+    QVERIFY(!f.state().folderBusy);
     QVERIFY(saved);
     QVERIFY(HasVault(f.dir()));
     QVERIFY(box->isChecked());

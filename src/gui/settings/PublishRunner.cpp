@@ -80,6 +80,8 @@ void PublishRunner::dataChanged() {
 
 void PublishRunner::publishDue() {
     if (!state_.loaded) return;
+    // The folder is a worker's for now: asked again after the quiet while.
+    if (state_.folderBusy) return debounce_.start();
     const Prepared p = Prepare(state_);
     if (p.error.isEmpty() && AsSent(p)) return;  // nothing to send: the server is not asked
     publishNow();

@@ -271,6 +271,7 @@ bool MainWindow::load() {
     if (options_.useTray) addTrayIcon();
     watcher_ = new FolderWatcher(storage_, this);
     connect(watcher_, &FolderWatcher::changedElsewhere, this, &MainWindow::refreshFromDisk);
+    watcher_->setBusy([this] { return state_.folderBusy; });
     lock_ = new VaultLock(this);
     connect(lock_, &VaultLock::lockRequested, this, &MainWindow::lockVault);
     lock_->setIdleMinutes(std::atoi(ReadIni(state_.settingsFile(), "Vault", "LockMinutes", "10").c_str()));
@@ -489,7 +490,13 @@ void MainWindow::trayDoubleClick() {
 void MainWindow::mnuCalendar_Click() { bringForward(); }
 
 void MainWindow::lockVault() {
-    if (locked_ || unloaded_ || !state_.loaded || !HasVault(storage_.dataDir())) return;
+    if (locked_ || unloaded_ || !state_.loaded) return;
+    // A change of the whole folder runs on a worker: the lock follows once it is done.
+    if (state_.folderBusy) {
+        QTimer::singleShot(200, this, &MainWindow::lockVault);
+        return;
+    }
+    if (!HasVault(storage_.dataDir())) return;
     if (!finishPendingEdits()) return;
     locked_ = true;
     // The key, every opened page and the data key go; the panels hide behind the prompt.
@@ -596,6 +603,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A worker is changing the whole folder: the program waits for it (the progress window
+    // is modal; this is the desktop asking). The journal would undo a cut-off change, but
+    // the user asked for it.
+    if (state_.folderBusy) {
+        state_.exitRequested = false;
+        event->ignore();
+        return;
+    }
     // Exit would lose a text that cannot be stored: the program stays, and says why.
     if (state_.exitRequested && state_.loaded && !qApp->isSavingSession()) {
         for (Panel* p : panels_) {
