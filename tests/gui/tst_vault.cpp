@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +68,7 @@ private slots:
     void switchOnRestartAndOff();
     void aVaultMadeElsewhereIsOpenedAndShown();
     void lockHidesEverythingUntilThePassword();
+    void aNewPasswordAndANewCodeRunBehindProgress();
 };
 
 void VaultTest::switchOnRestartAndOff() {
@@ -272,6 +274,57 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
     QVERIFY(diary->isVisible());
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
     QVERIFY(!f.state().dataKey.empty());
+}
+
+// In a vault a new password and a new recovery code seal every file anew: both run behind
+// the progress window, and afterwards only the new password and the new code open the data.
+void VaultTest::aNewPasswordAndANewCodeRunBehindProgress() {
+    GuiFixture f;
+    testing::SeedDiary(f, "written before", "Secret 1");
+    testing::Cli(f,
+                 {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
+                  QStringLiteral("--new-password-file"), QStringLiteral("-")},
+                 "Secret 1\nVault 2\n");
+    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Vault 2")); };
+    QVERIFY(f.startOnTab(4));
+
+    int progressShown = 0;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (progress && progress->objectName() == QStringLiteral("frmFolderWork") && f.state().folderBusy)
+            ++progressShown;
+    });
+    probe.start();
+    gui::MessageBox::clearShown();
+    f.modal = [](QDialog& d) {
+        if (!qobject_cast<gui::LoginWindow*>(&d)) return 0;
+        d.show();
+        QTest::keyClicks(child<QLineEdit>(d, "txtOldPassword"), QStringLiteral("Vault 2"));
+        QTest::keyClicks(child<QLineEdit>(d, "txtPassword"), QStringLiteral("Other 3"));
+        QTest::keyClicks(child<QLineEdit>(d, "txtConfirm"), QStringLiteral("Other 3"));
+        QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+        return d.result();
+    };
+    QTest::mouseClick(child<QPushButton>(f.window(), "Command5"), Qt::LeftButton);
+    QVERIFY(progressShown > 0);
+    QCOMPARE(gui::MessageBox::shown().back().text, QStringLiteral("Password set"));
+
+    progressShown = 0;
+    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Other 3")); };
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdRecoveryCode"), Qt::LeftButton);
+    probe.stop();
+    QVERIFY(progressShown > 0);
+    const QString shown = gui::MessageBox::shown().back().text;
+    const QRegularExpressionMatch code = QRegularExpression(QStringLiteral("<b>([A-Z0-9-]+)</b>")).match(shown);
+    QVERIFY2(code.hasMatch(), qPrintable(shown));
+
+    // The companion opens the folder with the new password and with the new code.
+    testing::Cli(f, {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("check")}, "Other 3\n");
+    testing::Cli(f, {QStringLiteral("--recovery-code-file"), QStringLiteral("-"), QStringLiteral("check")},
+                 code.captured(1).toLatin1() + "\n");
+    QCOMPARE(testing::Stored(f, f.today), std::string("written before"));
 }
 
 QTEST_MAIN(VaultTest)

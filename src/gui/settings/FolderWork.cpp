@@ -42,6 +42,8 @@ void RunFolderWork(AppState& state, QWidget* parent, const QString& label,
         QMetaObject::invokeMethod(
             &dialog,
             [&dialog, done, total] {
+                // The first step (a key derived, seconds) shows as busy, not as a bar stuck at 0.
+                if (done == 0) return;
                 dialog.setMaximum(total);
                 dialog.setValue(done);
             },
