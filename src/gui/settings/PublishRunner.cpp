@@ -121,6 +121,11 @@ void PublishRunner::publishNow(const QString& typed, bool force) {
 }
 
 void PublishRunner::done(const caldav::PublishOutcome& outcome) {
+    // What was sent is kept in the folder, which is a worker's for now: kept once it is free.
+    if (state_.folderBusy) {
+        QTimer::singleShot(200, this, [this, outcome] { done(outcome); });
+        return;
+    }
     if (worker_) {
         worker_->wait();
         delete worker_;
