@@ -18,7 +18,7 @@ PACKAGES=(
   libical-dev python3-icalendar python3-dateutil poppler-utils
   libsodium-dev
   qtkeychain-qt6-dev radicale openssl
-  gdb
+  gdb xdotool dbus-daemon
   desktop-file-utils appstream dpkg-dev groff-base
   clang libclang-rt-14-dev python3
   # dpkg-shlibdeps (the package's dependencies) asks file(1) what each program is.

@@ -316,6 +316,67 @@ TEST_F(Vault, APasswordChangeLocksTheOldPasswordOut) {
     EXPECT_EQ(Open("Newer-Password"), "");
 }
 
+// A window shows how far a change of the whole folder is: each change tells its steps from
+// none to all, never backwards, on the thread that runs it.
+TEST_F(Vault, WholeFolderChangesTellTheirProgress) {
+    struct Step {
+        const char* what;
+        std::function<bool(Storage&, const VaultProgress&)> run;
+    };
+    const std::vector<Step> steps = {
+        {"on",
+         [](Storage& s, const VaultProgress& p) {
+             return TurnVaultOn(s, kPlainPassword, kPassword, kFast, p).error.empty();
+         }},
+        {"new password",
+         [](Storage& s, const VaultProgress& p) {
+             return UnlockVault(s.folder(), kPassword).empty() &&
+                    ChangePassword(s, kPassword, "Newer-Password", p).status == ChangeStatus::Changed;
+         }},
+        {"new recovery code",
+         [](Storage& s, const VaultProgress& p) {
+             return UnlockVault(s.folder(), "Newer-Password").empty() &&
+                    NewVaultRecoveryCode(s, "Newer-Password", p).error.empty();
+         }},
+        {"off",
+         [](Storage& s, const VaultProgress& p) {
+             return UnlockVault(s.folder(), "Newer-Password").empty() && TurnVaultOff(s, p).empty();
+         }},
+    };
+    for (const Step& step : steps) {
+        std::vector<std::pair<int, int>> told;
+        Storage s(dir);
+        ASSERT_TRUE(step.run(s, [&](int done, int total) { told.emplace_back(done, total); })) << step.what;
+        ASSERT_GE(told.size(), 3u) << step.what;
+        EXPECT_EQ(told.front().first, 0) << step.what;
+        EXPECT_EQ(told.back().first, told.back().second) << step.what;
+        for (std::size_t i = 1; i < told.size(); ++i) {
+            EXPECT_GE(told[i].first, told[i - 1].first) << step.what;
+            EXPECT_EQ(told[i].second, told.front().second) << step.what;
+        }
+    }
+}
+
+// Opening in two halves (the key derived elsewhere): a key from a header that was
+// replaced meanwhile opens nothing and asks again.
+TEST_F(Vault, AKeyFromAHeaderReplacedMeanwhileOpensNothing) {
+    TurnOn();
+    Storage s(dir);
+    std::string error;
+    const std::optional<VaultHeader> header = ReadVaultHeader(s.folder(), &error);
+    ASSERT_TRUE(header.has_value()) << error;
+    const std::optional<SecretKey> key = header->UnlockWithPassword(kPassword, &error);
+    ASSERT_TRUE(key.has_value()) << error;
+    {
+        Storage other(dir);
+        ASSERT_EQ(UnlockVault(other.folder(), kPassword), "");
+        ASSERT_EQ(ChangePassword(other, kPassword, "Newer-Password").status, ChangeStatus::Changed);
+    }
+    EXPECT_EQ(OpenVaultWithKey(s.folder(), *header, *key), kVaultChangedMeanwhile);
+    // The folder keeps the key of the vault as it is now (the other Storage shares it).
+    EXPECT_EQ(s.folder().vaultId(), VaultIdOf(dir));
+}
+
 // A sync tool or a partial copy loses velmora.vault: the sealed files are still a vault's.
 // Nothing takes them for plain (which would show them empty and ruin them on the next
 // write), a new process is told what is missing, and with the header back all is whole.

@@ -1,10 +1,14 @@
 // The vault switch of the settings: refused without a password, made with its recovery
 // code shown once, opened at the next start by the password alone, and turned off.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +68,7 @@ private slots:
     void switchOnRestartAndOff();
     void aVaultMadeElsewhereIsOpenedAndShown();
     void lockHidesEverythingUntilThePassword();
+    void aNewPasswordAndANewCodeRunBehindProgress();
 };
 
 void VaultTest::switchOnRestartAndOff() {
@@ -107,7 +112,25 @@ void VaultTest::switchOnRestartAndOff() {
         }
         return r;
     };
+    // While the folder is sealed on a worker the window answers: a timer fires, the
+    // progress window is up, and Exit is refused until the work is done.
+    bool working = false, stayed = false;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (working || !progress || progress->objectName() != QStringLiteral("frmFolderWork")) return;
+        working = f.state().folderBusy && progress->isVisible();
+        f.window().requestExit();
+        stayed = f.window().isVisible() && !f.window().unloaded();
+        progress->grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/vault-progress.png"));
+    });
+    probe.start();
     QTest::mouseClick(box, Qt::LeftButton);
+    probe.stop();
+    QVERIFY(working);
+    QVERIFY(stayed);
+    QVERIFY(!f.state().folderBusy);
     QVERIFY(saved);
     QVERIFY(HasVault(f.dir()));
     QVERIFY(box->isChecked());
@@ -185,6 +208,9 @@ void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
     typed = QStringLiteral("Other 3");
     f.window().folderWatcher()->lookNow();
     QCOMPARE(prompts, 3);
+    // The prompt closed once its key was derived; a desktop gives the window the focus back.
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
 
     QTest::mouseClick(diary->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 20));
@@ -212,6 +238,8 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
 
     int asked = 0;
     bool allHidden = true;
+    bool opening = false;
+    QString said;
     f.modal = [&](QDialog& d) {
         ++asked;
         // Behind the prompt: no diary shown, no key, no data key.
@@ -222,7 +250,15 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
             f.window().grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/vault-locked.png"));
             return answerPrompt(d, QStringLiteral("Secret 1"));  // the old password opens nothing
         }
-        return answerPrompt(d, QStringLiteral("Vault 2"));
+        said = child<QLabel>(d, "lblWrong")->text();
+        const int r = answerPrompt(d, QStringLiteral("Vault 2"));
+        // The key is being derived off the window's thread: the prompt is still there and
+        // says so, its box and buttons waiting.
+        opening = d.isVisible() && child<QLabel>(d, "lblOpening")->isVisible() &&
+                  child<QProgressBar>(d, "barBusy")->isVisible() && !child<QPushButton>(d, "cmdOk")->isEnabled() &&
+                  !f.window().storage().folder().vaultKey();
+        d.grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/vault-opening.png"));
+        return r;
     };
     gui::MessageBox::clearShown();
     // The idle time run out at once (no waiting): the timer fires on the next events.
@@ -231,10 +267,64 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
     QTRY_VERIFY(!f.window().locked());
     QCOMPARE(asked, 2);
     QVERIFY(allHidden);
-    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    QVERIFY(opening);
+    // A wrong password is said in the prompt, which asks again.
+    QCOMPARE(said, QStringLiteral("Wrong password"));
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(0));
     QVERIFY(diary->isVisible());
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
     QVERIFY(!f.state().dataKey.empty());
+}
+
+// In a vault a new password and a new recovery code seal every file anew: both run behind
+// the progress window, and afterwards only the new password and the new code open the data.
+void VaultTest::aNewPasswordAndANewCodeRunBehindProgress() {
+    GuiFixture f;
+    testing::SeedDiary(f, "written before", "Secret 1");
+    testing::Cli(f,
+                 {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
+                  QStringLiteral("--new-password-file"), QStringLiteral("-")},
+                 "Secret 1\nVault 2\n");
+    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Vault 2")); };
+    QVERIFY(f.startOnTab(4));
+
+    int progressShown = 0;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (progress && progress->objectName() == QStringLiteral("frmFolderWork") && f.state().folderBusy)
+            ++progressShown;
+    });
+    probe.start();
+    gui::MessageBox::clearShown();
+    f.modal = [](QDialog& d) {
+        if (!qobject_cast<gui::LoginWindow*>(&d)) return 0;
+        d.show();
+        QTest::keyClicks(child<QLineEdit>(d, "txtOldPassword"), QStringLiteral("Vault 2"));
+        QTest::keyClicks(child<QLineEdit>(d, "txtPassword"), QStringLiteral("Other 3"));
+        QTest::keyClicks(child<QLineEdit>(d, "txtConfirm"), QStringLiteral("Other 3"));
+        QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+        return d.result();
+    };
+    QTest::mouseClick(child<QPushButton>(f.window(), "Command5"), Qt::LeftButton);
+    QVERIFY(progressShown > 0);
+    QCOMPARE(gui::MessageBox::shown().back().text, QStringLiteral("Password set"));
+
+    progressShown = 0;
+    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Other 3")); };
+    QTest::mouseClick(child<QPushButton>(f.window(), "cmdRecoveryCode"), Qt::LeftButton);
+    probe.stop();
+    QVERIFY(progressShown > 0);
+    const QString shown = gui::MessageBox::shown().back().text;
+    const QRegularExpressionMatch code = QRegularExpression(QStringLiteral("<b>([A-Z0-9-]+)</b>")).match(shown);
+    QVERIFY2(code.hasMatch(), qPrintable(shown));
+
+    // The companion opens the folder with the new password and with the new code.
+    testing::Cli(f, {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("check")}, "Other 3\n");
+    testing::Cli(f, {QStringLiteral("--recovery-code-file"), QStringLiteral("-"), QStringLiteral("check")},
+                 code.captured(1).toLatin1() + "\n");
+    QCOMPARE(testing::Stored(f, f.today), std::string("written before"));
 }
 
 QTEST_MAIN(VaultTest)

@@ -10,7 +10,8 @@
 
 namespace velmora {
 
-ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword) {
+ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword,
+                            const VaultProgress& progress) {
     // Everything is read under the lock and written in one transaction: both key copies,
     // the password and, in a vault, every sealed file under a new master key.
     WriteTransaction transaction(storage.folder());
@@ -35,7 +36,7 @@ ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std:
     const std::shared_ptr<const SecretKey> oldKey = folder.vaultKey();
     const std::string oldId = folder.vaultId();
     if (vault) {
-        RekeyResult rekey = RekeyVault(storage, fresh, false);
+        RekeyResult rekey = RekeyVault(storage, fresh, false, progress);
         if (!rekey.error.empty()) {
             folder.Fail(rekey.error);
             return {ChangeStatus::WriteFailed, "The password was not changed: " + rekey.error};

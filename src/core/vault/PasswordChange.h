@@ -6,9 +6,12 @@
 
 #include "core/keys/KeyStore.h"
 #include "core/storage/Storage.h"
+#include "core/vault/Vault.h"
 
 namespace velmora {
 
-ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword);
+// progress: how far the vault's files are sealed anew (none outside a vault).
+ChangeResult ChangePassword(Storage& storage, std::string_view oldPassword, std::string_view newPassword,
+                            const VaultProgress& progress = {});
 
 }  // namespace velmora

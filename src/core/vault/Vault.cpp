@@ -91,36 +91,12 @@ std::string CheckManifest(const std::filesystem::path& dir, const SecretKey& key
 
 template <class UnlockFn>
 std::string Unlock(Folder& folder, UnlockFn&& unlock) {
-    if (!SodiumReady()) return "the system offers no random source for the vault";
-    // A change a stopped process left half done is undone before the header is read.
-    ReadSession session(folder);
-    if (!session.ok()) return folder.error();
-    if (!LooksLikeVault(folder.dir())) return "the data folder " + folder.dir().string() + " is not a vault";
     std::string error;
-    auto header = ReadHeader(folder.dir(), error);
+    std::optional<VaultHeader> header = ReadVaultHeader(folder, &error);
     if (!header) return error;
     std::optional<SecretKey> key = unlock(*header, &error);
     if (!key) return error;
-    // Every page is checked once here, so that a changed byte is reported at once and
-    // never passes for data (a page a later read would not reach included).
-    for (const std::string& name : VaultFileNames(folder.dir()))
-        if (std::string why = VerifySealedFile(*key, (folder.dir() / name).string(), name); !why.empty()) return why;
-    std::uint64_t counter = 0;
-    if (std::string why = CheckManifest(folder.dir(), *key, *header, counter); !why.empty()) return why;
-    // The whole folder put back consistently passes every check inside it: only the counter
-    // this user's programs saw before tells.
-    folder.SetVaultWarning({});
-    const std::optional<std::uint64_t> seen = SeenVaults::Counter(folder.dir());
-    if (seen && counter > 0 && counter < *seen)
-        folder.SetVaultWarning("the data folder " + folder.dir().string() +
-                               " went back to an earlier state (its vault was changed " +
-                               std::to_string(*seen - counter) +
-                               " time(s) more when last opened here): altered or rolled back, or an older copy was put "
-                               "back by hand; recent changes are missing");
-    if (counter > 0 && (!seen || counter > *seen)) SeenVaults::Remember(folder.dir(), counter);
-    folder.SetVaultKey(std::make_shared<const SecretKey>(*key), header->id(), FolderVaultHooks());
-    folder.CloseFiles();
-    return {};
+    return OpenVaultWithKey(folder, *header, *key);
 }
 
 // One step of the change from one form of the files to the other: for every name, the
@@ -132,6 +108,29 @@ struct Swap {
     bool sealed = true;
 };
 
+// The progress of one change: the key derived, each file read and sealed (or opened),
+// each written and read back. The total is known from the folder's files at the start.
+class Steps {
+public:
+    Steps(const VaultProgress& progress, int files) : progress_(progress), total_(1 + 2 * files) { tell(); }
+    void step() {
+        ++done_;
+        tell();
+    }
+    void finish() {
+        done_ = total_;
+        tell();
+    }
+
+private:
+    void tell() {
+        if (progress_) progress_(std::min(done_, total_), total_);
+    }
+    const VaultProgress& progress_;
+    int done_ = 0;
+    int total_;
+};
+
 // The swap itself. The old files are kept by a hard link (removed ones by a rename) under
 // a side name the journal knows, never by copying their bytes into the journal: turning
 // the vault on leaves no plain copy there. moveAside: folders of backups/ that go with
@@ -139,7 +138,7 @@ struct Swap {
 std::string SwapFiles(Folder& folder, const std::vector<Swap>& swaps,
                       const std::function<bool(const Swap&, const std::string&)>& verify,
                       const std::vector<std::string>& removes, bool removeHeader, const std::string* newHeader,
-                      const std::vector<std::string>& moveAside = {}) {
+                      const std::vector<std::string>& moveAside, Steps& steps) {
     const std::filesystem::path& dir = folder.dir();
     Journal& journal = folder.journal();
     // A rollback removes the new files and puts back the old ones and the header as they were.
@@ -153,6 +152,7 @@ std::string SwapFiles(Folder& folder, const std::vector<Swap>& swaps,
         std::string back;
         if (!ReadWholeFile(file, back)) return "cannot read " + file.string() + " back";
         if (!verify(s, back)) return file.string() + ": what was written does not read back the same";
+        steps.step();
     }
     std::vector<bool> existed;
     for (const Swap& s : swaps) {
@@ -235,6 +235,55 @@ bool VaultNeedsUnlock(Folder& folder) {
     return !folder.vaultKey() || VaultIdOf(folder.dir()) != folder.vaultId();
 }
 
+std::optional<VaultHeader> ReadVaultHeader(Folder& folder, std::string* error) {
+    if (!SodiumReady()) {
+        *error = "the system offers no random source for the vault";
+        return std::nullopt;
+    }
+    // A change a stopped process left half done is undone before the header is read.
+    ReadSession session(folder);
+    if (!session.ok()) {
+        *error = folder.error();
+        return std::nullopt;
+    }
+    if (!LooksLikeVault(folder.dir())) {
+        *error = "the data folder " + folder.dir().string() + " is not a vault";
+        return std::nullopt;
+    }
+    return ReadHeader(folder.dir(), *error);
+}
+
+std::string OpenVaultWithKey(Folder& folder, const VaultHeader& header, const SecretKey& key) {
+    ReadSession session(folder);
+    if (!session.ok()) return folder.error();
+    // The header may have changed while the key was derived (another program made the
+    // folder another vault): the key is then of no use, and the password is asked again.
+    std::string error;
+    const std::optional<VaultHeader> now = ReadHeader(folder.dir(), error);
+    if (!now) return error;
+    if (now->bytes() != header.bytes()) return kVaultChangedMeanwhile;
+    // Every page is checked once here, so that a changed byte is reported at once and
+    // never passes for data (a page a later read would not reach included).
+    for (const std::string& name : VaultFileNames(folder.dir()))
+        if (std::string why = VerifySealedFile(key, (folder.dir() / name).string(), name); !why.empty()) return why;
+    std::uint64_t counter = 0;
+    if (std::string why = CheckManifest(folder.dir(), key, header, counter); !why.empty()) return why;
+    // The whole folder put back consistently passes every check inside it: only the counter
+    // this user's programs saw before tells.
+    folder.SetVaultWarning({});
+    const std::optional<std::uint64_t> seen = SeenVaults::Counter(folder.dir());
+    if (seen && counter > 0 && counter < *seen)
+        folder.SetVaultWarning("the data folder " + folder.dir().string() +
+                               " went back to an earlier state (its vault was changed " +
+                               std::to_string(*seen - counter) +
+                               " time(s) more when last opened here): altered or rolled back, or an older copy was put "
+                               "back by hand; recent changes are missing");
+    if (counter > 0 && (!seen || counter > *seen)) SeenVaults::Remember(folder.dir(), counter);
+    folder.SetVaultKey(std::make_shared<const SecretKey>(key), header.id(), FolderVaultHooks());
+    folder.CloseFiles();
+    return {};
+}
+
 std::string UnlockVault(Folder& folder, std::string_view password) {
     return Unlock(folder,
                   [&](const VaultHeader& h, std::string* error) { return h.UnlockWithPassword(password, error); });
@@ -245,7 +294,8 @@ std::string UnlockVaultWithRecoveryCode(Folder& folder, std::string_view code) {
                   [&](const VaultHeader& h, std::string* error) { return h.UnlockWithRecoveryCode(code, error); });
 }
 
-VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::string_view newPassword, KdfLimits limits) {
+VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::string_view newPassword, KdfLimits limits,
+                          const VaultProgress& progress) {
     VaultOnResult result;
     if (!SodiumReady()) {
         result.error = "the system offers no random source for the vault";
@@ -284,10 +334,13 @@ VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::stri
     storage.CloseRecordFiles();
     folder.CloseFiles();
 
+    // The plain settings file, the private settings and every data file.
+    Steps steps(progress, static_cast<int>(VaultFileNames(storage.dataDir()).size()) + 1);
     const SecretKey master = SecretKey::Random();
     const std::string code = NewRecoveryCode();
     std::string why;
     std::optional<VaultHeader> header = VaultHeader::Create(master, fresh, code, limits, &why);
+    steps.step();
     std::vector<Swap> swaps;
     std::vector<std::string> plains;
     // The settings that tell about the user's body leave the plain Calendar.ini for a
@@ -316,6 +369,7 @@ VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::stri
             }
             swaps.push_back({name, SealWhole(master, name, plain)});
             plains.push_back(std::move(plain));
+            steps.step();
         }
     }
     const std::vector<std::string> plainBackups = PlainBackups(storage.dataDir());
@@ -329,7 +383,7 @@ VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::stri
         // A manifest left from an earlier vault of the folder is no list of this one's files.
         std::vector<std::string> stale;
         if (Exists(storage.dataDir() / kManifestFile)) stale.push_back(kManifestFile);
-        why = SwapFiles(folder, swaps, verify, stale, false, &header->bytes(), plainBackups);
+        why = SwapFiles(folder, swaps, verify, stale, false, &header->bytes(), plainBackups, steps);
     }
     for (std::string& p : plains) sodium_memzero(p.data(), p.size());
     // The format's password records take the new password, written sealed.
@@ -353,12 +407,13 @@ VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::stri
         result.error = transaction.error();
         return result;
     }
+    steps.finish();
     result.recoveryCode = code;
     result.plainBackupsRemoved = static_cast<int>(plainBackups.size());
     return result;
 }
 
-std::string TurnVaultOff(Storage& storage) {
+std::string TurnVaultOff(Storage& storage, const VaultProgress& progress) {
     Folder& folder = storage.folder();
     WriteTransaction transaction(folder);
     if (!transaction.ok()) return transaction.error();
@@ -368,10 +423,13 @@ std::string TurnVaultOff(Storage& storage) {
     storage.CloseRecordFiles();
     folder.CloseFiles();
 
+    const std::vector<std::string> names = VaultFileNames(storage.dataDir());
+    Steps steps(progress, static_cast<int>(names.size()));
+    steps.step();  // the key is at hand already
     std::string why;
     std::vector<Swap> swaps;
     std::vector<std::string> removes;
-    for (const std::string& name : VaultFileNames(storage.dataDir())) {
+    for (const std::string& name : names) {
         std::string sealed;
         const std::filesystem::path file = storage.dataDir() / name;
         if (!ReadWholeFile(file, sealed)) {
@@ -383,6 +441,7 @@ std::string TurnVaultOff(Storage& storage) {
             why = file.string() + ": damaged or altered (it fails the vault's check)";
             break;
         }
+        steps.step();
         if (name != kPrivateSettingsFile) {
             swaps.push_back({name, std::move(*plain), false});
             continue;
@@ -402,7 +461,7 @@ std::string TurnVaultOff(Storage& storage) {
     if (why.empty())
         why = SwapFiles(
             folder, swaps, [](const Swap& s, const std::string& back) { return back == s.bytes; }, removes, true,
-            nullptr);
+            nullptr, {}, steps);
     if (!why.empty()) {
         folder.Fail(why);
         return why;
@@ -411,10 +470,11 @@ std::string TurnVaultOff(Storage& storage) {
     folder.SetVaultKey(nullptr);
     folder.CloseFiles();
     SeenVaults::Forget(storage.dataDir());  // plain by the user's choice: no downgrade
+    steps.finish();
     return {};
 }
 
-RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode) {
+RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode, const VaultProgress& progress) {
     RekeyResult result;
     Folder& folder = storage.folder();
     const std::shared_ptr<const SecretKey> key = folder.vaultKey();
@@ -426,6 +486,8 @@ RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode
     if (!header) return result;
     storage.CloseRecordFiles();
     folder.CloseFiles();
+    // Every data file and the manifest.
+    Steps steps(progress, static_cast<int>(VaultFileNames(folder.dir()).size()) + 1);
     const SecretKey master = SecretKey::Random();
     const KdfLimits limits = header->passwordLimits();
     std::optional<VaultHeader> fresh;
@@ -435,6 +497,7 @@ RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode
         fresh = VaultHeader::Create(master, password, result.recoveryCode, limits, &result.error);
     }
     if (!fresh) return result;
+    steps.step();
     std::vector<Swap> swaps;
     std::vector<std::string> plains;
     for (const std::string& name : VaultFileNames(folder.dir())) {
@@ -451,6 +514,7 @@ RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode
         }
         swaps.push_back({name, SealWhole(master, name, *plain)});
         plains.push_back(std::move(*plain));
+        steps.step();
     }
     // The manifest goes over to the new key, so that the counter goes on.
     if (result.error.empty() && Exists(folder.dir() / kManifestFile)) {
@@ -470,7 +534,7 @@ RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode
             const std::optional<std::string> opened = OpenWhole(master, s.name, back);
             return opened && *opened == plains[i];
         };
-        result.error = SwapFiles(folder, swaps, verify, {}, false, &fresh->bytes());
+        result.error = SwapFiles(folder, swaps, verify, {}, false, &fresh->bytes(), {}, steps);
     }
     for (std::string& p : plains) sodium_memzero(p.data(), p.size());
     if (!result.error.empty()) {
@@ -479,6 +543,7 @@ RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode
     }
     folder.SetVaultKey(std::make_shared<const SecretKey>(master), fresh->id(), FolderVaultHooks());
     folder.CloseFiles();
+    steps.finish();
     return result;
 }
 
@@ -543,7 +608,7 @@ std::string DowngradeProblem(Folder& folder) {
            SeenVaults::File().string();
 }
 
-RekeyResult NewVaultRecoveryCode(Storage& storage, std::string_view password) {
+RekeyResult NewVaultRecoveryCode(Storage& storage, std::string_view password, const VaultProgress& progress) {
     RekeyResult result;
     Folder& folder = storage.folder();
     WriteTransaction transaction(folder);
@@ -561,7 +626,7 @@ RekeyResult NewVaultRecoveryCode(Storage& storage, std::string_view password) {
     }
     const std::shared_ptr<const SecretKey> oldKey = folder.vaultKey();
     const std::string oldId = folder.vaultId();
-    result = RekeyVault(storage, TrimBlanks(password), true);
+    result = RekeyVault(storage, TrimBlanks(password), true, progress);
     if (!result.error.empty()) {
         folder.Fail(result.error);
         return result;

@@ -5,6 +5,8 @@
 // the folder: the old files stay until the new ones are complete and read back.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,19 @@ bool VaultNeedsUnlock(Folder& folder);
 std::string UnlockVault(Folder& folder, std::string_view password);
 std::string UnlockVaultWithRecoveryCode(Folder& folder, std::string_view code);
 
+// Opening in two halves, so that a window can derive the key (Argon2id, seconds) on a
+// worker thread: the header is read here, the key derived from it anywhere (it touches
+// no folder), and the folder opened with that key here again. The folder is opened only
+// when its header is still the one the key came from; else kVaultChangedMeanwhile.
+inline constexpr const char* kVaultChangedMeanwhile =
+    "the vault was changed by another program while it was being opened; please enter the password again";
+std::optional<VaultHeader> ReadVaultHeader(Folder& folder, std::string* error);
+std::string OpenVaultWithKey(Folder& folder, const VaultHeader& header, const SecretKey& key);
+
+// How far a change of the whole folder is, done of total steps; called on the thread
+// that makes the change, at least once at the start and once at the end.
+using VaultProgress = std::function<void(int done, int total)>;
+
 struct VaultOnResult {
     std::string error;         // empty on success
     std::string recoveryCode;  // shown to the user once
@@ -48,10 +63,10 @@ struct VaultOnResult {
 // (and in the plain format's files), so the vault asks for a new one. Backups without a
 // vault go in the same transaction.
 VaultOnResult TurnVaultOn(Storage& storage, std::string_view password, std::string_view newPassword,
-                          KdfLimits limits = VaultKdfLimits());
+                          KdfLimits limits = VaultKdfLimits(), const VaultProgress& progress = {});
 // Gives the folder back its plain files, byte for byte; the vault must be unlocked.
 // Empty on success, else why not.
-std::string TurnVaultOff(Storage& storage);
+std::string TurnVaultOff(Storage& storage, const VaultProgress& progress = {});
 
 // Writes the manifest of the vault's data files (velmora.manifest) inside the folder's
 // transaction: the files named in changed (and any not listed yet) get their roots anew,
@@ -76,9 +91,9 @@ struct RekeyResult {
 // password, inside the caller's transaction. The recovery code stays (it opens the new
 // key too) unless newCode, or unless the header is of the first format, whose code
 // cannot take a new key. Backups keep their own, older keys.
-RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode);
+RekeyResult RekeyVault(Storage& storage, std::string_view password, bool newCode, const VaultProgress& progress = {});
 // A new recovery code (and master key) for the unlocked vault whose password this is;
 // the old code opens nothing current afterwards.
-RekeyResult NewVaultRecoveryCode(Storage& storage, std::string_view password);
+RekeyResult NewVaultRecoveryCode(Storage& storage, std::string_view password, const VaultProgress& progress = {});
 
 }  // namespace velmora

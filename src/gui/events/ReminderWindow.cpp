@@ -185,7 +185,11 @@ void ReminderWindow::CancelButton_Click() {
     close();
 }
 
-void ReminderWindow::Timer1_Timer() { close(); }
+void ReminderWindow::Timer1_Timer() {
+    // Closing writes the sound switch into the folder, which is a worker's for now.
+    if (state_.folderBusy) return Timer1_->start();
+    close();
+}
 
 void ReminderWindow::updateCloseTimer() {
     if (leadListOpen_ || engaged_)

@@ -61,6 +61,9 @@ struct AppState {
     bool exitRequested = false;
     bool trayReady = false;
     bool alarmCheckPaused = false;
+    // A worker thread changes the whole folder (see RunFolderWork): nothing on the
+    // window's thread reads or writes it, nor the Storage, until it is done.
+    bool folderBusy = false;
     // A repaint because another process changed the folder: panels keep what is being edited.
     bool refreshing = false;
 

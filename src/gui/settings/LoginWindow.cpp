@@ -8,11 +8,14 @@
 
 #include "core/backup/DailyBackup.h"
 #include "core/keys/KeyStore.h"
+#include "core/storage/SealedFolder.h"
 #include "core/vault/PasswordChange.h"
+#include "gui/settings/FolderWork.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/Gradient.h"
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/PasswordStyle.h"
+#include "gui/ui/SecretText.h"
 
 namespace velmora::gui {
 
@@ -71,13 +74,27 @@ void LoginWindow::cmdOK_Click() {
         txtPassword_->selectAll();
         return;
     }
-    QString bad;
-    const auto oldBytes = ToCodePage(txtOldPassword_->text(), &bad);
-    const auto newBytes = ToCodePage(txtPassword_->text(), &bad);
+    QString oldText = txtOldPassword_->text(), newText = txtPassword_->text();
+    auto oldBytes = SecretToCodePage(oldText);
+    auto newBytes = SecretToCodePage(newText);
     if (!oldBytes || !newBytes) {
+        QString bad;
+        (void)ToCodePage(oldBytes ? newText : oldText, &bad);
         MessageBox::show(this, UnsupportedMessage(bad), QStringLiteral("Login"));
         return;
     }
+    // What was typed goes once it is bytes; those are wiped when the change is done.
+    for (QLineEdit* e : {txtOldPassword_, txtPassword_, txtConfirm_}) {
+        QString left = TakeSecretText(e);
+        WipeText(left);
+    }
+    WipeText(oldText);
+    WipeText(newText);
+    struct Wipe {
+        std::string& a;
+        std::string& b;
+        ~Wipe() { WipeBytes(a), WipeBytes(b); }
+    } wipe{*oldBytes, *newBytes};
     if (CheckPassword(state_.storage, *oldBytes)) {
         const BackupResult backup = BackupBefore(state_.storage.folder(), state_.clock(), "before password change");
         if (!backup.ok) {
@@ -86,7 +103,15 @@ void LoginWindow::cmdOK_Click() {
             return;
         }
     }
-    const ChangeResult r = ChangePassword(state_.storage, *oldBytes, *newBytes);
+    // In a vault every file is sealed anew under a new master key: seconds, off the window's thread.
+    ChangeResult r{ChangeStatus::WriteFailed, {}};
+    if (HasVault(state_.storage.dataDir()))
+        RunFolderWork(state_, this, QStringLiteral("Encrypting the data folder under the new password\u2026"),
+                      [&](const VaultProgress& progress) {
+                          r = ChangePassword(state_.storage, *oldBytes, *newBytes, progress);
+                      });
+    else
+        r = ChangePassword(state_.storage, *oldBytes, *newBytes);
     switch (r.status) {
         case ChangeStatus::Changed:
             MessageBox::show(this, QStringLiteral("Password set"));

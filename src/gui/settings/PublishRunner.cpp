@@ -80,6 +80,8 @@ void PublishRunner::dataChanged() {
 
 void PublishRunner::publishDue() {
     if (!state_.loaded) return;
+    // The folder is a worker's for now: asked again after the quiet while.
+    if (state_.folderBusy) return debounce_.start();
     const Prepared p = Prepare(state_);
     if (p.error.isEmpty() && AsSent(p)) return;  // nothing to send: the server is not asked
     publishNow();
@@ -119,6 +121,11 @@ void PublishRunner::publishNow(const QString& typed, bool force) {
 }
 
 void PublishRunner::done(const caldav::PublishOutcome& outcome) {
+    // What was sent is kept in the folder, which is a worker's for now: kept once it is free.
+    if (state_.folderBusy) {
+        QTimer::singleShot(200, this, [this, outcome] { done(outcome); });
+        return;
+    }
     if (worker_) {
         worker_->wait();
         delete worker_;

@@ -13,6 +13,7 @@
 #include "gui/settings/CalendarServerDialog.h"
 #include "gui/settings/LoginWindow.h"
 #include "gui/settings/PublishRunner.h"
+#include "gui/settings/RecoveryCodeButton.h"
 #include "gui/settings/VaultSwitch.h"
 #include "gui/ui/FontTools.h"
 #include "gui/ui/MessageBox.h"
@@ -77,6 +78,7 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     auto* vault = new VaultSwitch(state_, this);
     vault->setPasswordStep([this] { Command5_Click(); });
     grid->addWidget(vault, 6, 0);
+    grid->addWidget(new RecoveryCodeButton(state_, frame_, this), 7, 0, Qt::AlignLeft);
     grid->addWidget(cmdDiaryFont_, 1, 1);
     grid->addWidget(lblDiaryFont_, 1, 2);
     grid->addWidget(cmdNoteFont_, 2, 1);

@@ -8,6 +8,7 @@
 
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/PasswordStyle.h"
+#include "gui/ui/SecretText.h"
 
 namespace velmora::gui {
 
@@ -57,7 +58,10 @@ VaultPasswordDialog::VaultPasswordDialog(QWidget* parent) : QDialog(parent) {
 
 // The typed passwords leave no copy in the widgets once the dialog goes.
 VaultPasswordDialog::~VaultPasswordDialog() {
-    for (QLineEdit* e : {txtCurrent_, txtNewPassword_, txtRepeat_}) e->clear();
+    for (QLineEdit* e : {txtCurrent_, txtNewPassword_, txtRepeat_}) {
+        QString left = TakeSecretText(e);
+        WipeText(left);
+    }
 }
 
 QString VaultPasswordDialog::currentPassword() const { return txtCurrent_->text(); }

@@ -1,15 +1,15 @@
 #include "gui/settings/VaultSwitch.h"
 
-#include <sodium.h>
-
 #include "core/backup/Backups.h"
 #include "core/keys/KeyStore.h"
 #include "core/vault/Vault.h"
+#include "gui/settings/FolderWork.h"
 #include "gui/settings/VaultPasswordDialog.h"
 #include "gui/ui/ChoiceBox.h"
 #include "gui/ui/CodePageText.h"
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/Modal.h"
+#include "gui/ui/SecretText.h"
 
 namespace velmora::gui {
 
@@ -69,16 +69,27 @@ void VaultSwitch::turnOn() {
     if (answer != QMessageBox::Yes) return;
     VaultPasswordDialog dialog(window());
     if (RunModal(dialog) != QDialog::Accepted) return;
-    QString bad;
-    auto current = ToCodePage(dialog.currentPassword(), &bad);
-    auto fresh = ToCodePage(dialog.newPassword(), &bad);
+    QString currentText = dialog.currentPassword(), freshText = dialog.newPassword();
+    auto current = SecretToCodePage(currentText);
+    auto fresh = SecretToCodePage(freshText);
     if (!current || !fresh) {
+        QString bad;
+        (void)ToCodePage(current ? freshText : currentText, &bad);
+        WipeText(currentText);
+        WipeText(freshText);
         MessageBox::show(window(), UnsupportedMessage(bad), kTitle);
         return;
     }
-    const VaultOnResult r = TurnVaultOn(state_.storage, *current, *fresh);
-    sodium_memzero(current->data(), current->size());
-    sodium_memzero(fresh->data(), fresh->size());
+    WipeText(currentText);
+    WipeText(freshText);
+    // Seconds of work (a key derived, every file sealed and read back): off the window's thread.
+    VaultOnResult r;
+    RunFolderWork(state_, window(), QStringLiteral("Encrypting the data folder\u2026"),
+                  [&](const VaultProgress& progress) {
+                      r = TurnVaultOn(state_.storage, *current, *fresh, VaultKdfLimits(), progress);
+                  });
+    WipeBytes(*current);
+    WipeBytes(*fresh);
     if (!r.error.empty()) {
         MessageBox::show(window(), QStringLiteral("The vault was not made: %1").arg(QString::fromStdString(r.error)),
                          kTitle, QMessageBox::Ok, QMessageBox::Warning);
@@ -116,7 +127,10 @@ void VaultSwitch::turnOff() {
                              "anyone who has the files."),
                          kTitle, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
-    if (const std::string why = TurnVaultOff(state_.storage); !why.empty())
+    std::string why;
+    RunFolderWork(state_, window(), QStringLiteral("Writing the data files back unencrypted\u2026"),
+                  [&](const VaultProgress& progress) { why = TurnVaultOff(state_.storage, progress); });
+    if (!why.empty())
         MessageBox::show(window(), QStringLiteral("The vault is still on: %1").arg(QString::fromStdString(why)), kTitle,
                          QMessageBox::Ok, QMessageBox::Warning);
 }

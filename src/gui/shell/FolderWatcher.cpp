@@ -41,6 +41,7 @@ void FolderWatcher::watchFiles() {
 }
 
 void FolderWatcher::lookNow() {
+    if (busy_ && busy_()) return;
     storage_.folder().LookForChanges();
     watchFiles();
     const std::uint64_t now = storage_.folder().changesSeen();

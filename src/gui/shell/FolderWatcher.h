@@ -5,6 +5,7 @@
 // watcher only says when to look, and a slow poll covers file systems that never tell.
 #include <QObject>
 #include <cstdint>
+#include <functional>
 
 #include "core/storage/Storage.h"
 
@@ -20,6 +21,9 @@ public:
 
     // Looks now (tests call this instead of waiting for the file system).
     void lookNow();
+    // While busy() is true the folder is another thread's: the watcher does not look
+    // (it looks once more when it is free again, at the next poll).
+    void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
 
 signals:
     // Someone else changed the folder since the window last looked.
@@ -33,6 +37,7 @@ private:
     QTimer* settle_ = nullptr;  // several file events of one commit make one look
     QTimer* poll_ = nullptr;
     std::uint64_t seen_ = 0;
+    std::function<bool()> busy_;
 };
 
 }  // namespace velmora::gui

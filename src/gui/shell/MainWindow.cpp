@@ -35,6 +35,7 @@
 #include "gui/settings/PasswordPrompt.h"
 #include "gui/settings/PublishRunner.h"
 #include "gui/settings/SettingsPanel.h"
+#include "gui/settings/VaultUnlock.h"
 #include "gui/shell/ClockStrip.h"
 #include "gui/shell/FolderWatcher.h"
 #include "gui/shell/StartupCheck.h"
@@ -189,33 +190,32 @@ bool MainWindow::load() {
     if (vault || !StoredPassword(storage_).empty()) {
         PasswordPrompt prompt;
         prompt.setWindowIcon(windowIcon());
-        for (;;) {
+        prompt.setRetryReasons({kVaultChangedMeanwhile});
+        // The vault's key is derived off this thread: the prompt stays on screen and says so.
+        prompt.setCheck([this, vault](const std::string& typed, PasswordPrompt::Done done) {
+            auto rest = [this, &typed, done](const std::string& why) {
+                done(why.empty() && !CheckPassword(storage_, typed) ? std::string("wrong password") : why);
+            };
+            if (vault)
+                UnlockVaultInBackground(storage_.folder(), typed, this, rest);
+            else
+                rest({});
+        });
+        do {
             state_.alarmCheckPaused = true;
-            RunModal(prompt);
+            prompt.run(RunModal);
             state_.alarmCheckPaused = false;
-            if (!prompt.confirmed()) return false;
-            auto typed = ToCodePage(prompt.password());
-            std::string why = typed ? std::string() : std::string("wrong password");
-            if (vault && why.empty()) why = UnlockVault(storage_.folder(), *typed);
-            if (why.empty() && !CheckPassword(storage_, *typed)) why = "wrong password";
-            if (why.empty()) {
-                if (vault) {
-                    if (const std::string& warning = storage_.folder().vaultWarning(); !warning.empty())
-                        MessageBox::show(this, QString::fromStdString(warning), {}, QMessageBox::Ok,
-                                         QMessageBox::Warning);
-                }
-                password = *typed;
-                sodium_memzero(typed->data(), typed->size());
-                break;
-            }
-            if (typed) sodium_memzero(typed->data(), typed->size());
-            if (why != "wrong password") {
-                // A damaged vault is said, and cannot be opened by trying again.
-                MessageBox::show(this, QString::fromStdString(why));
-                return false;
-            }
-            prompt.sayWrong();
+        } while (prompt.outcome() == PasswordPrompt::Outcome::Wrong);
+        if (prompt.outcome() == PasswordPrompt::Outcome::Cancelled) return false;
+        if (prompt.outcome() == PasswordPrompt::Outcome::Failed) {
+            // A damaged vault is said, and cannot be opened by trying again.
+            MessageBox::show(this, QString::fromStdString(prompt.failure()));
+            return false;
         }
+        if (const std::string& warning = storage_.folder().vaultWarning(); vault && !warning.empty())
+            MessageBox::show(this, QString::fromStdString(warning), {}, QMessageBox::Ok, QMessageBox::Warning);
+        password = prompt.typed();
+        prompt.forget();
     }
 
     // The password serves the data key and the check below, then goes: the program keeps
@@ -271,6 +271,7 @@ bool MainWindow::load() {
     if (options_.useTray) addTrayIcon();
     watcher_ = new FolderWatcher(storage_, this);
     connect(watcher_, &FolderWatcher::changedElsewhere, this, &MainWindow::refreshFromDisk);
+    watcher_->setBusy([this] { return state_.folderBusy; });
     lock_ = new VaultLock(this);
     connect(lock_, &VaultLock::lockRequested, this, &MainWindow::lockVault);
     lock_->setIdleMinutes(std::atoi(ReadIni(state_.settingsFile(), "Vault", "LockMinutes", "10").c_str()));
@@ -366,10 +367,15 @@ void MainWindow::PaintMonth(int month, int year) {
 
 void MainWindow::refreshFromDisk() {
     // A locked window reads nothing: what changed is read when it opens again.
-    if (!state_.loaded || unloaded_ || locked_) return;
+    if (!state_.loaded || unloaded_ || locked_ || reopening_) return;
+    // While the password for a vault made elsewhere is asked, the folder is looked at again
+    // by the timers: one question is enough.
+    reopening_ = true;
+    const bool open = VaultReopen(state_, *this).ensureOpen();
+    reopening_ = false;
     // A vault made by another program is opened before anything is read from it: without
     // its key every text would look gone.
-    if (!VaultReopen(state_, *this).ensureOpen()) {
+    if (!open) {
         requestExit();
         return;
     }
@@ -484,7 +490,13 @@ void MainWindow::trayDoubleClick() {
 void MainWindow::mnuCalendar_Click() { bringForward(); }
 
 void MainWindow::lockVault() {
-    if (locked_ || unloaded_ || !state_.loaded || !HasVault(storage_.dataDir())) return;
+    if (locked_ || unloaded_ || !state_.loaded) return;
+    // A change of the whole folder runs on a worker: the lock follows once it is done.
+    if (state_.folderBusy) {
+        QTimer::singleShot(200, this, &MainWindow::lockVault);
+        return;
+    }
+    if (!HasVault(storage_.dataDir())) return;
     if (!finishPendingEdits()) return;
     locked_ = true;
     // The key, every opened page and the data key go; the panels hide behind the prompt.
@@ -506,26 +518,31 @@ void MainWindow::lockVault() {
 }
 
 void MainWindow::unlockAfterLock() {
+    PasswordPrompt prompt(this);
+    prompt.setWindowIcon(windowIcon());
+    prompt.setRetryReasons({kVaultChangedMeanwhile});
+    prompt.setCheck([this](const std::string& typed, PasswordPrompt::Done done) {
+        UnlockVaultInBackground(storage_.folder(), typed, this, std::move(done));
+    });
     while (locked_) {
-        PasswordPrompt prompt(this);
-        prompt.setWindowIcon(windowIcon());
-        runModal(prompt);
-        if (!prompt.confirmed()) {
-            // Without the password nothing can be shown: the program ends, as at start-up.
-            requestExit();
-            return;
+        prompt.run([this](QDialog& d) { return runModal(d); });
+        switch (prompt.outcome()) {
+            case PasswordPrompt::Outcome::Wrong:
+                break;
+            case PasswordPrompt::Outcome::Cancelled:
+                // Without the password nothing can be shown: the program ends, as at start-up.
+                requestExit();
+                return;
+            case PasswordPrompt::Outcome::Failed:
+                MessageBox::show(this, QString::fromStdString(prompt.failure()), QStringLiteral("Vault"),
+                                 QMessageBox::Ok, QMessageBox::Warning);
+                break;
+            case PasswordPrompt::Outcome::Opened:
+                state_.dataKey = KeySetup(storage_, prompt.typed(), state_.clock).dataKey;
+                prompt.forget();
+                locked_ = false;
+                break;
         }
-        auto typed = ToCodePage(prompt.password());
-        const std::string why = typed ? UnlockVault(storage_.folder(), *typed) : std::string("wrong password");
-        if (why.empty()) {
-            state_.dataKey = KeySetup(storage_, *typed, state_.clock).dataKey;
-            locked_ = false;
-        } else {
-            MessageBox::show(this,
-                             why == "wrong password" ? QStringLiteral("Wrong password.") : QString::fromStdString(why),
-                             QStringLiteral("Vault"), QMessageBox::Ok, QMessageBox::Warning);
-        }
-        if (typed) sodium_memzero(typed->data(), typed->size());
     }
     delete findChild<QLabel*>(QStringLiteral("lblLocked"), Qt::FindDirectChildrenOnly);
     for (QWidget* w : hiddenByLock_) w->show();
@@ -586,6 +603,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A worker is changing the whole folder: the program waits for it (the progress window
+    // is modal; this is the desktop asking). The journal would undo a cut-off change, but
+    // the user asked for it.
+    if (state_.folderBusy) {
+        state_.exitRequested = false;
+        event->ignore();
+        return;
+    }
     // Exit would lose a text that cannot be stored: the program stays, and says why.
     if (state_.exitRequested && state_.loaded && !qApp->isSavingSession()) {
         for (Panel* p : panels_) {

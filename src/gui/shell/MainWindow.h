@@ -124,6 +124,7 @@ private:
     bool inTrayEvent_ = false;
     VaultLock* lock_ = nullptr;
     bool locked_ = false;
+    bool reopening_ = false;
     std::vector<QWidget*> hiddenByLock_;
 };
 

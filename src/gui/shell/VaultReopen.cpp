@@ -1,9 +1,9 @@
 #include "gui/shell/VaultReopen.h"
 
-#include <sodium.h>
 #include "core/vault/Vault.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/settings/PasswordPrompt.h"
+#include "gui/settings/VaultUnlock.h"
 
 #include "core/keys/KeyStore.h"
 
@@ -25,21 +25,20 @@ bool VaultReopen::ensureOpen() {
                                     "new password). Please enter the data folder's password."),
                      kTitle, QMessageBox::Ok, QMessageBox::Information);
     PasswordPrompt prompt(frame_.window());
-    for (;;) {
-        frame_.runModal(prompt);
-        if (!prompt.confirmed()) break;
-        auto typed = ToCodePage(prompt.password());
-        const std::string why = typed ? UnlockVault(folder, *typed) : std::string("wrong password");
-        if (typed && why.empty()) state_.dataKey = KeySetup(state_.storage, *typed, state_.clock).dataKey;
-        if (typed) sodium_memzero(typed->data(), typed->size());
-        if (why.empty()) return true;
-        if (why != "wrong password") {
-            MessageBox::show(frame_.window(), QString::fromStdString(why), kTitle, QMessageBox::Ok,
-                             QMessageBox::Warning);
-            break;
-        }
-        prompt.sayWrong();
+    prompt.setRetryReasons({kVaultChangedMeanwhile});
+    prompt.setCheck([&folder, this](const std::string& typed, PasswordPrompt::Done done) {
+        UnlockVaultInBackground(folder, typed, frame_.window(), std::move(done));
+    });
+    do prompt.run([this](QDialog& d) { return frame_.runModal(d); });
+    while (prompt.outcome() == PasswordPrompt::Outcome::Wrong);
+    if (prompt.outcome() == PasswordPrompt::Outcome::Opened) {
+        state_.dataKey = KeySetup(state_.storage, prompt.typed(), state_.clock).dataKey;
+        prompt.forget();
+        return true;
     }
+    if (prompt.outcome() == PasswordPrompt::Outcome::Failed)
+        MessageBox::show(frame_.window(), QString::fromStdString(prompt.failure()), kTitle, QMessageBox::Ok,
+                         QMessageBox::Warning);
     MessageBox::show(frame_.window(),
                      QStringLiteral("Without its password the encrypted data folder cannot be shown, so Velmora "
                                     "closes now. Start it again to enter the password."),
