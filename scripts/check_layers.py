@@ -35,6 +35,7 @@ LAYERS = {
     "core/check": 9,
     "report": 10,
     "caldav": 10,
+    "sound": 10,
     "gui/frame": 11,
     "gui/ui": 12,
     "gui/calendar": 13,
@@ -65,7 +66,7 @@ SIDEWAYS = {
     ("gui/settings", "gui/import"),  # the settings frame starts the import
 }
 
-INCLUDE = re.compile(r'#include\s+"((?:core|gui)/[a-z]+|report|caldav)/')
+INCLUDE = re.compile(r'#include\s+"((?:core|gui)/[a-z]+|report|caldav|sound)/')
 
 
 def folder_of(path: pathlib.Path) -> str:

@@ -19,6 +19,8 @@ PACKAGES=(
   libsodium-dev
   qtkeychain-qt6-dev radicale openssl
   gdb xdotool dbus-daemon
+  # perf: where the start-up's time goes (bench/start_first_window.cpp measures how much).
+  linux-perf
   desktop-file-utils appstream dpkg-dev groff-base
   clang libclang-rt-14-dev python3
   # dpkg-shlibdeps (the package's dependencies) asks file(1) what each program is.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/FirstWindowProbe.h"
 #include "core/settings/DataFolder.h"
 #include "core/vault/CoreDumps.h"
 #include "gui/shell/MainWindow.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
                      Qt::QueuedConnection);
     QObject::connect(&instance, &velmora::gui::SingleInstance::activationRequested, &window,
                      &velmora::gui::MainWindow::mnuCalendar_Click);
+    velmora::app::FirstWindowProbe::watch(window);
     window.show();
     return app.exec();
 }

@@ -62,8 +62,9 @@ private slots:
         gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::Yes; });
         child<QPushButton>(f.window(), "cmdRestore")->click();
 
-        QCOMPARE(listed.size(), 1);
-        QVERIFY2(listed[0].contains(QStringLiteral("(manual)")), qPrintable(listed[0]));
+        // The day's backup the start made, and the manual one.
+        QCOMPARE(listed.size(), 2);
+        QVERIFY2(listed.join(QLatin1Char('\n')).contains(QStringLiteral("(manual)")), qPrintable(listed.join(' ')));
         QCOMPARE(DiaryBox(f)->toPlainText(), QStringLiteral("Old text"));
         QCOMPARE(Stored(f, f.today), std::string("Old text"));
         const auto& shown = gui::MessageBox::shown();
@@ -86,11 +87,31 @@ private slots:
         const BackupResult made = MakeBackup(f.window().storage().folder(), DateTime{f.today, 8, 0, 0}, "manual");
         QVERIFY(made.ok);
         QVERIFY(WriteDayText(f.window().storage(), f.today, "Diary", EncryptForStorage("Kept", f.state().dataKey)));
+        const std::size_t before = ListBackups(f.dir()).size();
         f.modal = [](QDialog&) { return int(QDialog::Accepted); };
         gui::MessageBox::setAnswer([](const gui::ShownMessage&) { return QMessageBox::No; });
         child<QPushButton>(f.window(), "cmdRestore")->click();
         QCOMPARE(Stored(f, f.today), std::string("Kept"));
+        QCOMPARE(ListBackups(f.dir()).size(), before);
+    }
+
+    // The start backs the folder up once the window is painted; the first change of the
+    // day then finds today's backup there and makes none.
+    void theStartMakesTheDaysBackupAndTheFirstChangeNone() {
+        GuiFixture f;
+        Cli(f, {QStringLiteral("write-day"), QStringLiteral("2024-01-14"), QStringLiteral("diary"),
+                QStringLiteral("Yesterday")});
+        QVERIFY(f.startOnTab(kDiaryTab));
         QCOMPARE(ListBackups(f.dir()).size(), std::size_t(1));
+        const BackupManifest made = ListBackups(f.dir()).front().manifest;
+        QCOMPARE(made.reason, std::string("daily"));
+        QVERIFY(made.time.date == f.today);
+        DiaryBox(f)->setFocus();
+        typeText(DiaryBox(f), QStringLiteral("Typed today"));
+        QVERIFY(f.window().finishPendingEdits());
+        QCOMPARE(Stored(f, f.today), std::string("Typed today"));
+        QCOMPARE(ListBackups(f.dir()).size(), std::size_t(1));
+        QCOMPARE(gui::MessageBox::shown().size(), std::size_t(0));
     }
 
     // The text typed is stored; the failed backup is told after the save, once.

@@ -1,5 +1,6 @@
 // Search and save as text on the Diary and Note panels: the order of the hits with its
 // wrap-around, "Not found!", the choice window, and the files written (or told failed).
+#include <QAction>
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/crypto/clsR.h"
 #include "core/notebook/NoteStore.h"
@@ -61,6 +63,7 @@ private slots:
     void noteSearchStopsBeforeTheSelectedPage();
     void saveDiaryOneAndAll();
     void saveNotebookAndFailures();
+    void theClearButtonComesWithTheFirstText();
 
 private:
     // A folder whose diary holds these Diary texts, written in this order, started afresh.
@@ -269,6 +272,26 @@ void SearchTest::saveNotebookAndFailures() {
     QTest::mouseClick(tools->saveButton(), Qt::LeftButton);
     QCOMPARE(gui::MessageBox::shown().size(), std::size_t(2));
     QVERIFY(gui::MessageBox::shown().back().text.contains(missing));
+}
+
+// The clear button is made when the box first holds text, and then behaves as Qt's own.
+void SearchTest::theClearButtonComesWithTheFirstText() {
+    GuiFixture f;
+    startWithDiary(f, {});
+    QLineEdit* box = diaryTools(f)->searchBox();
+    auto clearAction = [box] { return box->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")); };
+    QVERIFY(!clearAction());
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("pie"));
+    QAction* clear = clearAction();
+    QVERIFY(clear);
+    QCOMPARE(clear->text(), QStringLiteral("Clear search"));
+    const QList<QToolButton*> buttons = box->findChildren<QToolButton*>();
+    const auto shown = std::find_if(buttons.begin(), buttons.end(), [](QToolButton* b) { return b->isVisible(); });
+    QVERIFY(shown != buttons.end());
+    screenshot(f, QStringLiteral("search-clear-button.png"));
+    QTest::mouseClick(*shown, Qt::LeftButton);
+    QCOMPARE(box->text(), QString());
 }
 
 QTEST_MAIN(SearchTest)

@@ -96,6 +96,7 @@ private slots:
     void readOnlyFolderShowsEverythingAndRefusesSaves();
     void closingOnAMarkedDayOfAReadOnlyFolderSaysNothing();
     void damagedMarksAreToldOnceAndLeftOut();
+    void damageIsToldOnceTheWindowIsShown();
     void anUndoneChangeIsToldAsNoDamage();
     void anUnfinishedChangeOnAReadOnlyFolderIsSaidAndNothingShown();
     void anEditThatCannotBeSavedIsKeptElsewhereAndLeft();
@@ -244,6 +245,26 @@ void TrustTest::damagedMarksAreToldOnceAndLeftOut() {
     QCOMPARE(child<QLabel>(f.window(), "lblPeriod")->text(), QStringLiteral("30"));
     QCOMPARE(child<QLabel>(f.window(), "lblMaxPeriod")->text(), QStringLiteral("30"));
     QVERIFY(f.window().grab().save(ScreenshotFile(QStringLiteral("damaged-marks.png"))));
+}
+
+void TrustTest::damageIsToldOnceTheWindowIsShown() {
+    GuiFixture f;
+    std::ofstream(f.dir() / "diaryr.db", std::ios::binary) << Mark({2024, 1, 3}, 1) << std::string(50, 'x');
+    gui::MessageBox::clearShown();
+    gui::StartOptions o;
+    o.dataDir = f.dir();
+    o.useTray = false;
+    o.clock = [t = f.today] { return DateTime{t, 10, 30, 0}; };
+    gui::MainWindow window(std::move(o));
+    QVERIFY(window.load());
+    // The check waits for the first paint: nothing stands between the user and the window.
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(0));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.finishStartChecks();
+    QCOMPARE(gui::MessageBox::shown().size(), std::size_t(1));
+    QCOMPARE(gui::MessageBox::shown().front().title, QStringLiteral("Damaged data files"));
+    QVERIFY(gui::MessageBox::shown().front().text.contains(QStringLiteral("diaryr.db")));
 }
 
 void TrustTest::anUndoneChangeIsToldAsNoDamage() {

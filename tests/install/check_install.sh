@@ -17,6 +17,13 @@ for program in velmora velmora-cli; do
 done
 "$prefix/bin/velmora-cli" --help >/dev/null || fail "the installed velmora-cli does not run"
 
+# The alarm's player is a module the program loads at the first alarm: installed, and no
+# library of the program itself.
+module="$(find "$prefix" -name libvelmora_sound.so -path "*/velmora/*" | head -n 1)"
+[ -n "$module" ] || fail "the alarm sound module libvelmora_sound.so is not installed"
+ldd "$module" | grep -q "libQt6Multimedia" || fail "$module does not use Qt Multimedia"
+if ldd "$prefix/bin/velmora" | grep -q "libQt6Multimedia"; then fail "velmora links Qt Multimedia at start"; fi
+
 desktop="$prefix/share/applications/$id.desktop"
 [ -f "$desktop" ] || fail "desktop entry missing"
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"

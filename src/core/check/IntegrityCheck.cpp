@@ -269,7 +269,7 @@ IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& option
     CheckLockFile(storage, report);
     // Everything below sees one state of the folder: no other process changes it meanwhile.
     ReadSession session(storage.folder());
-    ReportJournal(storage.folder().recoveredJournal(), report);
+    ReportJournal(options.recovered ? *options.recovered : storage.folder().recoveredJournal(), report);
     if (!session.ok()) {
         const Journal::State now = Journal::Inspect(storage.dataDir());
         if (now.kind == Journal::State::Hot || now.kind == Journal::State::Torn)

@@ -5,10 +5,12 @@
 // the album pictures and the storage layer's lock and journal. It writes nothing; like
 // every reader it runs in a read session of the folder, which first undoes the
 // unfinished change of a program that stopped (that is noted, not reported as damage).
+#include <optional>
 #include <string>
 
 #include "core/check/IntegrityReport.h"
 #include "core/storage/DayNumber.h"
+#include "core/storage/Journal.h"
 #include "core/storage/Storage.h"
 
 namespace velmora {
@@ -20,6 +22,10 @@ struct IntegrityOptions {
     std::string password;
     // Today, to tell marks far in the future; 0 leaves that out.
     DayNumber today = 0;
+    // What the first read of another Folder object on this folder undid (the program's own,
+    // when the check runs on objects of its own beside the window's); told in place of what
+    // this check's storage found, which comes after that undo.
+    std::optional<Journal::State> recovered;
 };
 
 IntegrityReport CheckDataFolder(Storage& storage, const IntegrityOptions& options);

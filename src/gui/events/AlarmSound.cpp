@@ -1,10 +1,13 @@
 #include "gui/events/AlarmSound.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QSoundEffect>
+#include <QLibrary>
 #include <QUrl>
+#include <cstdio>
 
 #include "gui/ui/Resources.h"
+#include "sound/SoundModule.h"
 
 // The chime is compiled into this static library; its registration has to be pulled in
 // explicitly or the linker drops it.
@@ -23,6 +26,23 @@ AlarmSound::Player& playerSlot() {
     static AlarmSound::Player player;
     return player;
 }
+
+// Loads the player module once per process; null (said once) when it cannot be loaded,
+// and then no alarm sounds, as on a machine without a sound device.
+sound::PlayFunction LoadPlayer() {
+    static const sound::PlayFunction play = [] {
+        const QString here = QCoreApplication::applicationDirPath();
+        QString why;
+        for (const QString& dir : {here, here + QStringLiteral("/" VELMORA_SOUND_MODULE_DIR)}) {
+            QLibrary module(dir + QStringLiteral("/lib") + QString::fromLatin1(sound::kModuleName));
+            if (auto f = reinterpret_cast<sound::PlayFunction>(module.resolve(sound::kPlayFunction))) return f;
+            why = module.errorString();
+        }
+        std::fprintf(stderr, "velmora: the alarm sound cannot be played: %s\n", why.toLocal8Bit().constData());
+        return sound::PlayFunction{};
+    }();
+    return play;
+}
 }  // namespace
 
 AlarmSound::AlarmSound(QObject* parent) : QObject(parent) {}
@@ -34,24 +54,7 @@ void AlarmSound::PlaySoundFile(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) return;
     const QUrl url = fileName.startsWith(QLatin1String(":/")) ? QUrl(QStringLiteral("qrc") + fileName)
                                                               : QUrl::fromLocalFile(fileName);
-    if (!effect_) {
-        effect_ = new QSoundEffect(this);
-        // Loading is asynchronous: a play asked for while loading starts when it is done.
-        connect(effect_, &QSoundEffect::statusChanged, this, [this] {
-            if (effect_->status() == QSoundEffect::Ready && pending_) {
-                pending_ = false;
-                effect_->play();
-            } else if (effect_->status() == QSoundEffect::Error) {
-                pending_ = false;
-            }
-        });
-    }
-    if (effect_->source() != url) effect_->setSource(url);
-    if (effect_->status() == QSoundEffect::Ready) {
-        effect_->play();
-    } else if (effect_->status() == QSoundEffect::Loading) {
-        pending_ = true;
-    }
+    if (const sound::PlayFunction play = LoadPlayer()) play(this, url);
 }
 
 }  // namespace velmora::gui

@@ -1,12 +1,10 @@
 #pragma once
-// The reminder's sound: a wave file started without blocking. A missing file or sound
-// device plays nothing.
+// The reminder's sound: a wave file started without blocking, by the player module loaded
+// at the first alarm. A missing file, module or sound device plays nothing.
 #include <QObject>
 #include <QString>
 #include <filesystem>
 #include <functional>
-
-class QSoundEffect;
 
 namespace velmora::gui {
 
@@ -24,10 +22,6 @@ public:
     // Tests: receive the file names instead of playing them; null restores playing.
     using Player = std::function<void(const QString&)>;
     static void setPlayer(Player player);
-
-private:
-    QSoundEffect* effect_ = nullptr;  // made on first use
-    bool pending_ = false;            // play as soon as the file is loaded
 };
 
 }  // namespace velmora::gui

@@ -232,6 +232,9 @@ void HelpPanel::lstHelp_Click() {
 
 void HelpPanel::drawPage(int topic) {
     shownTopic_ = topic;
+    // Wrapping a page measures every word: a hidden tab (the start) leaves it for later.
+    pageStale_ = !isVisible();
+    if (pageStale_) return;
     const HelpTopic& t = HelpTopics()[std::size_t(topic)];
     const double tpp = twipsPerPixel();
     picHelp_->reset();
@@ -268,6 +271,11 @@ void HelpPanel::drawPage(int topic) {
     }
     drawnBottom_ = out.y;
     picHelp_->update();
+}
+
+void HelpPanel::showEvent(QShowEvent* event) {
+    Panel::showEvent(event);
+    if (pageStale_) drawPage(shownTopic_);
 }
 
 void HelpPanel::VScroll1_Change(int value) { picHelp_->move(0, -value); }

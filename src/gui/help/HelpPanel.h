@@ -64,6 +64,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A page asked for while the tab was hidden is drawn when it shows.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void drawPage(int topic);
@@ -75,6 +77,7 @@ private:
     QScrollBar* VScroll1_ = nullptr;
     QListWidget* lstHelp_ = nullptr;
     int shownTopic_ = -1;
+    bool pageStale_ = false;  // the shown topic waits for the tab to show
     std::vector<std::string> drawnLines_;
     double drawnBottom_ = 0;
 };

@@ -20,8 +20,15 @@ void BuildSearchRow(QWidget* owner, QLineEdit*& box, const char* boxName, QToolB
     box->setPlaceholderText(QStringLiteral("Search"));
     box->setAccessibleName(QStringLiteral("Search for"));
     box->setMinimumWidth(110);
-    box->setClearButtonEnabled(true);
-    NameClearButton(box, QStringLiteral("Clear search"));
+    // The clear button's icon is looked up in the desktop's icon theme, which is slow: it
+    // is made when the box first holds text, the first moment the button shows.
+    QObject::connect(
+        box, &QLineEdit::textChanged, box,
+        [box] {
+            box->setClearButtonEnabled(true);
+            NameClearButton(box, QStringLiteral("Clear search"));
+        },
+        Qt::SingleShotConnection);
     search = new QToolButton(owner);
     search->setObjectName(QString::fromLatin1(searchName));
     search->setToolTip(QStringLiteral("Search"));

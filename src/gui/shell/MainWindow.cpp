@@ -38,6 +38,7 @@
 #include "gui/settings/VaultUnlock.h"
 #include "gui/shell/ClockStrip.h"
 #include "gui/shell/FolderWatcher.h"
+#include "gui/shell/StartChecks.h"
 #include "gui/shell/StartupCheck.h"
 #include "gui/shell/TrayIcon.h"
 #include "gui/shell/VaultLock.h"
@@ -226,9 +227,23 @@ bool MainWindow::load() {
     if (!key.numeric && !key.readFailed)
         MessageBox::show(this,
                          QStringLiteral("You can not open crypted Calendar files. Your diarym.db file is corrupted."));
-    setWindowTitle(TitleForFolder(storage_));
-    if (const std::string why = WhyNotWritable(storage_); !why.empty()) showReadOnlyReason(QString::fromStdString(why));
-    ReportDamageAtStart(this, storage_, password);
+    const std::string notWritable = WhyNotWritable(storage_);
+    setWindowTitle(TitleForFolder(notWritable));
+    if (!notWritable.empty()) showReadOnlyReason(QString::fromStdString(notWritable));
+    {
+        // The check needs the password for the data key's stored copies; the worker wipes
+        // its copy when the check is done.
+        StartChecks::Input in;
+        in.dataDir = state_.dataDir;
+        in.password = password;
+        in.vaultKey = storage_.folder().vaultKey();
+        in.vaultId = storage_.folder().vaultId();
+        in.recovered = storage_.folder().recoveredJournal();
+        in.now = state_.clock();
+        in.backup = notWritable.empty();
+        checks_ = new StartChecks(
+            std::move(in), [this](const StartChecks::Outcome& o) { TellStartChecks(this, o); }, this);
+    }
     sodium_memzero(password.data(), password.size());
 
     const Date today = state_.today();
@@ -265,7 +280,9 @@ bool MainWindow::load() {
     statisticTab_->settings()->showSwitches(state_.switches);
 
     for (Panel* p : panels_) p->startUp();
-    SSTab1_Click();
+    // The paint above showed the selected day in the open tab: showing it again would read
+    // its texts a second time.
+    showListOfTab();
     storage_.CloseRecordFiles();
 
     if (options_.useTray) addTrayIcon();
@@ -457,6 +474,11 @@ void MainWindow::reportWriteFailure(const QString& file, const QString& reason) 
 }
 
 void MainWindow::SSTab1_Click() {
+    showListOfTab();
+    if (auto* p = qobject_cast<Panel*>(SSTab1_->currentWidget())) p->tabShown();
+}
+
+void MainWindow::showListOfTab() {
     for (QListWidget* l : lists_) l->hide();
     const QString caption = SSTab1_->tabText(SSTab1_->currentIndex());
     const PanelList choice = ListForTab(caption.toStdString());
@@ -470,7 +492,6 @@ void MainWindow::SSTab1_Click() {
     if (caption == QLatin1String("Diary")) colour(shown, QColor(192, 255, 255));
     if (caption == QLatin1String("Image")) colour(shown, QColor(255, 255, 192));
     if (shown) shown->show();
-    if (auto* p = qobject_cast<Panel*>(SSTab1_->currentWidget())) p->tabShown();
 }
 
 void MainWindow::Timer1_Timer() { picToday_->Timer1_Timer(); }
@@ -600,6 +621,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (shown && !shown->leaveTab()) return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // The checks wait for the first paint, and start once it is on the screen.
+    if (event->type() == QEvent::Paint && checks_ && !checksQueued_) {
+        checksQueued_ = true;
+        QTimer::singleShot(0, checks_, &StartChecks::start);
+    }
+    return QWidget::event(event);
+}
+
+void MainWindow::finishStartChecks() {
+    if (checks_) checks_->finish();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -21,6 +21,7 @@ class CalendarPanel;
 class ClockStrip;
 class DiaryTab;
 class FolderWatcher;
+class StartChecks;
 class StatisticTab;
 class TrayIcon;
 class VaultLock;
@@ -71,6 +72,10 @@ public:
     // show what is stored now; an edit in progress is kept.
     void refreshFromDisk() override;
     FolderWatcher* folderWatcher() const { return watcher_; }
+    // Waits for the integrity check and the daily backup that the start runs after the
+    // first paint, and tells what they found now (a test sees the start as a user does
+    // once they ended).
+    void finishStartChecks();
 
 public slots:
     void SSTab1_Click();
@@ -88,6 +93,7 @@ signals:
     void programEnded();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -97,6 +103,8 @@ private:
     // Brings the window to the front, and with it a question or window open over it.
     void bringForward();
     void buildWindow();
+    // The list area and its caption as the open tab wants them.
+    void showListOfTab();
     void unload();
     void saveSettings();
     void addTrayIcon();
@@ -123,6 +131,8 @@ private:
     bool unloaded_ = false;
     bool inTrayEvent_ = false;
     VaultLock* lock_ = nullptr;
+    StartChecks* checks_ = nullptr;  // started by the first paint
+    bool checksQueued_ = false;
     bool locked_ = false;
     bool reopening_ = false;
     std::vector<QWidget*> hiddenByLock_;

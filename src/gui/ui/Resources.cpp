@@ -37,9 +37,15 @@ QImage LoadResourceImage(const std::filesystem::path& dataDir, const QString& na
 }
 
 QIcon ProgramIcon(const std::filesystem::path& dataDir) {
+    // Adding a file decodes it: the program, its window and the reminder share one icon.
+    static std::filesystem::path madeFor;
+    static QIcon made;
+    if (!made.isNull() && madeFor == dataDir) return made;
     const QString path = ResourcePath(dataDir, QStringLiteral("velmora.png"));
     QIcon icon(path);
     if (path.startsWith(QLatin1Char(':'))) icon.addFile(QStringLiteral(":/velmora/velmora-256.png"));
+    madeFor = dataDir;
+    made = icon;
     return icon;
 }
 

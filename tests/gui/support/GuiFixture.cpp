@@ -47,7 +47,9 @@ bool GuiFixture::start() {
     window_ = std::make_unique<gui::MainWindow>(std::move(o));
     if (!window_->load()) return false;
     window_->show();
-    return QTest::qWaitForWindowExposed(window_.get());
+    if (!QTest::qWaitForWindowExposed(window_.get())) return false;
+    window_->finishStartChecks();
+    return true;
 }
 
 void GuiFixture::exitProgram() { window_->requestExit(); }
