@@ -82,6 +82,11 @@ void Folder::Attach(RecordFile* file) { files_.push_back(file); }
 
 void Folder::Detach(RecordFile* file) { std::erase(files_, file); }
 
+void Folder::Wrote(const RecordFile* by) {
+    for (RecordFile* f : files_)
+        if (f != by && f->index() && f->path().filename() == by->path().filename()) f->DropIndex();
+}
+
 bool Folder::OpenLock() {
     if (lockTried_) return lockFd_ >= 0 || !readOnlyWhy_.empty();
     lockTried_ = true;
