@@ -1,35 +1,19 @@
 // Reading one day's text on folders of 1, 30 and 100 years of use, against one sequential
 // read of a month's worth of day records: the cost must not grow with the diary.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "core/album/Album.h"
 #include "core/storage/DayStore.h"
-#include "support/DataGenerator.h"
 #include "support/SequentialRead.h"
 
 namespace {
 
 using namespace velmora;
 
-// The folder of that many years ($VELMORA_BENCH_DIR or /tmp/velmora-bench-data, then -Ny),
-// generated once.
-const bench::GeneratedData& Folder(int years) {
-    static std::map<int, bench::GeneratedData> made;
-    auto it = made.find(years);
-    if (it != made.end()) return it->second;
-    if (years == 30) return made.emplace(years, bench::LargeData()).first->second;
-    const char* env = std::getenv("VELMORA_BENCH_DIR");
-    const std::string base = env ? env : "/tmp/velmora-bench-data";
-    return made.emplace(years, bench::GenerateDataFolder(base + "-" + std::to_string(years) + "y", years))
-        .first->second;
-}
+const bench::GeneratedData& Folder(int years) { return bench::DataOfYears(years); }
 
 // Days spread over the whole diary, so that reads hit its start, middle and end.
 std::vector<Date> SpreadDays(Storage& storage) {
@@ -41,19 +25,8 @@ std::vector<Date> SpreadDays(Storage& storage) {
     return out;
 }
 
-// The reference: the records of one month's diary and plan texts (62 texts of three
-// pieces) read front to back in one go, the file opened and closed as a read would.
-void BM_SequentialReadOfAMonth(benchmark::State& state) {
-    const std::filesystem::path path = Folder(30).dir / "diarym.db";
-    const std::size_t bytes = 62 * 3 * kDiarymLength;
-    std::string buf(bytes, '\0');
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        const ssize_t got = ::pread(fd, buf.data(), bytes, 4096 * kDiarymLength);
-        ::close(fd);
-        benchmark::DoNotOptimize(got);
-    }
-}
+// The reference: the records of one month's diary and plan texts read in one go.
+void BM_SequentialReadOfAMonth(benchmark::State& state) { bench::ReadMonthOfDayRecords(state, Folder(30).dir); }
 BENCHMARK(BM_SequentialReadOfAMonth)->Unit(benchmark::kMicrosecond);
 
 // One day's diary text, the index built beforehand (as after the program's start).

@@ -202,8 +202,9 @@ std::vector<ImageListEntry> FillImageList(Storage& storage) {
     const ChainIndex* chains = ChainIndex::Of(*file, layout);
     if (!chains) return entries;
     std::vector<std::int32_t> comments;
-    for (const auto& [record, listed] : chains->listedRecords())
-        if (listed.word == ChainIndex::Listed::ImageComment) comments.push_back(record);
+    chains->ForEachListed([&](std::int32_t record, std::int32_t, ChainIndex::Listed word) {
+        if (word == ChainIndex::Listed::ImageComment) comments.push_back(record);
+    });
     std::string rec;
     for (std::int32_t n : comments) {
         if (!file->read(n, rec)) break;

@@ -30,18 +30,16 @@ void DiaryDays::LoadDiaryDays(Storage& storage) {
     // the panel, in file order.
     const ChainIndex* chains = ChainIndex::Of(*file, DiarymLayout());
     if (!chains) return;
-    index_.reserve(chains->listedRecords().size() + 16);
     DayNumber last = 0;
     bool any = false;
-    for (const auto& [record, listed] : chains->listedRecords()) {
-        if (listed.word == ChainIndex::Listed::ImageComment) continue;
-        const DayNumber day = listed.key;
-        if (any && day == last) continue;  // a day's records mostly stand together
-        if (!IsCalendarDayNumber(day)) continue;
+    chains->ForEachListed([&](std::int32_t, DayNumber day, ChainIndex::Listed word) {
+        if (word != ChainIndex::Listed::Diary && word != ChainIndex::Listed::Plan) return;
+        if (any && day == last) return;  // a day's records mostly stand together
+        if (!IsCalendarDayNumber(day)) return;
         last = day;
         any = true;
         if (index_.emplace(day, static_cast<int>(days_.size())).second) days_.push_back(DayNumberToDate(day));
-    }
+    });
 }
 
 int DiaryDays::FindDiaryDay(const Date& date) const {

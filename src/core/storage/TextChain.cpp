@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -94,8 +93,7 @@ std::string ChainRead(RecordFile& file, const ChainLayout& layout, std::int32_t 
     }
     ChainIndex* index = ChainIndex::Of(file, layout);
     if (!index) return {};
-    const std::span<const std::int32_t> listed = index->Records(key, NormalizeKind(kind));
-    const std::vector<std::int32_t> records(listed.begin(), listed.end());
+    const std::vector<std::int32_t> records = index->Records(key, NormalizeKind(kind));
     const std::int32_t n = index->count();
     std::string all, rec;
     std::int32_t want = start > 0 ? start : 1;
@@ -167,8 +165,7 @@ bool ChainWrite(RecordFile& file, const ChainLayout& layout, std::int32_t key, s
     ChainIndex* index = ChainIndex::Of(file, layout);
     bool ok = index != nullptr;
     if (ok) {
-        const std::span<const std::int32_t> found = index->Records(key, NormalizeKind(kind));
-        const std::vector<std::int32_t> listed(found.begin(), found.end());
+        const std::vector<std::int32_t> listed = index->Records(key, NormalizeKind(kind));
         Batch batch(file);
         ok = PlanChain(file, layout, *index, listed, key, kind, text, index->count() + 1, batch) && batch.flush();
     }
@@ -206,8 +203,7 @@ bool ChainWriteMany(RecordFile& file, const ChainLayout& layout, const std::vect
             std::string kind = NormalizeKind(t.kind);
             auto& kinds = seen[t.key];
             if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) break;
-            const std::span<const std::int32_t> found = index->Records(t.key, kind);
-            targets.push_back({to, std::vector<std::int32_t>(found.begin(), found.end())});
+            targets.push_back({to, index->Records(t.key, kind)});
             kinds.push_back(std::move(kind));
         }
         // The targets' records are apart, so a batch written part way changes no record
