@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/album/Album.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/FileIo.h"
 #include "core/storage/Storage.h"
@@ -105,6 +106,31 @@ TEST(ChainIndex, ChangesNotMadeThroughTheIndexAreSeen) {
     mine.CloseRecordFiles();
     EXPECT_EQ(dir.read("diarym.db"), DayRecord(DateToDayNumber(day), "Diary", "three", -1) +
                                          DayRecord(DateToDayNumber(Date{2024, 5, 2}), "Plan", "p", -1));
+}
+
+// The diary days and the album's list come from the index too, and follow this process's
+// writes: only the exact kind words count, a blank comment is not listed.
+TEST(ChainIndex, ListedDaysFollowWrites) {
+    test::TempDir dir;
+    Storage storage(dir.path());
+    const Date d1{2020, 1, 1}, d2{2020, 1, 2}, d3{2020, 1, 3};
+    DiaryDays days;
+    days.LoadDiaryDays(storage);  // builds the index on the empty folder
+    ASSERT_TRUE(WriteDayText(storage, d2, "Plan", "p"));
+    ASSERT_TRUE(WriteDayText(storage, d3, "diary", "not listed: other case"));
+    ASSERT_TRUE(WriteDayText(storage, d1, "Diary", std::string(300, 'x')));
+    ASSERT_TRUE(WriteImageComment(storage, d3, "hello"));
+    days.LoadDiaryDays(storage);
+    EXPECT_EQ(days.days(), (std::vector<Date>{d2, d1}));
+    std::vector<ImageListEntry> album = FillImageList(storage);
+    ASSERT_EQ(album.size(), 1u);
+    EXPECT_EQ(album[0].date, d3);
+
+    ASSERT_TRUE(WriteImageComment(storage, d3, ""));
+    EXPECT_TRUE(FillImageList(storage).empty());
+    ASSERT_TRUE(WriteDayText(storage, d1, "Diary", ""));  // its records stay, blank
+    days.LoadDiaryDays(storage);
+    EXPECT_EQ(days.days(), (std::vector<Date>{d2, d1}));
 }
 
 // Records the reads and writes that reach diarym.db.
