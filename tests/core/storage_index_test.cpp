@@ -172,7 +172,7 @@ TEST(ChainIndex, ReadsAndSavesTouchOnlyTheirRecords) {
     DiarymIo io;
     EXPECT_EQ(ChainRead(file, DiarymLayout(), 7, "Diary"), Pieces({"AAA", "BBB", "CCC"}));
     using Runs = std::vector<std::pair<std::int64_t, std::size_t>>;
-    EXPECT_EQ(io.reads, (Runs{{20 * kLen, kLen}, {21 * kLen, kLen}, {22 * kLen, kLen}}));
+    EXPECT_EQ(io.reads, (Runs{{20 * kLen, 3 * kLen}}));
     EXPECT_TRUE(io.writes.empty());
 
     io.reads.clear();

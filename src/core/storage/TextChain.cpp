@@ -95,7 +95,9 @@ std::string ChainRead(RecordFile& file, const ChainLayout& layout, std::int32_t 
     if (!index) return {};
     const std::vector<std::int32_t> records = index->Records(key, NormalizeKind(kind));
     const std::int32_t n = index->count();
-    std::string all, rec;
+    std::string all, run;
+    std::int32_t runFirst = 0, runLast = -1;  // the records held in run
+    const auto len = static_cast<std::size_t>(layout.recordLength);
     std::int32_t want = start > 0 ? start : 1;
     // The records of the key in file order stand for a forward scan: every step moves
     // forward (a next that does not point ahead goes on with the next matching record),
@@ -103,9 +105,18 @@ std::string ChainRead(RecordFile& file, const ChainLayout& layout, std::int32_t 
     for (auto it = std::lower_bound(records.begin(), records.end(), want); it != records.end();
          it = std::lower_bound(it + 1, records.end(), want)) {
         const std::int32_t i = *it;
-        if (!file.read(i, rec)) break;
-        all.append(rec, static_cast<std::size_t>(layout.textOffset), kChainPiece);
-        const std::int32_t next = GetI32(rec.data() + layout.nextOffset);
+        if (i > runLast) {
+            // The pieces of a text mostly stand side by side: they are read in one go.
+            auto last = it;
+            while (last + 1 != records.end() && *(last + 1) == *last + 1 && *last - i < 15) ++last;
+            run = file.readRange(i, *last);
+            if (run.size() != static_cast<std::size_t>(*last - i + 1) * len) break;
+            runFirst = i;
+            runLast = *last;
+        }
+        const char* rec = run.data() + static_cast<std::size_t>(i - runFirst) * len;
+        all.append(rec + layout.textOffset, kChainPiece);
+        const std::int32_t next = GetI32(rec + layout.nextOffset);
         if (next == -1) break;
         want = (next <= i || next > n) ? i + 1 : next;
     }
