@@ -102,6 +102,30 @@ void BM_MonthSwitchData(benchmark::State& state) {
 }
 BENCHMARK(BM_MonthSwitchData)->Unit(benchmark::kMicrosecond);
 
+// The month switch on folders of 1, 30 and 100 years: it reads only the records it
+// needs, so it must not grow with the diary. The reference: one month's day records read
+// in one go.
+void BM_SequentialReadOfAMonth(benchmark::State& state) { bench::ReadMonthOfDayRecords(state, Data().dir); }
+BENCHMARK(BM_SequentialReadOfAMonth)->Unit(benchmark::kMicrosecond);
+
+void BM_MonthSwitchByYears(benchmark::State& state) {
+    gui::StartOptions options = Options();
+    options.dataDir = bench::DataOfYears(static_cast<int>(state.range(0))).dir;
+    gui::MainWindow window(options);
+    if (!window.load()) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        const int month = (i % 12) + 1;
+        ++i;
+        window.PaintMonth(month, 1996);
+        benchmark::DoNotOptimize(window.calendar()->view()->picture().constBits());
+    }
+}
+BENCHMARK(BM_MonthSwitchByYears)->ArgName("years")->Arg(1)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 // Painting alone: the same month again (marks already loaded).
 void BM_RepaintSameMonth(benchmark::State& state) {
     gui::MainWindow window(Options());

@@ -12,7 +12,6 @@
 namespace velmora::bench {
 namespace {
 
-constexpr int kYears = 30;
 constexpr const char* kDoneMarker = "generated-v2.txt";
 
 std::string Sentence(std::mt19937& rng, int length) {
@@ -32,7 +31,9 @@ std::string Sentence(std::mt19937& rng, int length) {
 
 }  // namespace
 
-GeneratedData GenerateLargeDataFolder(const std::filesystem::path& dir) {
+GeneratedData GenerateLargeDataFolder(const std::filesystem::path& dir) { return GenerateDataFolder(dir, 30); }
+
+GeneratedData GenerateDataFolder(const std::filesystem::path& dir, int years) {
     GeneratedData out{dir, 0, 0};
     std::filesystem::create_directories(dir);
     if (std::ifstream done(dir / kDoneMarker); done) {
@@ -43,14 +44,15 @@ GeneratedData GenerateLargeDataFolder(const std::filesystem::path& dir) {
 
     Storage storage(dir);
     const KeySetupResult key = KeySetup(storage, "");
-    // One transaction for the whole folder: thirty years are written in one go.
+    // One transaction for the whole folder: all the years are written in one go.
     WriteTransaction transaction(storage.folder());
     std::mt19937 rng(1959);
     std::uniform_int_distribution<int> length(300, 900);
     std::uniform_int_distribution<int> chance(0, 99);
 
     const Date start{1996, 1, 1};
-    const int totalDays = kYears * 365;
+    const int totalDays = years * 365;
+    const int totalMarks = years * 50;
     // A diary and a plan on nearly every day: about 22,000 day texts over 30 years.
     for (int i = 0; i < totalDays; ++i) {
         const Date d = AddDays(start, i);
@@ -64,12 +66,12 @@ GeneratedData GenerateLargeDataFolder(const std::filesystem::path& dir) {
         }
     }
 
-    // One menstruation a month: first, three middle days, last day (1,500 marks).
+    // One menstruation a month: first, three middle days, last day (1,500 marks in 30 years).
     MonthMarks marks;
     Date cycle = start;
     std::uniform_int_distribution<int> cycleLength(25, 33);
-    while (out.marks < 1500) {
-        for (int k = 0; k < 5 && out.marks < 1500; ++k) {
+    while (out.marks < totalMarks) {
+        for (int k = 0; k < 5 && out.marks < totalMarks; ++k) {
             const Date d = AddDays(cycle, k);
             marks.SetKind(storage, d, k == 0 ? kFirstDay : (k == 4 ? kLastDay : kMiddleDay));
             ++out.marks;

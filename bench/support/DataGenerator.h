@@ -13,5 +13,8 @@ struct GeneratedData {
 // Fills dir (created when missing) with about 22,000 day texts of 300 to 900
 // characters and 1,500 marks; reuses the folder when it was already generated.
 GeneratedData GenerateLargeDataFolder(const std::filesystem::path& dir);
+// The same use over years years (a diary and a plan on nearly every day, a menstruation
+// a month): about 730 day texts and 60 marks a year.
+GeneratedData GenerateDataFolder(const std::filesystem::path& dir, int years);
 
 }  // namespace velmora::bench

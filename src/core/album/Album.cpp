@@ -9,6 +9,7 @@
 #include "core/crypto/clsR.h"
 #include "core/storage/AtomicFile.h"
 #include "core/storage/Bytes.h"
+#include "core/storage/ChainIndex.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/TextChain.h"
 #include "core/storage/Trim.h"
@@ -194,18 +195,26 @@ std::vector<ImageListEntry> FillImageList(Storage& storage) {
     std::vector<ImageListEntry> entries;
     RecordFile* file = storage.diarym();
     if (!file) return entries;
+    ReadSession session(storage.folder());
+    if (!session.ok()) return entries;
     const ChainLayout& layout = DiarymLayout();
-    file->scan(1, [&](std::int32_t, const char* rec) {
-        std::string_view kind = TrimBlanks(std::string_view(rec + layout.kindOffset, layout.kindWidth));
-        if (kind != kImageCommentKind) return true;
-        std::string_view piece(rec + layout.textOffset, kChainPiece);
-        if (TrimBlanks(piece).empty()) return true;
+    // Only the comments' own records are read: the index knows where they are.
+    const ChainIndex* chains = ChainIndex::Of(*file, layout);
+    if (!chains) return entries;
+    std::vector<std::int32_t> comments;
+    chains->ForEachListed([&](std::int32_t record, std::int32_t, ChainIndex::Listed word) {
+        if (word == ChainIndex::Listed::ImageComment) comments.push_back(record);
+    });
+    std::string rec;
+    for (std::int32_t n : comments) {
+        if (!file->read(n, rec)) break;
+        std::string_view piece(rec.data() + layout.textOffset, kChainPiece);
+        if (TrimBlanks(piece).empty()) continue;
         std::string_view shown = piece.substr(0, 50);
         while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
-        Date date = DayNumberToDate(GetI32(rec + layout.keyOffset));
+        Date date = DayNumberToDate(GetI32(rec.data() + layout.keyOffset));
         entries.push_back({date, FormatIsoDate(date) + " :" + std::string(shown)});
-        return true;
-    });
+    }
     return entries;
 }
 

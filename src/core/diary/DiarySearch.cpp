@@ -5,9 +5,7 @@
 
 #include "core/crypto/clsR.h"
 #include "core/notebook/NoteStore.h"
-#include "core/storage/Bytes.h"
 #include "core/storage/DayStore.h"
-#include "core/storage/TextChain.h"
 #include "core/storage/Trim.h"
 
 namespace velmora {
@@ -114,38 +112,12 @@ SearchOutcome SearchNotebook(SearchState& state, std::string_view searchText, in
 DiaryTextReader::DiaryTextReader(Storage& storage, std::string dataKey)
     : storage_(storage), dataKey_(std::move(dataKey)) {}
 
-void DiaryTextReader::index() {
-    indexed_ = true;
-    RecordFile* file = storage_.diarym();
-    if (!file) return;
-    const ChainLayout& layout = DiarymLayout();
-    file->scan(1, [&](std::int32_t n, const char* rec) {
-        if (rec[0] == '*') return true;
-        std::string kind = NormalizeKind(std::string_view(rec + layout.kindOffset, layout.kindWidth));
-        auto* heads = kind == "DIARY" ? &diaryHeads_ : kind == "PLAN" ? &planHeads_ : nullptr;
-        if (heads) heads->emplace_back(GetI32(rec + layout.keyOffset), n);
-        return true;
-    });
-    // Keep the first record of each day: that is the head of its chain.
-    for (auto* heads : {&diaryHeads_, &planHeads_}) {
-        std::stable_sort(heads->begin(), heads->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        heads->erase(std::unique(heads->begin(), heads->end(),
-                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
-                     heads->end());
-    }
+std::string DiaryTextReader::diary(const Date& date) {
+    return DecryptStored(ReadDayText(storage_, date, "Diary"), dataKey_);
 }
-
-std::string DiaryTextReader::read(const Date& date, std::string_view kind, bool isDiary) {
-    if (!indexed_) index();
-    const auto& heads = isDiary ? diaryHeads_ : planHeads_;
-    DayNumber day = DateToDayNumber(date);
-    auto it = std::lower_bound(heads.begin(), heads.end(), day, [](const auto& e, DayNumber d) { return e.first < d; });
-    if (it == heads.end() || it->first != day) return {};
-    return DecryptStored(ReadDayText(storage_, date, kind, it->second), dataKey_);
+std::string DiaryTextReader::plan(const Date& date) {
+    return DecryptStored(ReadDayText(storage_, date, "Plan"), dataKey_);
 }
-
-std::string DiaryTextReader::diary(const Date& date) { return read(date, "Diary", true); }
-std::string DiaryTextReader::plan(const Date& date) { return read(date, "Plan", false); }
 
 SearchOutcome SearchStoredDiary(Storage& storage, std::string_view dataKey, SearchState& state,
                                 std::string_view searchText, const Date& selected, const std::vector<Date>& days) {

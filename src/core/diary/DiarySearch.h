@@ -53,9 +53,8 @@ SearchOutcome SearchNotebook(SearchState& state, std::string_view searchText, in
 // index in the box of the 1-based stored position (each CR LF before it counts once).
 int BoxIndexOfPosition(std::string_view storedText, int position);
 
-// Reads decrypted Diary (or Plan) texts of many days with one pass over diarym.db to
-// find where each day's chain starts, so a search or export over all days does not
-// scan the whole file once per day.
+// Reads decrypted Diary (or Plan) texts of many days; each read touches only that day's
+// records, found through the index of the day texts.
 class DiaryTextReader {
 public:
     DiaryTextReader(Storage& storage, std::string dataKey);
@@ -63,13 +62,8 @@ public:
     std::string plan(const Date& date);
 
 private:
-    std::string read(const Date& date, std::string_view kind, bool isDiary);
-    void index();
-
     Storage& storage_;
     std::string dataKey_;
-    bool indexed_ = false;
-    std::vector<std::pair<DayNumber, std::int32_t>> diaryHeads_, planHeads_;  // sorted by day
 };
 
 // Convenience runs on the stored texts.

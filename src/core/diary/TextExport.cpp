@@ -124,6 +124,8 @@ std::vector<DiaryDayTexts> ReadAllDiaryTexts(Storage& storage, std::string_view 
     DiaryTextReader reader(storage, std::string(dataKey));
     std::vector<DiaryDayTexts> out;
     out.reserve(sorted.size());
+    // One session for all the days: the folder is locked and looked at once, not per text.
+    ReadSession session(storage.folder());
     for (const Date& d : sorted) out.push_back({d, reader.diary(d), reader.plan(d)});
     return out;
 }

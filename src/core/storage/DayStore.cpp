@@ -1,8 +1,7 @@
 #include "core/storage/DayStore.h"
 
-#include "core/storage/Bytes.h"
+#include "core/storage/ChainIndex.h"
 #include "core/storage/TextChain.h"
-#include "core/storage/Trim.h"
 
 namespace velmora {
 
@@ -20,37 +19,26 @@ bool WriteDayText(Storage& storage, const Date& date, std::string_view kind, std
     return ChainWrite(*file, DiarymLayout(), DateToDayNumber(date), kind, text);
 }
 
-namespace {
-constexpr std::string_view kDiaryPadded = "Diary               ";
-constexpr std::string_view kPlanPadded = "Plan                ";
-static_assert(kDiaryPadded.size() == 20 && kPlanPadded.size() == 20);
-}  // namespace
-
 void DiaryDays::LoadDiaryDays(Storage& storage) {
     days_.clear();
     index_.clear();
     RecordFile* file = storage.diarym();
     if (!file) return;
-    const auto& layout = DiarymLayout();
-    index_.reserve(static_cast<std::size_t>(file->count()) / 2 + 16);
+    ReadSession session(storage.folder());
+    if (!session.ok()) return;
+    // The index knows the records whose kind is exactly "Diary" or "Plan", as written by
+    // the panel, in file order.
+    const ChainIndex* chains = ChainIndex::Of(*file, DiarymLayout());
+    if (!chains) return;
     DayNumber last = 0;
     bool any = false;
-    file->scan(1, [&](std::int32_t, const char* rec) {
-        // Exact case counts here: only "Diary" and "Plan" as written by the panel. The
-        // padded forms the program writes are compared whole first, as this runs over
-        // every record at start-up.
-        const std::string_view raw(rec + layout.kindOffset, layout.kindWidth);
-        if (raw != kDiaryPadded && raw != kPlanPadded) {
-            const std::string_view trimmed = TrimBlanks(raw);
-            if (trimmed != "Diary" && trimmed != "Plan") return true;
-        }
-        const DayNumber day = GetI32(rec + layout.keyOffset);
-        if (any && day == last) return true;  // a day's records mostly stand together
-        if (!IsCalendarDayNumber(day)) return true;
+    chains->ForEachListed([&](std::int32_t, DayNumber day, ChainIndex::Listed word) {
+        if (word != ChainIndex::Listed::Diary && word != ChainIndex::Listed::Plan) return;
+        if (any && day == last) return;  // a day's records mostly stand together
+        if (!IsCalendarDayNumber(day)) return;
         last = day;
         any = true;
         if (index_.emplace(day, static_cast<int>(days_.size())).second) days_.push_back(DayNumberToDate(day));
-        return true;
     });
 }
 

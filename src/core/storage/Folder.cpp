@@ -82,6 +82,11 @@ void Folder::Attach(RecordFile* file) { files_.push_back(file); }
 
 void Folder::Detach(RecordFile* file) { std::erase(files_, file); }
 
+void Folder::Wrote(const RecordFile* by) {
+    for (RecordFile* f : files_)
+        if (f != by && f->index() && f->path().filename() == by->path().filename()) f->DropIndex();
+}
+
 namespace {
 // Nothing a program of ours has made: no lock, no journal, no vault, no record file.
 bool HoldsNothing(const std::filesystem::path& dir) {

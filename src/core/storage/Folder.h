@@ -116,6 +116,8 @@ public:
 
     void Attach(RecordFile* file);
     void Detach(RecordFile* file);
+    // by wrote records: other handles of the same file in this process drop their index.
+    void Wrote(const RecordFile* by);
 
     // Runs at the start of every outermost transaction, under the exclusive lock and
     // before anything changes (the daily backup); it must not write through this folder.

@@ -44,6 +44,7 @@ bool RecordFile::open() {
 bool RecordFile::isOpen() const { return backend_ && backend_->isOpen(); }
 
 void RecordFile::close() {
+    index_.reset();
     if (!backend_) return;
     // Inside a folder the transaction syncs what it changed.
     if (!folder_ && backend_->isOpen() && !backend_->sync()) error_ = backend_->error();
@@ -114,6 +115,19 @@ bool RecordFile::writeRuns(const std::vector<std::pair<std::int32_t, std::string
         return failedWith(path_.string() + ": the file is read-only (" + std::strerror(backend_->readOnlyErrno()) +
                           ")");
     }
+    const bool ok = writeSorted(records, original);
+    // The index follows the bytes this process wrote; after a failure no one knows what
+    // the file holds until the transaction is rolled back, so it is dropped.
+    if (!ok) index_.reset();
+    if (index_)
+        for (const auto& r : records) index_->Written(r.first, r.second.data());
+    // Another handle of the same file in this process keeps an index of its own.
+    if (folder_) folder_->Wrote(this);
+    return ok;
+}
+
+bool RecordFile::writeSorted(const std::vector<std::pair<std::int32_t, std::string>>& records,
+                             const std::vector<std::string>* original) {
     std::vector<std::size_t> order(records.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
@@ -169,8 +183,10 @@ bool RecordFile::CheckIdentity() {
         const int fd = backend_->diskFd();
         if (backend_->missing() ? there
                                 : (!there || fd < 0 || ::fstat(fd, &mine) != 0 || mine.st_ino != onDisk.st_ino ||
-                                   mine.st_dev != onDisk.st_dev))
+                                   mine.st_dev != onDisk.st_dev)) {
             backend_.reset();
+            index_.reset();
+        }
     }
     if (!seen_.known) return false;
     if (!exists) return seen_.ino != 0;

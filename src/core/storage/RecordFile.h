@@ -20,6 +20,16 @@ namespace velmora {
 
 class Folder;
 
+// What a reader keeps derived from a file's records (an index). The file tells it of every
+// record this process writes, so it cannot fall behind; the file drops it whenever its
+// bytes may have changed otherwise (closed, replaced, a failed write).
+class RecordIndex {
+public:
+    virtual ~RecordIndex() = default;
+    // Record n now holds record (recordLength bytes); n may be one past the last record.
+    virtual void Written(std::int32_t n, const char* record) = 0;
+};
+
 class RecordFile {
 public:
     // folder: the data folder's shared state; without one the file is used on its own.
@@ -74,6 +84,11 @@ public:
     // The records first..last (inclusive, clamped to the count) in one buffer.
     std::string readRange(std::int32_t first, std::int32_t last);
 
+    // The index kept beside the file's handle; nullptr when none is kept now.
+    RecordIndex* index() const { return index_.get(); }
+    void SetIndex(std::unique_ptr<RecordIndex> index) { index_ = std::move(index); }
+    void DropIndex() { index_.reset(); }
+
 private:
     struct ScanBuffer {
         std::unique_ptr<char[]> data;
@@ -91,6 +106,8 @@ private:
     void endRead();
     bool writeRuns(const std::vector<std::pair<std::int32_t, std::string>>& records,
                    const std::vector<std::string>* original);
+    bool writeSorted(const std::vector<std::pair<std::int32_t, std::string>>& records,
+                     const std::vector<std::string>* original);
     bool failedWith(const std::string& why);
     static constexpr std::size_t kBlockBytes = 1 << 20;
 
@@ -109,6 +126,7 @@ private:
     // Reused between scans so that a scan costs one read, not an allocation as well.
     std::unique_ptr<char[]> block_;
     std::size_t blockSize_ = 0;
+    std::unique_ptr<RecordIndex> index_;
 };
 
 template <class Fn>

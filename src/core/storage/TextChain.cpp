@@ -1,5 +1,6 @@
 #include "core/storage/TextChain.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/storage/Bytes.h"
+#include "core/storage/ChainIndex.h"
 #include "core/storage/Folder.h"
 
 namespace velmora {
@@ -33,17 +35,6 @@ private:
     RecordFile& file_;
     std::vector<std::pair<std::int32_t, std::string>> records_;
     std::vector<std::string> originals_;
-};
-
-struct Matcher {
-    const ChainLayout& layout;
-    std::int32_t key;
-    std::string wanted;
-    bool operator()(const char* rec) const {
-        if (rec[0] == '*') return false;
-        if (GetI32(rec + layout.keyOffset) != key) return false;
-        return NormalizeKind(std::string_view(rec + layout.kindOffset, layout.kindWidth)) == wanted;
-    }
 };
 
 // A leftover record of a chain: its piece blanked, the rest kept.
@@ -95,149 +86,150 @@ std::string NormalizeKind(std::string_view kind) {
 
 std::string ChainRead(RecordFile& file, const ChainLayout& layout, std::int32_t key, std::string_view kind,
                       std::int32_t start) {
-    if (!file.open()) return {};
-    const std::int32_t n = file.count();
-    Matcher match{layout, key, NormalizeKind(kind)};
-    std::string all;
+    std::optional<ReadSession> session;
+    if (file.folder()) {
+        session.emplace(*file.folder());
+        if (!session->ok()) return {};
+    }
+    ChainIndex* index = ChainIndex::Of(file, layout);
+    if (!index) return {};
+    const std::vector<std::int32_t> records = index->Records(key, NormalizeKind(kind));
+    const std::int32_t n = index->count();
+    std::string all, run;
+    std::int32_t runFirst = 0, runLast = -1;  // the records held in run
+    const auto len = static_cast<std::size_t>(layout.recordLength);
     std::int32_t want = start > 0 ? start : 1;
-    // Every step moves forward (a next that does not point ahead scans on), so one
-    // forward pass over the file follows the chain and cannot loop.
-    file.scan(want, [&](std::int32_t i, const char* rec) {
-        if (i < want) return true;
-        if (!match(rec)) {
-            want = i + 1;
-            return true;
+    // The records of the key in file order stand for a forward scan: every step moves
+    // forward (a next that does not point ahead goes on with the next matching record),
+    // so a damaged chain cannot loop.
+    for (auto it = std::lower_bound(records.begin(), records.end(), want); it != records.end();
+         it = std::lower_bound(it + 1, records.end(), want)) {
+        const std::int32_t i = *it;
+        if (i > runLast) {
+            // The pieces of a text mostly stand side by side: they are read in one go.
+            auto last = it;
+            while (last + 1 != records.end() && *(last + 1) == *last + 1 && *last - i < 15) ++last;
+            run = file.readRange(i, *last);
+            if (run.size() != static_cast<std::size_t>(*last - i + 1) * len) break;
+            runFirst = i;
+            runLast = *last;
         }
+        const char* rec = run.data() + static_cast<std::size_t>(i - runFirst) * len;
         all.append(rec + layout.textOffset, kChainPiece);
-        std::int32_t next = GetI32(rec + layout.nextOffset);
-        if (next == -1) return false;
+        const std::int32_t next = GetI32(rec + layout.nextOffset);
+        if (next == -1) break;
         want = (next <= i || next > n) ? i + 1 : next;
-        return true;
-    });
+    }
     const std::size_t end = all.find_last_not_of(' ');
     all.resize(end == std::string::npos ? 0 : end + 1);
     return all;
 }
 
+namespace {
+
+// Adds the records that store text as the chain whose records are listed (file order),
+// appending past end when it needs more: the first records carry the pieces, the ones
+// after them are blanked (a leftover blanked before is left as it is). False when a
+// record could not be read or written.
+bool PlanChain(RecordFile& file, const ChainLayout& layout, const ChainIndex& index,
+               const std::vector<std::int32_t>& listed, std::int32_t key, std::string_view kind, std::string_view text,
+               std::int32_t appendAt, Batch& batch) {
+    const std::size_t pieces = (text.size() + kChainPiece - 1) / kChainPiece;
+    const std::size_t reused = std::min(pieces, listed.size());
+    std::string was;
+    for (std::size_t k = reused; k < listed.size(); ++k) {
+        if (index.IsLeftover(listed[k])) continue;
+        if (!file.read(listed[k], was)) return false;
+        if (!batch.add(listed[k], Leftover(layout, was.data()), was)) return false;
+    }
+    auto positionOf = [&](std::size_t piece) {
+        return piece < reused ? listed[piece] : appendAt + static_cast<std::int32_t>(piece - reused);
+    };
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        // A piece of a notebook keeps the rest of the record it reuses; a day record is
+        // made afresh, and the journal reads what it held.
+        was.clear();
+        if (!layout.freshRecordEachWrite && piece < reused && !file.read(listed[piece], was)) return false;
+        std::string r = PieceRecord(layout, was.empty() ? nullptr : &was, key, kind, text, piece,
+                                    piece + 1 < pieces ? positionOf(piece + 1) : -1);
+        if (!batch.add(positionOf(piece), std::move(r), std::move(was))) return false;
+    }
+    return true;
+}
+
+std::size_t Appended(const std::vector<std::int32_t>& listed, std::string_view text) {
+    const std::size_t pieces = (text.size() + kChainPiece - 1) / kChainPiece;
+    return pieces > listed.size() ? pieces - listed.size() : 0;
+}
+
+}  // namespace
+
 bool ChainWrite(RecordFile& file, const ChainLayout& layout, std::int32_t key, std::string_view kind,
                 std::string_view text) {
     if (kind.size() > static_cast<std::size_t>(layout.kindWidth)) return false;
-    // The scan and the writes see the same file: no other process changes it in between.
+    // The index and the writes see the same file: no other process changes it in between.
     std::optional<WriteTransaction> transaction;
     if (file.folder()) {
         transaction.emplace(*file.folder());
         if (!transaction->ok()) return false;
     }
-    if (!file.open()) return false;
-    const std::int32_t n = file.count();
-    const std::size_t len = static_cast<std::size_t>(layout.recordLength);
-    const std::size_t pieces = (text.size() + kChainPiece - 1) / kChainPiece;
-    Matcher match{layout, key, NormalizeKind(kind)};
-
-    // One pass in bounded memory: the key's first records are kept for the pieces (the
-    // head first), the ones after them are blanked as they are found, in batches.
-    std::vector<std::int32_t> reused;
-    std::vector<std::string> reusedBytes;
-    Batch batch(file);
-    bool ok = file.scan(1, [&](std::int32_t i, const char* rec) {
-        if (!match(rec)) return true;
-        if (reused.size() < pieces) {
-            reused.push_back(i);
-            reusedBytes.emplace_back(rec, len);
-            return true;
-        }
-        ok = batch.add(i, Leftover(layout, rec), std::string(rec, len));
-        return ok;
-    });
-    ok = ok && batch.flush();
-
-    auto positionOf = [&](std::size_t piece) {
-        return piece < reused.size() ? reused[piece] : n + 1 + static_cast<std::int32_t>(piece - reused.size());
-    };
-    for (std::size_t piece = 0; ok && piece < pieces; ++piece) {
-        const bool isReused = piece < reused.size();
-        std::string r = PieceRecord(layout, isReused ? &reusedBytes[piece] : nullptr, key, kind, text, piece,
-                                    piece + 1 < pieces ? positionOf(piece + 1) : -1);
-        ok = batch.add(positionOf(piece), std::move(r), isReused ? std::move(reusedBytes[piece]) : std::string());
+    ChainIndex* index = ChainIndex::Of(file, layout);
+    bool ok = index != nullptr;
+    if (ok) {
+        const std::vector<std::int32_t> listed = index->Records(key, NormalizeKind(kind));
+        Batch batch(file);
+        ok = PlanChain(file, layout, *index, listed, key, kind, text, index->count() + 1, batch) && batch.flush();
     }
-    ok = ok && batch.flush();
     if (!transaction) return ok;
     return transaction->Commit() && ok;
 }
 
 bool ChainWriteMany(RecordFile& file, const ChainLayout& layout, const std::vector<ChainText>& texts) {
     if (texts.empty()) return true;
+    for (const ChainText& t : texts)
+        if (t.kind.size() > static_cast<std::size_t>(layout.kindWidth)) return false;
     std::optional<WriteTransaction> transaction;
     if (file.folder()) {
         transaction.emplace(*file.folder());
         if (!transaction->ok()) return false;
     }
-    if (!file.open()) return false;
-    const std::size_t len = static_cast<std::size_t>(layout.recordLength);
-    // The texts by owner and kind word; a second text of the same owner and kind starts a
-    // new round, as it sees what the first one wrote.
-    struct Target {
-        std::size_t pieces;
-        std::vector<std::int32_t> reused;
-    };
     bool ok = true;
+    // A second text of the same owner and kind starts a new round, as it sees what the
+    // first one wrote; within a round appended pieces follow each other in text order.
     for (std::size_t from = 0; ok && from < texts.size();) {
-        std::unordered_map<std::int32_t, std::vector<std::pair<std::string, std::size_t>>> byKey;
+        ChainIndex* index = ChainIndex::Of(file, layout);
+        if (!index) {
+            ok = false;
+            break;
+        }
+        std::unordered_map<std::int32_t, std::vector<std::string>> seen;
+        struct Target {
+            std::size_t text;
+            std::vector<std::int32_t> listed;
+        };
         std::vector<Target> targets;
         std::size_t to = from;
         for (; to < texts.size(); ++to) {
             const ChainText& t = texts[to];
-            if (t.kind.size() > static_cast<std::size_t>(layout.kindWidth)) return false;
-            auto& kinds = byKey[t.key];
             std::string kind = NormalizeKind(t.kind);
-            bool twice = false;
-            for (const auto& k : kinds) twice = twice || k.first == kind;
-            if (twice) break;
-            kinds.emplace_back(std::move(kind), to - from);
-            targets.push_back({(t.text.size() + kChainPiece - 1) / kChainPiece, {}});
+            auto& kinds = seen[t.key];
+            if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) break;
+            targets.push_back({to, index->Records(t.key, kind)});
+            kinds.push_back(std::move(kind));
         }
-        const std::int32_t n = file.count();
+        // The targets' records are apart, so a batch written part way changes no record
+        // a later target looks at; appended pieces were placed beforehand.
+        std::int32_t appendAt = index->count() + 1;
+        std::vector<std::int32_t> appendAts;
+        for (const Target& target : targets) {
+            appendAts.push_back(appendAt);
+            appendAt += static_cast<std::int32_t>(Appended(target.listed, texts[target.text].text));
+        }
         Batch batch(file);
-        ok = file.scan(1, [&](std::int32_t i, const char* rec) {
-            if (rec[0] == '*') return true;
-            auto it = byKey.find(GetI32(rec + layout.keyOffset));
-            if (it == byKey.end()) return true;
-            const std::string kind = NormalizeKind(std::string_view(rec + layout.kindOffset, layout.kindWidth));
-            for (const auto& [wanted, index] : it->second) {
-                if (wanted != kind) continue;
-                Target& target = targets[index];
-                if (target.reused.size() < target.pieces) {
-                    target.reused.push_back(i);
-                    return true;
-                }
-                ok = batch.add(i, Leftover(layout, rec), std::string(rec, len));
-                return ok;
-            }
-            return true;
-        });
-        ok = ok && batch.flush();
-        std::int32_t end = n;  // appended pieces follow each other in the order of the texts
         for (std::size_t t = 0; ok && t < targets.size(); ++t) {
-            const ChainText& text = texts[from + t];
-            const Target& target = targets[t];
-            const std::int32_t appendAt = end + 1;
-            auto positionOf = [&](std::size_t piece) {
-                return piece < target.reused.size()
-                           ? target.reused[piece]
-                           : appendAt + static_cast<std::int32_t>(piece - target.reused.size());
-            };
-            for (std::size_t piece = 0; ok && piece < target.pieces; ++piece) {
-                // A reused record is rewritten whole: the journal reads what it held.
-                std::string was;
-                if (!layout.freshRecordEachWrite && piece < target.reused.size() &&
-                    !file.read(target.reused[piece], was))
-                    ok = false;
-                std::string r = PieceRecord(layout, was.empty() ? nullptr : &was, text.key, text.kind, text.text, piece,
-                                            piece + 1 < target.pieces ? positionOf(piece + 1) : -1);
-                if (ok) ok = batch.add(positionOf(piece), std::move(r), std::string());
-            }
-            if (target.pieces > target.reused.size())
-                end += static_cast<std::int32_t>(target.pieces - target.reused.size());
+            const ChainText& text = texts[targets[t].text];
+            ok =
+                PlanChain(file, layout, *index, targets[t].listed, text.key, text.kind, text.text, appendAts[t], batch);
         }
         ok = ok && batch.flush();
         from = to;

@@ -1,0 +1,75 @@
+#pragma once
+// Where the text chains of a record file lie: for each owner and kind word the records that
+// match it, in file order, found in one pass over the file and kept in step with every record
+// this process writes. Reads and saves then touch only the records of their own text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/storage/RecordFile.h"
+#include "core/storage/TextChain.h"
+
+namespace velmora {
+
+class ChainIndex : public RecordIndex {
+public:
+    // The index of file, built now when none is kept or the one kept may be stale (another
+    // process changed the folder, a transaction rolled back). Call it inside a session of
+    // the file's folder, so that such changes have been seen. nullptr when the file cannot
+    // be read.
+    static ChainIndex* Of(RecordFile& file, const ChainLayout& layout);
+
+    // The records of (key, kind) in file order (deleted ones left out); kind as NormalizeKind gives it.
+    std::vector<std::int32_t> Records(std::int32_t key, std::string_view normalizedKind) const;
+    // True when record n is a blanked leftover piece: blanking it again changes no byte.
+    bool IsLeftover(std::int32_t n) const;
+    std::int32_t count() const { return static_cast<std::int32_t>(records_.size()); }
+
+    // The words whose days are listed (the diary days, the album's list): records whose
+    // kind word reads exactly one of them, deleted ones too.
+    enum class Listed : std::uint8_t { None, Diary, Plan, ImageComment };
+    // Calls fn(record, key, word) for every such record, in file order.
+    template <class Fn>
+    void ForEachListed(Fn&& fn) const {
+        for (std::size_t i = 0; i < records_.size(); ++i)
+            if (const auto word = static_cast<Listed>(records_[i].listed); word != Listed::None)
+                fn(static_cast<std::int32_t>(i + 1), records_[i].key, word);
+    }
+
+    void Written(std::int32_t n, const char* record) override;
+
+private:
+    explicit ChainIndex(const ChainLayout& layout) : layout_(layout) {}
+    bool Build(RecordFile& file);
+
+    // What the index keeps of one record (12 bytes): its chain is (key, kind), and the
+    // records of one chain are linked in file order.
+    struct Info {
+        std::int32_t key = 0;
+        std::int32_t nextSame = 0;    // the chain's next record, 0 at its end
+        std::uint32_t kind : 29 = 0;  // kind number + 1; 0: deleted, in no chain
+        std::uint32_t leftover : 1 = 0;
+        std::uint32_t listed : 2 = 0;  // a Listed
+    };
+    static_assert(sizeof(Info) == 12);
+    Info Describe(const char* rec);
+    std::uint32_t KindNumber(std::string_view normalizedKind);
+    // The chain heads of one kind: (key, first record), sorted by key.
+    using Heads = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    Heads::iterator FindHead(Heads& heads, std::int32_t key);
+    void Link(std::int32_t n);
+    void Unlink(std::int32_t n);
+
+    const ChainLayout& layout_;
+    std::uint64_t generation_ = 0;
+    bool broken_ = false;             // a write this index cannot follow: rebuild on next use
+    std::vector<std::string> kinds_;  // normalized kind words by number
+    std::unordered_map<std::string, std::uint32_t> kindNumbers_;
+    std::vector<Heads> heads_;   // by kind number
+    std::vector<Info> records_;  // by record number - 1
+};
+
+}  // namespace velmora
