@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "core/backup/Backups.h"
 #include "core/calendar/Marks.h"
@@ -428,6 +429,28 @@ TEST(StrayTemporaries, OnlyThoseOfEndedProcessesAreRemoved) {
     EXPECT_FALSE(fs::exists(dir / ended));
     for (const char* kept : {".Calendar.ini.tmp42", ".notes.tmp1-"}) EXPECT_TRUE(fs::exists(dir / kept)) << kept;
     EXPECT_TRUE(fs::exists(dir / running));
+}
+
+// A worker thread works on a Folder of its own, which the shared one sees as another
+// process: its change is noticed, and the shared Folder is never touched from two threads.
+TEST(ThreadFolders, AWorkerThreadUsesAFolderOfItsOwn) {
+    test::TempDir dir;
+    Storage window(dir.path());
+    ASSERT_TRUE(WriteDayText(window, {2026, 1, 5}, "Diary", "from the window"));
+    const Folder* workers = nullptr;
+    bool wrote = false;
+    std::thread([&] {
+        ThreadFolder own(dir.path());
+        Storage worker(dir.path());
+        workers = &worker.folder();
+        EXPECT_EQ(Folder::Find(dir.path()).get(), workers);
+        EXPECT_EQ(ReadDayText(worker, {2026, 1, 5}, "Diary"), "from the window");
+        wrote = WriteDayText(worker, {2026, 1, 5}, "Diary", "from the worker");
+    }).join();
+    EXPECT_TRUE(wrote);
+    EXPECT_NE(workers, &window.folder());
+    EXPECT_EQ(Folder::Find(dir.path()).get(), &window.folder());
+    EXPECT_EQ(ReadDayText(window, {2026, 1, 5}, "Diary"), "from the worker");
 }
 
 }  // namespace

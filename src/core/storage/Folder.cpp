@@ -37,7 +37,21 @@ std::string KeyOf(const std::filesystem::path& dir) {
 
 bool IsPermissionError(int err) { return err == EACCES || err == EROFS || err == EPERM; }
 
+// The folder a ThreadFolder gives this thread, and the key of its dir.
+thread_local std::shared_ptr<Folder> tThreadFolder;
+thread_local std::string tThreadFolderKey;
+
 }  // namespace
+
+ThreadFolder::ThreadFolder(const std::filesystem::path& dir) {
+    tThreadFolder = std::make_shared<Folder>(dir);
+    tThreadFolderKey = KeyOf(dir);
+}
+
+ThreadFolder::~ThreadFolder() {
+    tThreadFolder.reset();
+    tThreadFolderKey.clear();
+}
 
 Folder::Folder(std::filesystem::path dir) : dir_(std::move(dir)), journal_(dir_) {}
 
@@ -46,6 +60,7 @@ Folder::~Folder() {
 }
 
 std::shared_ptr<Folder> Folder::For(const std::filesystem::path& dir) {
+    if (tThreadFolder && KeyOf(dir) == tThreadFolderKey) return tThreadFolder;
     auto& slot = Registry()[KeyOf(dir)];
     if (auto existing = slot.lock()) return existing;
     auto folder = std::make_shared<Folder>(dir);
@@ -54,6 +69,7 @@ std::shared_ptr<Folder> Folder::For(const std::filesystem::path& dir) {
 }
 
 std::shared_ptr<Folder> Folder::Find(const std::filesystem::path& dir) {
+    if (tThreadFolder && KeyOf(dir) == tThreadFolderKey) return tThreadFolder;
     auto it = Registry().find(KeyOf(dir));
     return it == Registry().end() ? nullptr : it->second.lock();
 }

@@ -164,6 +164,17 @@ private:
     bool emptyRead_ = false;
 };
 
+// While it lives, Folder::For and Folder::Find of dir on this thread give a Folder of the
+// thread's own instead of the process's shared one (which is not made for two threads): a
+// worker thread then uses the folder as another process would, ordered by its lock.
+class ThreadFolder {
+public:
+    explicit ThreadFolder(const std::filesystem::path& dir);
+    ~ThreadFolder();
+    ThreadFolder(const ThreadFolder&) = delete;
+    ThreadFolder& operator=(const ThreadFolder&) = delete;
+};
+
 // Scopes of a session: the destructor of an uncommitted transaction rolls it back.
 class ReadSession {
 public:

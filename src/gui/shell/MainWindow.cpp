@@ -236,7 +236,9 @@ bool MainWindow::load() {
         StartChecks::Input in;
         in.dataDir = state_.dataDir;
         in.password = password;
-        in.vaultKey = storage_.folder().vaultKey();
+        // A copy of its own: the key's memory is opened and closed by each user, and the
+        // worker must not race the window's thread over it.
+        if (const auto& key = storage_.folder().vaultKey()) in.vaultKey = std::make_shared<const SecretKey>(*key);
         in.vaultId = storage_.folder().vaultId();
         in.recovered = storage_.folder().recoveredJournal();
         in.now = state_.clock();

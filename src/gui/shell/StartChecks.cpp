@@ -35,6 +35,9 @@ void StartChecks::finish() {
 }
 
 void StartChecks::run() {
+    // The window's Folder is not shared between threads: this one has its own, and the
+    // folder's lock orders the two as it orders two processes.
+    ThreadFolder own(input_.dataDir);
     Storage storage(input_.dataDir);
     if (input_.vaultKey) storage.folder().SetVaultKey(input_.vaultKey, input_.vaultId, FolderVaultHooks());
     IntegrityOptions options;
