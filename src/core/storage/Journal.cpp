@@ -619,24 +619,24 @@ bool Journal::ReadThrough(const std::string& name, int fd, off_t offset, char* o
     const Touched* t = WaitingFile(name);
     if (!t) return PreadFull(fd, out, len, offset);
     const off_t end = offset + static_cast<off_t>(len);
-    // What lies on disk, then the waiting bytes over it; past the disk's end a gap reads as
-    // zeros, as it will once written.
+    // Past the end of what the transaction made, as a read past a file's end.
+    if (end > SizeThrough(name, t->diskSize)) {
+        errno = EIO;
+        return false;
+    }
+    // What lies on disk, then the waiting bytes over it; a gap past the disk's end reads
+    // as zeros, as it will once written.
     const off_t onDisk = std::clamp<off_t>(t->diskSize - offset, 0, static_cast<off_t>(len));
     if (onDisk > 0 && !PreadFull(fd, out, static_cast<std::size_t>(onDisk), offset)) return false;
     std::fill(out + onDisk, out + len, '\0');
-    off_t covered = std::max(t->diskSize, offset);
     auto it = t->waiting.upper_bound(offset);
     if (it != t->waiting.begin()) --it;
     for (; it != t->waiting.end() && it->first < end; ++it) {
         const off_t from = std::max(offset, it->first);
         const off_t to = std::min(end, it->first + static_cast<off_t>(it->second.size()));
-        if (from >= to) continue;
-        std::copy(it->second.data() + (from - it->first), it->second.data() + (to - it->first), out + (from - offset));
-        if (from <= covered) covered = std::max(covered, to);
-    }
-    if (covered < end) {
-        errno = EIO;  // past the end of what the transaction made
-        return false;
+        if (from < to)
+            std::copy(it->second.data() + (from - it->first), it->second.data() + (to - it->first),
+                      out + (from - offset));
     }
     return true;
 }
