@@ -197,6 +197,14 @@ TEST(SaveSyncs, AnEverydaySaveCostsTwo) {
          "2"},
         {"a notebook page", [](Storage& s) { return LeaveNotePage(s, kKey, 1, "A", "page two", true).ok; },
          [](Storage& s) { return ReadNotePage(s, kKey, 1, "A"); }, "page two"},
+        {"a notebook page with its caption and letter, closed after each write",
+         [](Storage& s) {
+             WriteTransaction t(s.folder());
+             const bool ok = LeaveNotePage(s, kKey, 1, "B", "page three", true).ok && WriteCaption(s, 1, "Recipes") &&
+                             WriteLetterPosition(s, 1, 1);
+             return t.Commit() && ok;
+         },
+         [](Storage& s) { return ReadNotePage(s, kKey, 1, "B") + "|" + NotebookCaption(s, 1); }, "page three|Recipes"},
     };
     for (const Save& save : saves) {
         SCOPED_TRACE(save.what);

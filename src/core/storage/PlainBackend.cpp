@@ -23,13 +23,6 @@ public:
 
     bool open() override {
         if (fd_ >= 0 || missing_) return true;
-        // Opened anew inside a transaction: what it wrote so far goes to disk first, since
-        // this handle reads the disk. Should that fail, the transaction cannot commit.
-        if (folder_ && folder_->journal().HasWaiting(path_.filename().string()) && !folder_->journal().Flush()) {
-            error_ = folder_->journal().error();
-            folder_->Fail(error_);
-            return false;
-        }
         readOnlyErrno_ = 0;
         const bool existed = ::access(path_.c_str(), F_OK) == 0;
         fd_ = Io().open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
