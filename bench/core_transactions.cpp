@@ -1,5 +1,6 @@
 // The cost of one save with and without the transaction machinery (journal, lock,
-// syncs), on a copy of the large data folder.
+// syncs), on a copy of the large data folder, and the fsyncs each save costs (the
+// counter fsyncs_per_save).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "core/calendar/Marks.h"
 #include "core/crypto/clsR.h"
 #include "core/storage/DayStore.h"
+#include "core/storage/FileIo.h"
 #include "core/storage/TextChain.h"
 #include "support/SequentialRead.h"
 
@@ -28,6 +30,26 @@ const fs::path& Scratch() {
     return dir;
 }
 
+// Counts the fsyncs while it lives, and reports them per iteration.
+class SyncCounter : public FileIo {
+public:
+    explicit SyncCounter(benchmark::State& state) : state_(state) { previous_ = SetIo(this); }
+    ~SyncCounter() override {
+        SetIo(previous_);
+        state_.counters["fsyncs_per_save"] =
+            benchmark::Counter(static_cast<double>(syncs_), benchmark::Counter::kAvgIterations);
+    }
+    int fsync(int fd) override {
+        ++syncs_;
+        return FileIo::fsync(fd);
+    }
+
+private:
+    benchmark::State& state_;
+    FileIo* previous_ = nullptr;
+    std::int64_t syncs_ = 0;
+};
+
 // The text alternates, so every save really changes the day's record.
 std::string Text300(std::int64_t i) { return EncryptForStorage(std::string(300, i % 2 ? 'x' : 'y'), kKey); }
 
@@ -35,6 +57,7 @@ void BM_DiarySave_Transaction(benchmark::State& state) {
     Storage storage(Scratch());
     const Date day{2010, 6, 15};
     std::int64_t i = 0;
+    SyncCounter syncs(state);
     for (auto _ : state) benchmark::DoNotOptimize(WriteDayText(storage, day, "Diary", Text300(++i)));
 }
 BENCHMARK(BM_DiarySave_Transaction)->Unit(benchmark::kMillisecond);
@@ -44,6 +67,7 @@ void BM_DiarySave_Plain(benchmark::State& state) {
     RecordFile file(Scratch() / "diarym.db", kDiarymLength);
     const DayNumber day = DateToDayNumber(Date{2010, 6, 15});
     std::int64_t i = 0;
+    SyncCounter syncs(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(ChainWrite(file, DiarymLayout(), day, "Diary", Text300(++i)));
         file.close();
@@ -55,6 +79,7 @@ void BM_MarkSave_Transaction(benchmark::State& state) {
     Storage storage(Scratch());
     MonthMarks marks;
     std::int64_t i = 0;
+    SyncCounter syncs(state);
     for (auto _ : state) benchmark::DoNotOptimize(marks.SetKind(storage, Date{2010, 6, 20}, ++i % 2 ? 2 : 0));
 }
 BENCHMARK(BM_MarkSave_Transaction)->Unit(benchmark::kMillisecond);
@@ -66,6 +91,7 @@ void BM_MarkSave_Plain(benchmark::State& state) {
     rec.dateText = "06/20/10";
     const std::int32_t at = file.count() + 1;
     std::int64_t i = 0;
+    SyncCounter syncs(state);
     for (auto _ : state) {
         rec.kind = ++i % 2 ? 2 : 0;
         benchmark::DoNotOptimize(file.write(at, EncodeMarkRecord(rec)));

@@ -29,6 +29,8 @@ PACKAGES=(
   util-linux mount e2fsprogs
   # The accessibility bus, through which screen readers see the window.
   at-spi2-core
+  # scripts/save_crashpoints.py stops the program at each writing call and counts its syncs.
+  strace
 )
 
 # One query for all of them.

@@ -147,6 +147,12 @@ BackupResult MakeBackup(Folder& folder, const DateTime& now, const std::string& 
         result.error = folder.error();
         return result;
     }
+    // Inside a transaction the files are copied as it left them so far.
+    if (folder.writing() && !folder.journal().Flush()) {
+        result.error = folder.journal().error();
+        folder.Fail(result.error);
+        return result;
+    }
     const std::filesystem::path dataDir = folder.dir(), backups = dataDir / kBackupsFolder;
     std::error_code ec;
     const bool fresh = !std::filesystem::exists(backups, ec);

@@ -242,6 +242,8 @@ void ReportJournal(const Journal::State& state, IntegrityReport& report) {
     switch (state.kind) {
         case Journal::State::Absent:
         case Journal::State::Ended:
+        // A complete change whose journal was left: kept as it is, nothing undone.
+        case Journal::State::Committed:
             return;
         // A stopped program's change undone whole is the journal doing its work: the data
         // is as before that change, so it is told but is no damage.

@@ -91,6 +91,9 @@ std::unique_ptr<FileBackend> Folder::MakeBackend(const std::filesystem::path& pa
 }
 
 void Folder::CloseFiles() {
+    // Whoever closes the files goes on to read or replace them on disk: what the
+    // transaction wrote so far must be there.
+    if (writing() && !journal_.Flush()) Fail(journal_.error());
     for (RecordFile* f : files_) f->close();
 }
 
@@ -232,7 +235,8 @@ bool Folder::RecoverIfHot() {
     if (!Lock(LOCK_EX)) return false;
     std::string why;
     const Journal::State found = Journal::Inspect(dir_);
-    if (found.kind != Journal::State::Ended) recovered_ = found;
+    // A complete change left with its journal was not cut off: nothing to tell.
+    if (found.kind != Journal::State::Ended && found.kind != Journal::State::Committed) recovered_ = found;
     const bool ok = Journal::Recover(dir_, &why);
     ++generation_;
     if (!ok) error_ = "The unfinished change of a stopped program could not be undone: " + why;
@@ -375,14 +379,20 @@ bool Folder::EndWrite(bool commit) {
     if (ok && hooks && hooks->beforeCommit && HasVault(dir_)) {
         const std::vector<std::string> changed = journal_.ChangedNames();
         if (std::any_of(changed.begin(), changed.end(), [](const std::string& n) { return IsVaultFileName(n); })) {
-            if (std::string why = hooks->beforeCommit(*this, changed, &vaultCounter); !why.empty()) {
+            // The manifest is made from the files on disk: the new bytes go there first
+            // (journal synced before them), so a vault's save takes more than two syncs.
+            if (!journal_.Flush()) {
+                ok = false;
+                failed_ = true;
+                error_ = journal_.error();
+            } else if (std::string why = hooks->beforeCommit(*this, changed, &vaultCounter); !why.empty()) {
                 ok = false;
                 failed_ = true;
                 error_ = why;
             }
         }
     }
-    if (ok) ok = journal_.Flush() && journal_.Commit();
+    if (ok) ok = journal_.Commit();
     if (ok && vaultCounter > 0 && hooks && hooks->afterCommit) hooks->afterCommit(dir_, vaultCounter);
     if (!ok) {
         ++generation_;

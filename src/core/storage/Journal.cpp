@@ -17,11 +17,19 @@
 namespace velmora {
 namespace {
 
-constexpr char kMagic[8] = {'V', 'M', 'J', 'R', 'N', 'L', 0, 1};
+// Version 1 journals (an earlier release) have no commit record; version 2 may have one.
+constexpr char kMagicV1[8] = {'V', 'M', 'J', 'R', 'N', 'L', 0, 1};
+constexpr char kMagic[8] = {'V', 'M', 'J', 'R', 'N', 'L', 0, 2};
 constexpr char kEntryTag[4] = {'V', 'M', 'E', '1'};
 constexpr std::size_t kHeaderBytes = 32, kEntryHead = 32;
-enum EntryType : std::uint8_t { kFileEntry = 1, kDataEntry = 2, kWholeEntry = 3, kKeptEntry = 4 };
+enum EntryType : std::uint8_t { kFileEntry = 1, kDataEntry = 2, kWholeEntry = 3, kKeptEntry = 4, kCommitEntry = 5 };
+// The commit record's lines: a file's size after the change, or a range's check.
+enum CommitLine : std::uint8_t { kNewSize = 1, kNewBytes = 2 };
+constexpr std::size_t kCommitLine = 32;
 constexpr std::size_t kChunk = 1 << 16;  // a multiple of 8, so the check runs over chunks alike
+// New bytes waiting for the commit: past this, they are written early (three syncs then),
+// so that memory does not grow with a large change.
+constexpr std::size_t kMaxWaiting = std::size_t{8} << 20;
 
 // A check against torn and stale bytes (not against tampering): 64-bit words mixed with
 // a multiply and shift, seeded with the transaction's nonce.
@@ -89,7 +97,9 @@ struct Entry {
 bool ReadEntries(int fd, off_t size, std::uint64_t& nonce, std::vector<Entry>& entries, off_t* end = nullptr) {
     char header[kHeaderBytes];
     if (size < static_cast<off_t>(kHeaderBytes) || !PreadFull(fd, header, kHeaderBytes, 0)) return false;
-    if (std::memcmp(header, kMagic, 8) != 0 || HeaderCheck(header) != GetU64(header + 24)) return false;
+    if ((std::memcmp(header, kMagic, 8) != 0 && std::memcmp(header, kMagicV1, 8) != 0) ||
+        HeaderCheck(header) != GetU64(header + 24))
+        return false;
     nonce = GetU64(header + 8);
     if (end) *end = kHeaderBytes;
     std::vector<char> chunk(kChunk);
@@ -207,7 +217,76 @@ bool RestoreKept(int journal, const Entry& e, const std::filesystem::path& folde
     return true;
 }
 
-bool RollBackFile(const std::filesystem::path& folder, int journal, off_t size, std::string& error) {
+// The check of len bytes of fd at offset, as the commit record keeps it; false when they
+// cannot all be read.
+bool CheckOfFile(int fd, off_t offset, std::uint64_t len, std::uint64_t nonce, std::uint64_t& value) {
+    Check c(nonce);
+    std::vector<char> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, len)));
+    for (std::uint64_t done = 0; done < len;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, len - done));
+        if (!PreadFull(fd, chunk.data(), n, offset + static_cast<off_t>(done))) return false;
+        c.add(chunk.data(), n);
+        done += n;
+    }
+    value = c.value();
+    return true;
+}
+
+// Whether the files already hold every byte and size the journal's commit record checks:
+// then the change is complete and is kept. The files are synced before the journal may
+// go, since bytes a stopped process wrote may still be only in memory. No commit record
+// (an earlier version's journal, or a transaction that changed files by other ways):
+// false.
+bool Committed(const std::filesystem::path& folder, int journal, const std::vector<Entry>& entries, std::uint64_t nonce,
+               const std::unordered_map<int, std::string>& names, bool sync) {
+    const Entry* record = nullptr;
+    for (const Entry& e : entries)
+        if (e.type == kCommitEntry) record = &e;
+    if (!record || record->length % kCommitLine != 0 || record->length > (std::uint64_t{1} << 24)) return false;
+    std::string lines(static_cast<std::size_t>(record->length), '\0');
+    if (!PreadFull(journal, lines.data(), lines.size(), record->at)) return false;
+    std::unordered_map<int, int> fds;
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < lines.size(); at += kCommitLine) {
+        const char* line = lines.data() + at;
+        const int file = static_cast<unsigned char>(line[1]);
+        const auto name = names.find(file);
+        if (name == names.end()) {
+            ok = false;
+            break;
+        }
+        auto fd = fds.find(file);
+        if (fd == fds.end())
+            fd = fds.emplace(file, ::open((folder / name->second).c_str(), O_RDONLY | O_CLOEXEC)).first;
+        if (fd->second < 0) {
+            ok = false;
+        } else if (line[0] == kNewSize) {
+            struct stat st {};
+            ok = ::fstat(fd->second, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == GetU64(line + 8);
+        } else if (line[0] == kNewBytes) {
+            std::uint64_t value = 0;
+            ok = CheckOfFile(fd->second, static_cast<off_t>(GetU64(line + 8)), GetU64(line + 16), nonce, value) &&
+                 value == GetU64(line + 24);
+        } else {
+            ok = false;
+        }
+    }
+    // Synced through a handle that may write, as some systems ask of fsync.
+    for (auto& [file, fd] : fds) {
+        if (fd < 0) continue;
+        ::close(fd);
+        if (!ok || !sync) continue;
+        const int rw = Io().open((folder / names.at(file)).c_str(), O_RDWR | O_CLOEXEC, 0600);
+        ok = rw >= 0 && Io().fsync(rw) == 0;
+        if (rw >= 0) Io().close(rw);
+    }
+    return ok;
+}
+
+// Undoes the journal's change; with honourCommit, a change whose files hold all its
+// commit record checks is kept instead (committed set).
+bool RollBackFile(const std::filesystem::path& folder, int journal, off_t size, std::string& error,
+                  bool honourCommit = false, bool* committed = nullptr) {
     std::uint64_t nonce = 0;
     std::vector<Entry> entries;
     if (!ReadEntries(journal, size, nonce, entries)) return true;  // no valid header: nothing was changed
@@ -227,6 +306,10 @@ bool RollBackFile(const std::filesystem::path& folder, int journal, off_t size, 
     };
     for (const Entry& e : entries)
         if (e.type == kFileEntry) names[e.file] = ReadPayload(journal, e, 4096);
+    if (honourCommit && Committed(folder, journal, entries, nonce, names, true)) {
+        if (committed) *committed = true;
+        return true;
+    }
     // Undone last to first, so that every range gets the bytes it had before the first change.
     for (auto it = entries.rbegin(); it != entries.rend() && ok; ++it) {
         const Entry& e = *it;
@@ -287,6 +370,7 @@ void Journal::Reset() {
     for (Touched& t : files_)
         if (t.fd >= 0) Io().close(t.fd);
     files_.clear();
+    waitingBytes_ = 0;
     wholeKept_.clear();
     sides_.clear();
     keptNames_.clear();
@@ -339,7 +423,7 @@ int Journal::Touch(const std::string& name, int fd) {
         Fail(folder_ / name, errno);
         return -1;
     }
-    t.originalSize = st.st_size;
+    t.originalSize = t.diskSize = st.st_size;
     files_.push_back(std::move(t));
     const int index = static_cast<int>(files_.size() - 1);
     Append(kFileEntry, static_cast<std::uint8_t>(index), st.st_size, name);
@@ -490,41 +574,194 @@ bool Journal::OpenJournal() {
     return true;
 }
 
+bool Journal::Write(int file, off_t offset, std::string_view bytes) {
+    if (file < 0 || file >= static_cast<int>(files_.size())) return false;
+    if (bytes.empty()) return true;
+    Touched& t = files_[static_cast<std::size_t>(file)];
+    // The new range swallows every waiting range it overlaps or touches.
+    off_t start = offset, end = offset + static_cast<off_t>(bytes.size());
+    auto it = t.waiting.upper_bound(start);
+    if (it != t.waiting.begin() && std::prev(it)->first + static_cast<off_t>(std::prev(it)->second.size()) >= start)
+        --it;
+    std::vector<std::map<off_t, std::string>::iterator> merged;
+    for (; it != t.waiting.end() && it->first <= end; ++it) {
+        merged.push_back(it);
+        start = std::min(start, it->first);
+        end = std::max(end, it->first + static_cast<off_t>(it->second.size()));
+    }
+    std::string joined(static_cast<std::size_t>(end - start), '\0');
+    for (auto m : merged) {
+        std::copy(m->second.begin(), m->second.end(), joined.begin() + (m->first - start));
+        waitingBytes_ -= m->second.size();
+        t.waiting.erase(m);
+    }
+    std::copy(bytes.begin(), bytes.end(), joined.begin() + (offset - start));
+    waitingBytes_ += joined.size();
+    t.waiting.emplace(start, std::move(joined));
+    return waitingBytes_ <= kMaxWaiting || Flush();
+}
+
+const Journal::Touched* Journal::WaitingFile(const std::string& name) const {
+    if (waitingBytes_ == 0) return nullptr;
+    for (const Touched& t : files_)
+        if (t.name == name && !t.waiting.empty()) return &t;
+    return nullptr;
+}
+
+bool Journal::HasWaiting(const std::string& name) const { return WaitingFile(name) != nullptr; }
+
+std::int64_t Journal::SizeThrough(const std::string& name, std::int64_t diskSize) const {
+    const Touched* t = WaitingFile(name);
+    if (!t) return diskSize;
+    const auto& last = *t->waiting.rbegin();
+    return std::max<std::int64_t>(diskSize, last.first + static_cast<std::int64_t>(last.second.size()));
+}
+
+bool Journal::ReadThrough(const std::string& name, int fd, off_t offset, char* out, std::size_t len) const {
+    const Touched* t = WaitingFile(name);
+    if (!t) return PreadFull(fd, out, len, offset);
+    const off_t end = offset + static_cast<off_t>(len);
+    // Past the end of what the transaction made, as a read past a file's end.
+    if (end > SizeThrough(name, t->diskSize)) {
+        errno = EIO;
+        return false;
+    }
+    // What lies on disk, then the waiting bytes over it; a gap past the disk's end reads
+    // as zeros, as it will once written.
+    const off_t onDisk = std::clamp<off_t>(t->diskSize - offset, 0, static_cast<off_t>(len));
+    if (onDisk > 0 && !PreadFull(fd, out, static_cast<std::size_t>(onDisk), offset)) return false;
+    std::fill(out + onDisk, out + len, '\0');
+    auto it = t->waiting.upper_bound(offset);
+    if (it != t->waiting.begin()) --it;
+    for (; it != t->waiting.end() && it->first < end; ++it) {
+        const off_t from = std::max(offset, it->first);
+        const off_t to = std::min(end, it->first + static_cast<off_t>(it->second.size()));
+        if (from < to)
+            std::copy(it->second.data() + (from - it->first), it->second.data() + (to - it->first),
+                      out + (from - offset));
+    }
+    return true;
+}
+
+bool Journal::WriteWaiting() {
+    for (Touched& t : files_) {
+        for (const auto& [at, bytes] : t.waiting)
+            if (!PwriteFull(t.fd, bytes.data(), bytes.size(), at)) return Fail(folder_ / t.name, errno);
+        if (!t.waiting.empty()) {
+            const auto& last = *t.waiting.rbegin();
+            t.diskSize = std::max(t.diskSize, last.first + static_cast<off_t>(last.second.size()));
+        }
+        t.waiting.clear();
+    }
+    waitingBytes_ = 0;
+    return true;
+}
+
 bool Journal::Flush() {
-    if (pending_.empty()) return true;
+    if (!pending_.empty()) {
+        if (!OpenJournal()) return false;
+        const std::filesystem::path path = folder_ / kJournalFile;
+        // A first flush writes the header too; one tried again after a failure writes it
+        // again, once.
+        std::string bytes;
+        if (!created_) {
+            char header[kHeaderBytes] = {};
+            std::memcpy(header, kMagic, 8);
+            PutU64(header + 8, nonce_);
+            PutU64(header + 24, HeaderCheck(header));
+            header_.assign(header, kHeaderBytes);
+            bytes = header_;
+            end_ = 0;
+        }
+        bytes += pending_;
+        if (!PwriteFull(fd_, bytes.data(), bytes.size(), end_)) return Fail(path, errno);
+        if (Io().fsync(fd_) != 0) return Fail(path, errno);
+        end_ += static_cast<off_t>(bytes.size());
+        created_ = true;
+        pending_.clear();
+    }
+    // The originals are on disk: the new bytes may follow.
+    return WriteWaiting();
+}
+
+// One line per changed file with its size after the change, and one per waiting range with
+// the check of its new bytes.
+std::string Journal::CommitRecord() const {
+    std::string lines;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const Touched& t = files_[i];
+        if (t.waiting.empty()) continue;
+        char line[kCommitLine] = {};
+        line[0] = static_cast<char>(kNewSize);
+        line[1] = static_cast<char>(i);
+        PutU64(line + 8, static_cast<std::uint64_t>(SizeThrough(t.name, t.diskSize)));
+        lines.append(line, kCommitLine);
+        for (const auto& [at, bytes] : t.waiting) {
+            Check c(nonce_);
+            c.add(bytes.data(), bytes.size());
+            line[0] = static_cast<char>(kNewBytes);
+            PutU64(line + 8, static_cast<std::uint64_t>(at));
+            PutU64(line + 16, bytes.size());
+            PutU64(line + 24, c.value());
+            lines.append(line, kCommitLine);
+        }
+    }
+    return lines;
+}
+
+// Sync 1: the journal with the originals and the commit record. Sync 2: the files with the
+// new bytes. The journal is then emptied unsynced: should the emptying be lost, the next
+// process finds the files matching the commit record and keeps them.
+bool Journal::CommitAtOnce() {
     if (!OpenJournal()) return false;
     const std::filesystem::path path = folder_ / kJournalFile;
-    if (!created_) {
-        char header[kHeaderBytes] = {};
-        std::memcpy(header, kMagic, 8);
-        PutU64(header + 8, nonce_);
-        PutU64(header + 24, HeaderCheck(header));
-        header_.assign(header, kHeaderBytes);
-        pending_.insert(0, header_);
-        end_ = 0;
-    }
-    if (!PwriteFull(fd_, pending_.data(), pending_.size(), end_)) return Fail(path, errno);
-    if (Io().fsync(fd_) != 0) return Fail(path, errno);
-    end_ += static_cast<off_t>(pending_.size());
-    created_ = true;
+    char header[kHeaderBytes] = {};
+    std::memcpy(header, kMagic, 8);
+    PutU64(header + 8, nonce_);
+    PutU64(header + 24, HeaderCheck(header));
+    header_.assign(header, kHeaderBytes);
+    // The commit record comes first: a later journal written over a stale one that was
+    // not emptied on disk either leaves this record whole or makes the walk stop before
+    // any of its entries.
+    const std::string record = CommitRecord();
+    std::string entries = std::move(pending_);
     pending_.clear();
+    Append(kCommitEntry, 0, static_cast<std::int64_t>(record.size() / kCommitLine), record);
+    std::string bytes = header_ + pending_ + entries;
+    pending_.clear();
+    entries.clear();
+    created_ = true;  // whatever part of it is written, a rollback reads it
+    if (!PwriteFull(fd_, bytes.data(), bytes.size(), 0)) return Fail(path, errno);
+    end_ = static_cast<off_t>(bytes.size());
+    if (Io().fsync(fd_) != 0) return Fail(path, errno);
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < files_.size(); ++i)
+        if (!files_[i].waiting.empty()) changed.push_back(i);
+    if (!WriteWaiting()) return false;
+    for (std::size_t i : changed)
+        if (Io().fsync(files_[i].fd) != 0) return Fail(folder_ / files_[i].name, errno);
+    (void)Io().ftruncate(fd_, 0);
     return true;
 }
 
 bool Journal::Commit() {
     bool ok = true;
-    for (Touched& t : files_) {
-        if (Io().fsync(t.fd) != 0) {
-            ok = Fail(folder_ / t.name, errno);
-            break;
+    if (!created_ && waitingBytes_ > 0) {
+        ok = CommitAtOnce();
+    } else if (created_) {
+        ok = Flush();
+        for (Touched& t : files_) {
+            if (!ok) break;
+            if (Io().fsync(t.fd) != 0) ok = Fail(folder_ / t.name, errno);
+        }
+        if (ok && !Invalidate(fd_)) {
+            ok = Fail(folder_ / kJournalFile, errno);
+            // Whether the zeroed header reached the disk is unknown: the header goes back, so
+            // that the rollback that follows finds what it needs.
+            (void)PwriteFull(fd_, header_.data(), header_.size(), 0);
         }
     }
-    if (ok && created_ && !Invalidate(fd_)) {
-        ok = Fail(folder_ / kJournalFile, errno);
-        // Whether the zeroed header reached the disk is unknown: the header goes back, so
-        // that the rollback that follows finds what it needs.
-        (void)PwriteFull(fd_, header_.data(), header_.size(), 0);
-    }
+    // Neither: no byte of any file was changed.
     if (!ok) return false;  // the caller rolls back
     // Past the commit point: the kept originals go. One left by a stop here is swept by
     // the next process (SweepLeftovers).
@@ -583,7 +820,7 @@ bool Journal::Recover(const std::filesystem::path& folder, std::string* error) {
     std::string why;
     bool ok = ::fstat(fd, &st) == 0;
     if (ok && st.st_size > 0) {
-        ok = RollBackFile(folder, fd, st.st_size, why);
+        ok = RollBackFile(folder, fd, st.st_size, why, true);
         if (ok && !Invalidate(fd)) {
             ok = false;
             why = IoFailure(path, errno);
@@ -611,7 +848,13 @@ Journal::State Journal::Inspect(const std::filesystem::path& folder) {
         off_t end = 0;
         if (ReadEntries(fd, st.st_size, nonce, entries, &end)) {
             state.kind = end == st.st_size ? State::Hot : State::Torn;
-            state.entries = entries.size();
+            // The commit entry undoes nothing: it is not counted.
+            state.entries = static_cast<std::size_t>(
+                std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.type != kCommitEntry; }));
+            std::unordered_map<int, std::string> names;
+            for (const Entry& e : entries)
+                if (e.type == kFileEntry) names[e.file] = ReadPayload(fd, e, 4096);
+            if (Committed(folder, fd, entries, nonce, names, false)) state.kind = State::Committed;
         } else {
             char header[kHeaderBytes] = {};
             const bool whole = st.st_size >= static_cast<off_t>(kHeaderBytes) && PreadFull(fd, header, kHeaderBytes, 0);

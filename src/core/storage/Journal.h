@@ -1,10 +1,12 @@
 #pragma once
-// The rollback journal of a data folder: before a transaction changes a byte of a file,
-// the original bytes (and each file's original size, or a whole file's original content)
-// are written to "velmora.journal" and synced. The transaction commits by syncing the
-// changed files and then emptying the journal. A process that finds a journal with a
-// valid header ("hot") puts the original bytes back before it reads anything.
-// The format is described in docs/journal.md.
+// The rollback journal of a data folder. The new bytes of a transaction wait in memory
+// until it commits; the original bytes they replace (each file's original size, or a
+// whole file's original content) are written to "velmora.journal" together with a commit
+// record that checks the new bytes, and synced. Then the new bytes go to the files, which
+// are synced, and the journal is emptied without a sync of its own. A process that finds
+// a journal with a valid header ("hot") keeps the change when the files already hold
+// what the commit record checks, and else puts the original bytes back, before it reads
+// anything. The format and the reasoning are in docs/journal.md.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -51,10 +53,28 @@ public:
     // The names of the files this transaction announced it changes (touched, kept whole or
     // kept by name).
     std::vector<std::string> ChangedNames() const;
-    // Writes what was kept and syncs the journal; true when nothing is pending.
+    // The new bytes of a touched file at offset, after Protect kept what they replace.
+    // They wait in memory (reads see them through ReadThrough and SizeThrough) and reach
+    // the file at the commit; a transaction that has more waiting than a bounded amount
+    // flushes them early.
+    bool Write(int file, off_t offset, std::string_view bytes);
+    // Reads a file's bytes as this transaction left them: the disk under what waits.
+    // fd is the caller's handle of the file called name.
+    bool ReadThrough(const std::string& name, int fd, off_t offset, char* out, std::size_t len) const;
+    // The size of the file as this transaction left it, given its size on disk.
+    std::int64_t SizeThrough(const std::string& name, std::int64_t diskSize) const;
+    // True when new bytes of the file wait in memory.
+    bool HasWaiting(const std::string& name) const;
+    // Writes what was kept and syncs the journal, then writes the waiting new bytes to the
+    // files (unsynced). For changes that go to disk by other ways (a file replaced by a
+    // rename) and must find the journal synced first; such a transaction commits in three
+    // syncs. True when nothing is pending.
     bool Flush();
 
-    // Syncs every touched file, then empties the journal: the transaction is done.
+    // Makes the transaction durable. When all of it waits in memory: journal and commit
+    // record synced, new bytes written and synced, journal emptied (2 syncs and one per
+    // further changed file). Otherwise: journal flushed, files synced, header zeroed and
+    // synced.
     bool Commit();
     // Puts back every original byte and size from the journal on disk and empties it.
     bool Rollback();
@@ -69,6 +89,7 @@ public:
         enum Kind {
             Absent,      // no journal, or an empty one: nothing to undo
             Ended,       // a zeroed header: a transaction ended, the file was not emptied
+            Committed,   // a change whose files already hold all it wrote: nothing to undo
             Hot,         // an unfinished change, all of it intact
             Torn,        // an unfinished change whose end was cut off or garbled
             BadHeader,   // bytes that are no journal header: ignored, nothing is undone
@@ -87,8 +108,14 @@ private:
         std::string name;
         int fd = -1;  // a duplicate of the caller's handle, synced at commit
         off_t originalSize = 0;
-        std::map<off_t, off_t> kept;  // start -> end of ranges already in the journal
+        off_t diskSize = 0;                    // the size on disk while new bytes wait
+        std::map<off_t, off_t> kept;           // start -> end of ranges already in the journal
+        std::map<off_t, std::string> waiting;  // start -> new bytes, apart and not touching
     };
+    const Touched* WaitingFile(const std::string& name) const;
+    bool WriteWaiting();
+    bool CommitAtOnce();
+    std::string CommitRecord() const;
     bool OpenJournal();
     void Append(std::uint8_t type, std::uint8_t file, std::int64_t value, std::string_view payload);
     bool Fail(const std::filesystem::path& file, int err);
@@ -103,6 +130,7 @@ private:
     std::string header_;   // as written
     std::string pending_;  // entries not yet written
     std::vector<Touched> files_;
+    std::size_t waitingBytes_ = 0;
     std::vector<std::string> wholeKept_;
     std::vector<std::string> sides_;  // removed at the commit
     std::vector<std::string> keptNames_;

@@ -88,27 +88,32 @@ public:
         if (missing_) return 0;
         struct stat st {};
         if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
-        return st.st_size;
+        return folder_ ? folder_->journal().SizeThrough(path_.filename().string(), st.st_size) : st.st_size;
     }
 
     bool read(std::int64_t offset, char* out, std::size_t len) override {
         if (missing_ || fd_ < 0) return failed(ENOENT);
+        if (folder_)
+            return folder_->journal().ReadThrough(path_.filename().string(), fd_, static_cast<off_t>(offset), out,
+                                                  len) ||
+                   failed(errno);
         return PreadFull(fd_, out, len, static_cast<off_t>(offset)) || failed(errno);
     }
 
     bool write(const std::vector<ByteRun>& runs) override {
         if (!writable()) return failed(readOnlyErrno_ != 0 ? readOnlyErrno_ : EBADF);
         if (folder_) {
-            // The original bytes go to the journal, and are synced there, before any change.
+            // The original bytes go to the journal; the new ones wait there for the commit,
+            // which syncs the journal before any of them reaches the file.
             Journal& journal = folder_->journal();
             const int file = journal.Touch(path_.filename().string(), fd_);
             bool ok = file >= 0;
             for (std::size_t i = 0; ok && i < runs.size(); ++i)
                 ok = journal.Protect(file, static_cast<off_t>(runs[i].offset), runs[i].data.size(), runs[i].original);
-            if (!ok || !journal.Flush()) {
-                error_ = journal.error();
-                return false;
-            }
+            for (std::size_t i = 0; ok && i < runs.size(); ++i)
+                ok = journal.Write(file, static_cast<off_t>(runs[i].offset), runs[i].data);
+            if (!ok) error_ = journal.error();
+            return ok;
         }
         for (const ByteRun& r : runs)
             if (!PwriteFull(fd_, r.data.data(), r.data.size(), static_cast<off_t>(r.offset))) return failed(errno);

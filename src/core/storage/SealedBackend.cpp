@@ -30,6 +30,12 @@ public:
             error_ = path_.string() + ": the data folder is a vault and is locked: its password is needed";
             return false;
         }
+        // Opened anew inside a transaction: what it wrote so far goes to disk first, since
+        // the header is read from there.
+        if (folder_->journal().HasWaiting(path_.filename().string()) && !folder_->journal().Flush()) {
+            folder_->Fail(folder_->journal().error());
+            return journalFailed(folder_->journal());
+        }
         seal_ = std::make_unique<PageSeal>(*key_, path_.filename().string());
         readOnlyErrno_ = 0;
         // Every file of a vault was made with it: one that is missing was removed.
@@ -91,7 +97,7 @@ public:
                 PageSeal::PageOffset(readTo) +
                 static_cast<std::int64_t>(seal_->SealedBytes(readTo, length_) + PageSeal::kOverhead);
             sealed_.resize(static_cast<std::size_t>(to - from));
-            if (!PreadFull(fd_, sealed_.data(), sealed_.size(), static_cast<off_t>(from))) return readFailed(errno);
+            if (!readDisk(sealed_.data(), sealed_.size(), from)) return readFailed(errno);
         }
         char page[PageSeal::kPage];
         for (std::uint64_t k = first; k <= last; ++k) {
@@ -162,8 +168,7 @@ public:
             const std::int64_t at = PageSeal::PageOffset(k);
             std::fill(plain, plain + PageSeal::kPage, '\0');
             if (oldBytes > 0) {
-                if (!PreadFull(fd_, sealedOld, oldSealed + PageSeal::kOverhead, static_cast<off_t>(at)))
-                    return forget(readFailed(errno));
+                if (!readDisk(sealedOld, oldSealed + PageSeal::kOverhead, at)) return forget(readFailed(errno));
                 if (!seal_->OpenPage(k, sealedOld, oldSealed, plain))
                     return forget(damaged("page " + std::to_string(k) + " fails its check"));
                 // A padded page holds zeros past the end: what the runs do not write stays zero.
@@ -193,14 +198,14 @@ public:
                 sealedPages.emplace_back(outAt, std::move(out));
                 out.clear();
                 outAt = -1;
-                if (!writePending(journal, sealedPages)) return forget(false);
+                if (!writePending(journal, file, sealedPages)) return forget(false);
             }
         }
         if (!out.empty()) sealedPages.emplace_back(outAt, std::move(out));
-        if (!writePending(journal, sealedPages)) return forget(false);
+        if (!writePending(journal, file, sealedPages)) return forget(false);
         if (newLength != length_) {
             const std::string header = seal_->HeaderFor(newLength);
-            if (!PwriteFull(fd_, header.data(), header.size(), 0)) return forget(failed(errno));
+            if (!journal.Write(file, 0, header)) return forget(journalFailed(journal));
             header_ = header;
             length_ = newLength;
         }
@@ -237,7 +242,7 @@ private:
     bool refreshLength() {
         if (fd_ < 0) return failed(EBADF);
         char header[PageSeal::kHeader];
-        if (!PreadFull(fd_, header, sizeof header, 0)) return readFailed(errno);
+        if (!readDisk(header, sizeof header, 0)) return readFailed(errno);
         if (header_.compare(0, std::string::npos, header, sizeof header) == 0) return true;
         std::uint64_t length = 0;
         if (!seal_->OpenHeader(header, length)) return damaged("its header fails the check");
@@ -248,17 +253,22 @@ private:
     // A read past the end of the file: the file was cut short.
     bool readFailed(int err) {
         struct stat st {};
-        if (err == EIO && ::fstat(fd_, &st) == 0 && st.st_size < seal_->FileSize(length_))
+        if (err == EIO && ::fstat(fd_, &st) == 0 &&
+            folder_->journal().SizeThrough(path_.filename().string(), st.st_size) < seal_->FileSize(length_))
             return damaged("the file is cut short");
         return failed(err);
     }
-    // The journal is synced before the first byte of a page changes.
-    bool writePending(Journal& journal, std::vector<std::pair<std::int64_t, std::string>>& sealedPages) {
-        if (!journal.Flush()) return journalFailed(journal);
+    // The sealed pages wait in the journal, which is synced before the first byte of a
+    // page changes on disk.
+    bool writePending(Journal& journal, int file, std::vector<std::pair<std::int64_t, std::string>>& sealedPages) {
         for (const auto& [at, bytes] : sealedPages)
-            if (!PwriteFull(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at))) return failed(errno);
+            if (!journal.Write(file, static_cast<off_t>(at), bytes)) return journalFailed(journal);
         sealedPages.clear();
         return true;
+    }
+    // The file's bytes as the transaction in progress left them.
+    bool readDisk(char* out, std::size_t len, std::int64_t offset) {
+        return folder_->journal().ReadThrough(path_.filename().string(), fd_, static_cast<off_t>(offset), out, len);
     }
     bool journalFailed(Journal& journal) {
         error_ = journal.error();
