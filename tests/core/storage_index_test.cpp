@@ -177,7 +177,8 @@ TEST(ChainIndex, ReadsAndSavesTouchOnlyTheirRecords) {
 
     io.reads.clear();
     ASSERT_TRUE(ChainWrite(file, DiarymLayout(), 7, "Diary", "short"));
-    EXPECT_EQ(io.writes, (Runs{{20 * kLen, kLen}, {21 * kLen, 2 * kLen}}));
+    // The new head and the two blanked leftovers stand together: one write at the commit.
+    EXPECT_EQ(io.writes, (Runs{{20 * kLen, 3 * kLen}}));
     for (const auto& [offset, len] : io.reads) EXPECT_GE(offset, 20 * kLen) << len;
 
     io.reads.clear();
