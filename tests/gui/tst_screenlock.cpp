@@ -17,6 +17,7 @@
 #include "support/GuiFixture.h"
 
 using namespace velmora;
+using testing::answerPasswordPrompt;
 using testing::child;
 using testing::GuiFixture;
 
@@ -46,14 +47,6 @@ struct PrivateBus {
 
 PrivateBus* bus = nullptr;
 
-int answerPrompt(QDialog& d, const QString& typed) {
-    if (!qobject_cast<gui::PasswordPrompt*>(&d)) return 0;
-    d.show();
-    QTest::keyClicks(child<QLineEdit>(d, "txtPassword"), typed);
-    QTest::mouseClick(child<QPushButton>(d, "cmdOk"), Qt::LeftButton);
-    return d.result();
-}
-
 }  // namespace
 
 class ScreenLockTest : public QObject {
@@ -70,7 +63,7 @@ void ScreenLockTest::theScreenSaverLocksTheVault() {
                  {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
                   QStringLiteral("--new-password-file"), QStringLiteral("-")},
                  "Secret 1\nVault 2\n");
-    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Vault 2")); };
+    f.modal = [](QDialog& d) { return answerPasswordPrompt(d, QStringLiteral("Vault 2")); };
     QVERIFY(f.startOnTab(1));
     QVERIFY(f.window().storage().folder().vaultKey());
     QVERIFY(f.window().vaultLock()->watchDesktop());
@@ -81,7 +74,7 @@ void ScreenLockTest::theScreenSaverLocksTheVault() {
         ++asked;
         hidden = f.window().locked() && !f.window().storage().folder().vaultKey() && f.state().dataKey.empty() &&
                  !testing::DiaryBox(f)->isVisible();
-        return answerPrompt(d, QStringLiteral("Vault 2"));
+        return answerPasswordPrompt(d, QStringLiteral("Vault 2"));
     };
     // The screen saver as a desktop sends it: from another connection, to no one in particular.
     QDBusConnection saver = QDBusConnection::connectToBus(QString::fromLatin1(bus->address_), QStringLiteral("saver"));

@@ -28,6 +28,7 @@
 #include "support/GuiFixture.h"
 
 using namespace velmora;
+using testing::answerPasswordPrompt;
 using testing::child;
 using testing::GuiFixture;
 
@@ -49,14 +50,6 @@ int answerVaultPassword(QDialog& d, const QString& current, const QString& fresh
     QTest::keyClicks(child<QLineEdit>(d, "txtNewPassword"), fresh);
     QTest::keyClicks(child<QLineEdit>(d, "txtRepeat"), fresh);
     QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
-    return d.result();
-}
-
-int answerPrompt(QDialog& d, const QString& typed) {
-    if (!qobject_cast<gui::PasswordPrompt*>(&d)) return 0;
-    d.show();
-    QTest::keyClicks(child<QLineEdit>(d, "txtPassword"), typed);
-    QTest::mouseClick(child<QPushButton>(d, "cmdOk"), Qt::LeftButton);
     return d.result();
 }
 
@@ -156,7 +149,7 @@ void VaultTest::switchOnRestartAndOff() {
     QString said;
     f.modal = [&](QDialog& d) {
         if (++asked == 2) said = child<QLabel>(d, "lblWrong")->text();
-        return answerPrompt(d, asked == 1 ? QStringLiteral("Secret 1") : QStringLiteral("Vault 2"));
+        return answerPasswordPrompt(d, asked == 1 ? QStringLiteral("Secret 1") : QStringLiteral("Vault 2"));
     };
     QVERIFY(f.start());
     QCOMPARE(asked, 2);
@@ -184,7 +177,7 @@ void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
     testing::SeedDiary(f, "written before", "Secret 1");
     int prompts = 0;
     QString typed = QStringLiteral("Secret 1");
-    f.modal = [&](QDialog& d) { return ++prompts, answerPrompt(d, typed); };
+    f.modal = [&](QDialog& d) { return ++prompts, answerPasswordPrompt(d, typed); };
     QVERIFY(f.startOnTab(1));
     auto* diary = testing::DiaryBox(f);
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
@@ -225,13 +218,13 @@ void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
 void VaultTest::lockHidesEverythingUntilThePassword() {
     GuiFixture f;
     testing::SeedDiary(f, "written before", "Secret 1");
-    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Secret 1")); };
+    f.modal = [](QDialog& d) { return answerPasswordPrompt(d, QStringLiteral("Secret 1")); };
     QVERIFY(f.startOnTab(1));
     testing::Cli(f,
                  {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
                   QStringLiteral("--new-password-file"), QStringLiteral("-")},
                  "Secret 1\nVault 2\n");
-    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Vault 2")); };
+    f.modal = [](QDialog& d) { return answerPasswordPrompt(d, QStringLiteral("Vault 2")); };
     f.window().folderWatcher()->lookNow();
     QVERIFY(f.window().storage().folder().vaultKey());
     auto* diary = testing::DiaryBox(f);
@@ -248,10 +241,10 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
         if (asked == 1) {
             // For a person to look at: the locked window.
             f.window().grab().save(QStringLiteral(VELMORA_SCREENSHOT_DIR) + QStringLiteral("/vault-locked.png"));
-            return answerPrompt(d, QStringLiteral("Secret 1"));  // the old password opens nothing
+            return answerPasswordPrompt(d, QStringLiteral("Secret 1"));  // the old password opens nothing
         }
         said = child<QLabel>(d, "lblWrong")->text();
-        const int r = answerPrompt(d, QStringLiteral("Vault 2"));
+        const int r = answerPasswordPrompt(d, QStringLiteral("Vault 2"));
         // The key is being derived off the window's thread: the prompt is still there and
         // says so, its box and buttons waiting.
         opening = d.isVisible() && child<QLabel>(d, "lblOpening")->isVisible() &&
@@ -285,7 +278,7 @@ void VaultTest::aNewPasswordAndANewCodeRunBehindProgress() {
                  {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
                   QStringLiteral("--new-password-file"), QStringLiteral("-")},
                  "Secret 1\nVault 2\n");
-    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Vault 2")); };
+    f.modal = [](QDialog& d) { return answerPasswordPrompt(d, QStringLiteral("Vault 2")); };
     QVERIFY(f.startOnTab(4));
 
     int progressShown = 0;
@@ -312,7 +305,7 @@ void VaultTest::aNewPasswordAndANewCodeRunBehindProgress() {
     QCOMPARE(gui::MessageBox::shown().back().text, QStringLiteral("Password set"));
 
     progressShown = 0;
-    f.modal = [](QDialog& d) { return answerPrompt(d, QStringLiteral("Other 3")); };
+    f.modal = [](QDialog& d) { return answerPasswordPrompt(d, QStringLiteral("Other 3")); };
     QTest::mouseClick(child<QPushButton>(f.window(), "cmdRecoveryCode"), Qt::LeftButton);
     probe.stop();
     QVERIFY(progressShown > 0);

@@ -116,18 +116,10 @@ StoredKeyCopies InspectStoredKey(Storage& storage, std::string_view password) {
 }
 
 KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock& clock) {
-    KeySetupResult result;
     // A key that cannot be read is not a missing one: never make a second key then.
-    std::string s;
+    KeySetupResult result = KeyForReading(storage, password);
+    if (result.readFailed || !result.missing) return result;
     {
-        ReadSession session(storage.folder());
-        if (!session.ok()) {
-            result.readFailed = true;
-            return result;
-        }
-        s = StoredKeyText(storage);
-    }
-    if (Trim(s).empty()) {
         // Made under the lock, after looking again: two processes starting on a new folder
         // must not each make a key of their own.
         WriteTransaction transaction(storage.folder());
@@ -135,7 +127,7 @@ KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock
             result.writeFailed = true;
             return result;
         }
-        s = StoredKeyText(storage);
+        const std::string s = StoredKeyText(storage);
         if (Trim(s).empty()) {
             const DateTime now = clock();
             char buf[32];
@@ -143,14 +135,16 @@ KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock
                           now.hour, now.minute, now.second);
             result.dataKey = Trim(buf);
             result.created = true;
-            result.numeric = true;
+            result.missing = false;
             const bool written = WriteKeyCopies(storage, ScrambleText(result.dataKey, password));
             result.writeFailed = !(transaction.Commit() && written);
             return result;
         }
+        // Another process made one meanwhile.
+        result.missing = false;
+        result.dataKey = UnscrambledKey(storage, s, password);
+        result.numeric = IsNumeric(result.dataKey);
     }
-    result.dataKey = UnscrambledKey(storage, s, password);
-    result.numeric = IsNumeric(result.dataKey);
     return result;
 }
 
@@ -166,7 +160,8 @@ KeySetupResult KeyForReading(Storage& storage, std::string_view password) {
         s = StoredKeyText(storage);
     }
     result.numeric = true;
-    if (Trim(s).empty()) return result;
+    result.missing = Trim(s).empty();
+    if (result.missing) return result;
     result.dataKey = UnscrambledKey(storage, s, password);
     result.numeric = IsNumeric(result.dataKey);
     return result;

@@ -32,6 +32,7 @@ struct KeySetupResult {
     bool numeric = false;  // false: the stored key is unreadable
     bool writeFailed = false;
     bool readFailed = false;  // the folder cannot be read now (see its error()): nothing was written
+    bool missing = false;     // no key is stored (KeyForReading then gives an empty one)
 };
 // Establishes the data key for this password, making and storing one when none exists.
 KeySetupResult KeySetup(Storage& storage, std::string_view password, const Clock& clock = SystemNow);

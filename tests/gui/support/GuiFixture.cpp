@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "gui/calendar/CalendarPanel.h"
 #include "gui/calendar/MonthView.h"
+#include "gui/settings/PasswordPrompt.h"
 #include "gui/ui/MessageBox.h"
 
 namespace velmora::testing {
@@ -113,6 +116,14 @@ void typeText(QWidget* w, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, ch);
         QApplication::sendEvent(w, &release);
     }
+}
+
+int answerPasswordPrompt(QDialog& d, const QString& typed) {
+    if (!qobject_cast<gui::PasswordPrompt*>(&d)) return 0;
+    d.show();
+    QTest::keyClicks(child<QLineEdit>(d, "txtPassword"), typed);
+    QTest::mouseClick(child<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+    return d.result();
 }
 
 }  // namespace velmora::testing

@@ -1,6 +1,7 @@
 #pragma once
 // A main window over a temporary data folder with a fixed clock; message boxes and
 // modal windows are answered by the test.
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <filesystem>
@@ -53,6 +54,9 @@ private:
 
 // Key presses for any text, one character at a time (QTest::keyClicks takes Latin-1 only).
 void typeText(QWidget* w, const QString& text);
+
+// Types the password into the password prompt and presses OK: its result; 0 for any other dialog.
+int answerPasswordPrompt(QDialog& d, const QString& typed);
 
 // The control of that object name under w; the test ends when there is none.
 template <typename T>
