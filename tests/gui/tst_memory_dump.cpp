@@ -1,6 +1,8 @@
 // A core dump of the desktop program (gcore) taken after the vault was opened at its
 // password prompt and then locked holds neither the vault's master key nor the password,
 // in the bytes the files use or in the window's own characters.
+#include <unistd.h>
+
 #include <sodium.h>
 
 #include <QProcess>
@@ -84,7 +86,12 @@ void MemoryDumpTest::aDumpOfTheLockedProgramHoldsNeitherKeyNorPassword() {
     QTRY_VERIFY_WITH_TIMEOUT(!WindowNamed(QStringLiteral("^Password$")).isEmpty(), 30000);
 
     const QString core = elsewhere.filePath(QStringLiteral("core"));
-    QCOMPARE(Run(QStringLiteral("gcore"), {QStringLiteral("-o"), core, QString::number(program.processId())}), 0);
+    const int dumped = Run(QStringLiteral("gcore"), {QStringLiteral("-o"), core, QString::number(program.processId())});
+    // The program makes itself non-dumpable: without CAP_SYS_PTRACE nothing of this user,
+    // gdb included, may read its memory, and so no dump can be taken to search.
+    if (dumped != 0 && ::geteuid() != 0)
+        QSKIP("gcore may not attach to the program without CAP_SYS_PTRACE (it is non-dumpable); run as root");
+    QCOMPARE(dumped, 0);
     std::string dump;
     QVERIFY(ReadWholeFile((core + QLatin1Char('.') + QString::number(program.processId())).toStdString(), dump));
     QVERIFY2(dump.find("frmPWD") != std::string::npos || dump.find("Velmora") != std::string::npos,
