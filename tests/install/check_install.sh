@@ -21,8 +21,11 @@ done
 # library of the program itself.
 module="$(find "$prefix" -name libvelmora_sound.so -path "*/velmora/*" | head -n 1)"
 [ -n "$module" ] || fail "the alarm sound module libvelmora_sound.so is not installed"
-ldd "$module" | grep -q "libQt6Multimedia" || fail "$module does not use Qt Multimedia"
-if ldd "$prefix/bin/velmora" | grep -q "libQt6Multimedia"; then fail "velmora links Qt Multimedia at start"; fi
+# ldd's whole output first: grep -q stops early, and pipefail would count ldd's broken pipe.
+module_libs="$(ldd "$module")"
+program_libs="$(ldd "$prefix/bin/velmora")"
+grep -q "libQt6Multimedia" <<<"$module_libs" || fail "$module does not use Qt Multimedia"
+if grep -q "libQt6Multimedia" <<<"$program_libs"; then fail "velmora links Qt Multimedia at start"; fi
 
 desktop="$prefix/share/applications/$id.desktop"
 [ -f "$desktop" ] || fail "desktop entry missing"
@@ -61,5 +64,5 @@ for page in velmora velmora-cli; do
   [ -f "$man" ] || fail "manual page $page.1.gz missing"
   warnings="$(zcat "$man" | groff -man -ww -z 2>&1)"
   [ -z "$warnings" ] || fail "groff warns about $page.1: $warnings"
-  zcat "$man" | grep -q "^\.SH NAME" || fail "$page.1 has no NAME section"
+  grep -q "^\.SH NAME" <<<"$(zcat "$man")" || fail "$page.1 has no NAME section"
 done
