@@ -76,9 +76,11 @@ gui::StartOptions Options(bool vault = false) {
 void BM_SequentialReadDiaryr(benchmark::State& state) { bench::ReadFileSequentially(state, Data().dir / "diaryr.db"); }
 BENCHMARK(BM_SequentialReadDiaryr)->Unit(benchmark::kMicrosecond);
 
-// Every iteration shows another month, so its marks are read from the file again.
-void BM_MonthSwitch(benchmark::State& state) {
-    gui::MainWindow window(Options(state.range(0) != 0));
+// Every iteration shows another month of the year yearOf(i) gives, so its marks are read
+// from the file again.
+template <class YearOf>
+void SwitchMonths(benchmark::State& state, const gui::StartOptions& options, YearOf yearOf) {
+    gui::MainWindow window(options);
     if (!window.load()) {
         state.SkipWithError("start-up failed");
         return;
@@ -86,11 +88,15 @@ void BM_MonthSwitch(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const int month = (i % 12) + 1;
-        const int year = 2000 + (i % 20);
+        const int year = yearOf(i);
         ++i;
         window.PaintMonth(month, year);
         benchmark::DoNotOptimize(window.calendar()->view()->picture().constBits());
     }
+}
+
+void BM_MonthSwitch(benchmark::State& state) {
+    SwitchMonths(state, Options(state.range(0) != 0), [](int i) { return 2000 + (i % 20); });
 }
 BENCHMARK(BM_MonthSwitch)->ArgName("vault")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -111,18 +117,7 @@ BENCHMARK(BM_SequentialReadOfAMonth)->Unit(benchmark::kMicrosecond);
 void BM_MonthSwitchByYears(benchmark::State& state) {
     gui::StartOptions options = Options();
     options.dataDir = bench::DataOfYears(static_cast<int>(state.range(0))).dir;
-    gui::MainWindow window(options);
-    if (!window.load()) {
-        state.SkipWithError("start-up failed");
-        return;
-    }
-    int i = 0;
-    for (auto _ : state) {
-        const int month = (i % 12) + 1;
-        ++i;
-        window.PaintMonth(month, 1996);
-        benchmark::DoNotOptimize(window.calendar()->view()->picture().constBits());
-    }
+    SwitchMonths(state, options, [](int) { return 1996; });
 }
 BENCHMARK(BM_MonthSwitchByYears)->ArgName("years")->Arg(1)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 

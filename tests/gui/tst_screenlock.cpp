@@ -59,10 +59,7 @@ void ScreenLockTest::theScreenSaverLocksTheVault() {
     if (!bus->running()) QSKIP("no dbus-daemon to start a private session bus");
     GuiFixture f;
     testing::SeedDiary(f, "written before", "Secret 1");
-    testing::Cli(f,
-                 {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
-                  QStringLiteral("--new-password-file"), QStringLiteral("-")},
-                 "Secret 1\nVault 2\n");
+    testing::TurnVaultOnWithCli(f, "Secret 1", "Vault 2");
     f.modal = [](QDialog& d) { return answerPasswordPrompt(d, QStringLiteral("Vault 2")); };
     QVERIFY(f.startOnTab(1));
     QVERIFY(f.window().storage().folder().vaultKey());

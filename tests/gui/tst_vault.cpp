@@ -183,10 +183,7 @@ void VaultTest::aVaultMadeElsewhereIsOpenedAndShown() {
     QCOMPARE(diary->toPlainText(), QStringLiteral("written before"));
     gui::MessageBox::clearShown();
 
-    testing::Cli(f,
-                 {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
-                  QStringLiteral("--new-password-file"), QStringLiteral("-")},
-                 "Secret 1\nVault 2\n");
+    testing::TurnVaultOnWithCli(f, "Secret 1", "Vault 2");
     typed = QStringLiteral("Vault 2");
     f.window().folderWatcher()->lookNow();
     QCOMPARE(prompts, 2);
@@ -220,10 +217,7 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
     testing::SeedDiary(f, "written before", "Secret 1");
     f.modal = [](QDialog& d) { return answerPasswordPrompt(d, QStringLiteral("Secret 1")); };
     QVERIFY(f.startOnTab(1));
-    testing::Cli(f,
-                 {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
-                  QStringLiteral("--new-password-file"), QStringLiteral("-")},
-                 "Secret 1\nVault 2\n");
+    testing::TurnVaultOnWithCli(f, "Secret 1", "Vault 2");
     f.modal = [](QDialog& d) { return answerPasswordPrompt(d, QStringLiteral("Vault 2")); };
     f.window().folderWatcher()->lookNow();
     QVERIFY(f.window().storage().folder().vaultKey());
@@ -274,10 +268,7 @@ void VaultTest::lockHidesEverythingUntilThePassword() {
 void VaultTest::aNewPasswordAndANewCodeRunBehindProgress() {
     GuiFixture f;
     testing::SeedDiary(f, "written before", "Secret 1");
-    testing::Cli(f,
-                 {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
-                  QStringLiteral("--new-password-file"), QStringLiteral("-")},
-                 "Secret 1\nVault 2\n");
+    testing::TurnVaultOnWithCli(f, "Secret 1", "Vault 2");
     f.modal = [](QDialog& d) { return answerPasswordPrompt(d, QStringLiteral("Vault 2")); };
     QVERIFY(f.startOnTab(4));
 

@@ -138,8 +138,10 @@ bool LimitsValid(const unsigned char* slot) {
 // second on the two-core machines this is built on (bench/core_vault.cpp, BM_KeyDerivation).
 KdfLimits VaultKdfLimits() { return {4, std::size_t{224} << 20}; }
 
-std::optional<VaultHeader> VaultHeader::Create(const SecretKey& master, std::string_view password,
-                                               std::string_view recoveryCode, KdfLimits limits, std::string* error) {
+// A new header of this version: its magic, a fresh id and the master key wrapped under the
+// password; the recovery slot is still to be filled.
+std::optional<VaultHeader> VaultHeader::WithPassword(const SecretKey& master, std::string_view password,
+                                                     KdfLimits limits, std::string* error) {
     SodiumReady();
     VaultHeader header;
     header.bytes_.assign(kBytes, '\0');
@@ -147,31 +149,35 @@ std::optional<VaultHeader> VaultHeader::Create(const SecretKey& master, std::str
     std::memcpy(h, kMagic, 8);
     randombytes_buf(h + 8, 16);
     if (!Wrap(h, kPasswordSlot, master, password, limits, error)) return std::nullopt;
+    return header;
+}
+
+std::optional<VaultHeader> VaultHeader::Create(const SecretKey& master, std::string_view password,
+                                               std::string_view recoveryCode, KdfLimits limits, std::string* error) {
+    std::optional<VaultHeader> made = WithPassword(master, password, limits, error);
+    if (!made) return std::nullopt;
+    auto* h = reinterpret_cast<unsigned char*>(made->bytes_.data());
     PutLimits(h + kRecoverySlot, limits);
     SecretKey sk;
     if (!RecoveryPair(NormalizeRecoveryCode(recoveryCode), h + kRecoverySlot, h + kRecoverySlot + 32, sk, error) ||
         !SealToCode(h, master))
         return std::nullopt;
     Commit(h, master);
-    return header;
+    return made;
 }
 
 std::optional<VaultHeader> VaultHeader::CreateKeepingCode(const SecretKey& master, std::string_view password,
                                                           const VaultHeader& previous, KdfLimits limits,
                                                           std::string* error) {
     if (previous.version() != 2) return std::nullopt;
-    SodiumReady();
-    VaultHeader header;
-    header.bytes_.assign(kBytes, '\0');
-    auto* h = reinterpret_cast<unsigned char*>(header.bytes_.data());
-    std::memcpy(h, kMagic, 8);
-    randombytes_buf(h + 8, 16);
-    if (!Wrap(h, kPasswordSlot, master, password, limits, error)) return std::nullopt;
+    std::optional<VaultHeader> made = WithPassword(master, password, limits, error);
+    if (!made) return std::nullopt;
+    auto* h = reinterpret_cast<unsigned char*>(made->bytes_.data());
     // The code's limits, salt and public key stay; only the sealed key is new.
     std::memcpy(h + kRecoverySlot, previous.bytes_.data() + kRecoverySlot, 32 + crypto_box_PUBLICKEYBYTES);
     if (!SealToCode(h, master)) return std::nullopt;
     Commit(h, master);
-    return header;
+    return made;
 }
 
 KdfLimits VaultHeader::passwordLimits() const {

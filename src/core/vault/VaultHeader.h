@@ -54,6 +54,8 @@ public:
     std::string id() const { return bytes_.substr(8, 16); }
 
 private:
+    static std::optional<VaultHeader> WithPassword(const SecretKey& master, std::string_view password, KdfLimits limits,
+                                                   std::string* error);
     std::string bytes_;
 };
 

@@ -36,6 +36,14 @@ inline void SeedDiary(GuiFixture& f, const std::string& text, const std::string&
     QCOMPARE(static_cast<int>(ChangePassword(s, "", password).status), static_cast<int>(ChangeStatus::Changed));
 }
 
+// The CLI turns the folder into a vault: the present password, then the vault's new one.
+inline void TurnVaultOnWithCli(GuiFixture& f, const QByteArray& present, const QByteArray& fresh) {
+    Cli(f,
+        {QStringLiteral("--password-file"), QStringLiteral("-"), QStringLiteral("vault"), QStringLiteral("on"),
+         QStringLiteral("--new-password-file"), QStringLiteral("-")},
+        present + "\n" + fresh + "\n");
+}
+
 inline QPlainTextEdit* DiaryBox(GuiFixture& f) { return child<QPlainTextEdit>(f.window(), "txtDiary"); }
 
 }  // namespace velmora::testing
