@@ -31,7 +31,7 @@ private:
         QTabWidget* tabs = f.window().tabs();
         tabs->setCurrentIndex(2);
         QCoreApplication::processEvents();
-        return qobject_cast<gui::HelpPanel*>(tabs->currentWidget());
+        return tabs->currentWidget()->findChild<gui::HelpPanel*>();
     }
     static QListWidget* topics(GuiFixture& f) { return f.window().list(QStringLiteral("lstHelp")); }
     static void screenshot(GuiFixture& f, const QString& name) {
@@ -115,7 +115,7 @@ void HelpTest::scrollBarSlidesTheSurface() {
 void HelpTest::wheelAndKeysScrollThePage() {
     GuiFixture f;
     QVERIFY(f.startOnTab(2));
-    gui::HelpPanel* help = qobject_cast<gui::HelpPanel*>(f.window().tabs()->currentWidget());
+    gui::HelpPanel* help = f.window().tabs()->currentWidget()->findChild<gui::HelpPanel*>();
     QVERIFY(help);
     QScrollBar* bar = help->scrollBar();
     QCOMPARE(bar->value(), 0);

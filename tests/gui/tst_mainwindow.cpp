@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include "core/crypto/clsR.h"
 #include "core/keys/KeyStore.h"
 #include "core/settings/IniFile.h"
 #include "core/storage/DayStore.h"
@@ -89,6 +91,7 @@ private slots:
     void passwordWindowRefusesMismatch();
     void startWithDesktopWritesEntryAndKey();
     void panelSwitchShowsTheTabsList();
+    void hiddenTabsAreBuiltWhenFirstShown();
 };
 
 void MainWindowTest::firstStartOnEmptyFolder() {
@@ -500,6 +503,46 @@ void MainWindowTest::panelSwitchShowsTheTabsList() {
             }
         QCOMPARE(visible, 1);
     }
+}
+
+void MainWindowTest::hiddenTabsAreBuiltWhenFirstShown() {
+    GuiFixture f;
+    const Date other{2024, 1, 18};
+    {
+        Storage s(f.dir());
+        const std::string key = KeySetup(s, "").dataKey;
+        QVERIFY(WriteDayText(s, f.today, "Diary", EncryptForStorage("the fifteenth", key)));
+        QVERIFY(WriteDayText(s, other, "Diary", EncryptForStorage("the eighteenth", key)));
+    }
+    QVERIFY(f.start());
+    // Nothing of the Diary, Help and Note tabs exists before they are shown.
+    for (const char* name : {"txtDiary", "txtPlan", "picHelp", "txtNote", "lstABC"})
+        QVERIFY2(!f.window().findChild<QWidget*>(QString::fromLatin1(name)), name);
+    QCOMPARE(f.window().list(QStringLiteral("lstNote"))->count(), 0);
+    // The font previews of the settings show the boxes' font all the same.
+    for (const char* name : {"lblDiaryFont", "lblNoteFont"}) {
+        const QFont font = child<QLabel>(f.window(), name)->font();
+        QCOMPARE(font.family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(font.pointSize(), 10);
+    }
+
+    // The day chosen meanwhile is the one the late-built diary shows, with the month's list.
+    f.clickDay(other);
+    f.window().tabs()->setCurrentIndex(1);
+    auto* diary = f.window().findChild<QPlainTextEdit*>(QStringLiteral("txtDiary"));
+    QVERIFY(diary);
+    QVERIFY(diary->isVisible());
+    QCOMPARE(diary->toPlainText(), QStringLiteral("the eighteenth"));
+    QCOMPARE(f.window().list(QStringLiteral("lstDiary"))->count(), 2);
+    QVERIFY(!f.window().findChild<QWidget*>(QStringLiteral("txtNote")));
+
+    // Once built, the diary follows the calendar as the other tabs do.
+    f.clickDay(f.today);
+    QCOMPARE(diary->toPlainText(), QStringLiteral("the fifteenth"));
+
+    f.window().tabs()->setCurrentIndex(5);
+    QCOMPARE(f.window().list(QStringLiteral("lstNote"))->count(), 20);
+    QVERIFY(f.window().list(QStringLiteral("lstNote"))->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -55,9 +55,7 @@ QPlainTextEdit* TextBoxWidget(QWidget* parent, const char* name, const QColor& b
     QPalette p = box->palette();
     p.setColor(QPalette::Base, back);
     box->setPalette(p);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSize(10);
-    box->setFont(f);
+    box->setFont(TextBoxFont());
     SetTextColour(box, QColor(0, 0, 0));
     ShowFocusFrame(box);
     return box;
@@ -149,8 +147,6 @@ void DiaryPanel::prepare() {
         connect(lstDiary_, &QListWidget::itemDoubleClicked, this, &DiaryPanel::lstDiary_DblClick, Qt::UniqueConnection);
         ActivateOnEnter(lstDiary_, [this] { lstDiary_DblClick(); });
     }
-    // Box fonts are not kept between runs: the preview label starts with the design font.
-    if (auto* label = frame_.window()->findChild<QLabel*>(QStringLiteral("lblDiaryFont"))) CopyFont(diary_.box, label);
 }
 
 void DiaryPanel::startUp() {

@@ -37,6 +37,9 @@ public:
     // The list of the list area with that object name (lstDiary, lstDates, ...).
     virtual QListWidget* list(const QString& objectName) = 0;
     virtual void forEachPanel(const std::function<void(Panel&)>& fn) = 0;
+    // The control of that object name anywhere in the window; a tab not yet built is built
+    // to find it. Null when there is none.
+    virtual QWidget* control(const QString& objectName) = 0;
     // Tells the user that a file could not be written; reason may be empty.
     virtual void reportWriteFailure(const QString& file, const QString& reason = {}) = 0;
     virtual QWidget* window() = 0;

@@ -84,9 +84,7 @@ NotePanel::NotePanel(AppState& state, MainFrame& frame, QWidget* parent) : Panel
     txtNote_->setTabChangesFocus(true);
     txtNote_->setAccessibleName(QStringLiteral("Notebook page"));
     SetBase(txtNote_, QColor(255, 255, 245));
-    QFont nf(QStringLiteral("DejaVu Sans"));
-    nf.setPointSize(10);
-    txtNote_->setFont(nf);
+    txtNote_->setFont(TextBoxFont());
     SetTextColour(txtNote_, QColor(0, 0, 0));
     txtNote_->installEventFilter(this);
 
@@ -147,8 +145,6 @@ void NotePanel::prepare() {
     lstNote_ = frame_.list(QStringLiteral("lstNote"));
     if (lstNote_)
         connect(lstNote_, &QListWidget::currentRowChanged, this, &NotePanel::lstNote_Click, Qt::UniqueConnection);
-    // Box fonts are not kept between runs: the preview label starts with the design font.
-    if (auto* label = frame_.window()->findChild<QLabel*>(QStringLiteral("lblNoteFont"))) CopyFont(txtNote_, label);
 }
 
 void NotePanel::startUp() {

@@ -17,6 +17,7 @@
 #include "gui/settings/VaultSwitch.h"
 #include "gui/ui/FontTools.h"
 #include "gui/ui/MessageBox.h"
+#include "gui/ui/Placement.h"
 
 namespace velmora::gui {
 
@@ -60,6 +61,8 @@ SettingsPanel::SettingsPanel(AppState& state, MainFrame& frame, QWidget* parent)
     lblDiaryFont_->setObjectName(QStringLiteral("lblDiaryFont"));
     lblNoteFont_ = new QLabel(QStringLiteral("Note"), this);
     lblNoteFont_->setObjectName(QStringLiteral("lblNoteFont"));
+    // The previews start with the boxes' own font, whether their tabs were built yet or not.
+    for (QLabel* l : {lblDiaryFont_, lblNoteFont_}) CopyFont(TextBoxFont(), QColor(0, 0, 0), l);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 10, 12, 10);
@@ -162,18 +165,17 @@ void SettingsPanel::Command5_Click() {
 
 void SettingsPanel::cmdExit_Click() { frame_.requestExit(); }
 
-// The boxes are found by their names: they belong to the Diary and Note panels.
+// The boxes are found by their names: they belong to the Diary and Note panels, which
+// are built here when their tabs were not shown yet.
 void SettingsPanel::cmdDiaryFont_Click() {
-    QWidget* w = frame_.window();
-    QWidget* txtDiary = w->findChild<QWidget*>(QStringLiteral("txtDiary"));
-    QWidget* txtPlan = w->findChild<QWidget*>(QStringLiteral("txtPlan"));
-    ChooseFont(state_, w, txtDiary, {txtDiary, txtPlan}, lblDiaryFont_);
+    QWidget* txtDiary = frame_.control(QStringLiteral("txtDiary"));
+    QWidget* txtPlan = frame_.control(QStringLiteral("txtPlan"));
+    ChooseFont(state_, frame_.window(), txtDiary, {txtDiary, txtPlan}, lblDiaryFont_);
 }
 
 void SettingsPanel::cmdNoteFont_Click() {
-    QWidget* w = frame_.window();
-    QWidget* txtNote = w->findChild<QWidget*>(QStringLiteral("txtNote"));
-    ChooseFont(state_, w, txtNote, {txtNote}, lblNoteFont_);
+    QWidget* txtNote = frame_.control(QStringLiteral("txtNote"));
+    ChooseFont(state_, frame_.window(), txtNote, {txtNote}, lblNoteFont_);
 }
 
 }  // namespace velmora::gui

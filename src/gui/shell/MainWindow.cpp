@@ -38,6 +38,7 @@
 #include "gui/settings/VaultUnlock.h"
 #include "gui/shell/ClockStrip.h"
 #include "gui/shell/FolderWatcher.h"
+#include "gui/shell/LazyPanel.h"
 #include "gui/shell/StartChecks.h"
 #include "gui/shell/StartupCheck.h"
 #include "gui/shell/TrayIcon.h"
@@ -135,13 +136,19 @@ void MainWindow::buildWindow() {
     SSTab1_->setGeometry(440, 10, 450, 620);
 
     const PanelFactory& f = options_.panels;
+    // The tabs hidden at start are built when first shown: the first window waits for the
+    // calendar, the open tab and the panels whose work the calendar shows (events, statistics).
+    auto later = [this](const QString& caption, LazyPanel::Make make) {
+        return new LazyPanel(state_, *this, caption, std::move(make));
+    };
     Panel* events = f.events(state_, *this);
-    diaryTab_ = new DiaryTab(state_, *this, *f.diaryTexts(state_, *this));
-    Panel* help = f.help(state_, *this);
+    diary_ = later(QStringLiteral("Diary"),
+                   [this] { return new DiaryTab(state_, *this, *options_.panels.diaryTexts(state_, *this)); });
+    Panel* help = later(QStringLiteral("Help"), [this] { return options_.panels.help(state_, *this); });
     Panel* image = f.image(state_, *this);
     statisticTab_ = new StatisticTab(state_, *this);
-    Panel* note = f.note(state_, *this);
-    panels_ = {events, diaryTab_, help, image, statisticTab_, note};
+    Panel* note = later(QStringLiteral("Note"), [this] { return options_.panels.note(state_, *this); });
+    panels_ = {events, diary_, help, image, statisticTab_, note};
     for (Panel* p : panels_) SSTab1_->addTab(p, p->caption());
     connect(SSTab1_, &QTabWidget::currentChanged, this, &MainWindow::SSTab1_Click);
     SSTab1_->installEventFilter(this);
@@ -261,7 +268,7 @@ bool MainWindow::load() {
     statisticTab_->settings()->showStart(settings.start);
     statisticTab_->statistics()->fillCycleCounts(settings.cycles);
 
-    diaryTab_->prepare();
+    diary_->prepare();
 
     state_.selectedDate = today;
     state_.selectedDay = today.day;
@@ -274,7 +281,7 @@ bool MainWindow::load() {
     PaintMonth(state_.shownMonth, state_.shownYear);
 
     for (Panel* p : panels_)
-        if (p != diaryTab_) p->prepare();
+        if (p != diary_) p->prepare();
     Timer2_->start();
     Timer1_->start();
 
@@ -461,6 +468,13 @@ QListWidget* MainWindow::list(const QString& objectName) {
     return nullptr;
 }
 
+QWidget* MainWindow::control(const QString& objectName) {
+    if (auto* w = findChild<QWidget*>(objectName)) return w;
+    for (Panel* p : panels_)
+        if (auto* lazy = qobject_cast<LazyPanel*>(p); lazy && !lazy->built()) lazy->panel();
+    return findChild<QWidget*>(objectName);
+}
+
 void MainWindow::forEachPanel(const std::function<void(Panel&)>& fn) {
     for (Panel* p : panels_) fn(*p);
 }
@@ -476,6 +490,8 @@ void MainWindow::reportWriteFailure(const QString& file, const QString& reason) 
 }
 
 void MainWindow::SSTab1_Click() {
+    // A tab seen for the first time is built before its list is shown: the panel fills it.
+    if (auto* lazy = qobject_cast<LazyPanel*>(SSTab1_->currentWidget())) lazy->panel();
     showListOfTab();
     if (auto* p = qobject_cast<Panel*>(SSTab1_->currentWidget())) p->tabShown();
 }

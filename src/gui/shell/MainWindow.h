@@ -19,7 +19,7 @@ namespace velmora::gui {
 
 class CalendarPanel;
 class ClockStrip;
-class DiaryTab;
+class LazyPanel;
 class FolderWatcher;
 class StartChecks;
 class StatisticTab;
@@ -46,7 +46,6 @@ public:
     AppState& state() { return state_; }
     Storage& storage() { return storage_; }
     CalendarPanel* calendar() const { return calendar_; }
-    DiaryTab* diaryTab() const { return diaryTab_; }
     StatisticTab* statisticTab() const { return statisticTab_; }
     QTabWidget* tabs() const { return SSTab1_; }
     ClockStrip* clockStrip() const { return picToday_; }
@@ -65,6 +64,7 @@ public:
     void hideWindow() override;
     QListWidget* list(const QString& objectName) override;
     void forEachPanel(const std::function<void(Panel&)>& fn) override;
+    QWidget* control(const QString& objectName) override;
     void reportWriteFailure(const QString& file, const QString& reason = {}) override;
     QWidget* window() override { return this; }
 
@@ -122,7 +122,7 @@ private:
     std::vector<QListWidget*> lists_;
     QTabWidget* SSTab1_ = nullptr;
     std::vector<Panel*> panels_;
-    DiaryTab* diaryTab_ = nullptr;
+    LazyPanel* diary_ = nullptr;
     StatisticTab* statisticTab_ = nullptr;
     QTimer* Timer1_ = nullptr;
     QTimer* Timer2_ = nullptr;

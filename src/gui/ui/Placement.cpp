@@ -11,8 +11,12 @@ void CopyPlacement(QWidget* target, const QWidget* source) {
 
 void CopyFont(const QWidget* source, QWidget* target) {
     if (!target || !source) return;
+    CopyFont(source->font(), source->palette().color(source->foregroundRole()), target);
+}
+
+void CopyFont(const QFont& s, const QColor& colour, QWidget* target) {
+    if (!target) return;
     QFont f = target->font();
-    const QFont& s = source->font();
     f.setBold(s.bold());
     f.setItalic(s.italic());
     f.setFamily(s.family());
@@ -21,10 +25,15 @@ void CopyFont(const QWidget* source, QWidget* target) {
     f.setUnderline(s.underline());
     target->setFont(f);
     QPalette p = target->palette();
-    const QColor colour = source->palette().color(source->foregroundRole());
     p.setColor(QPalette::WindowText, colour);
     p.setColor(QPalette::Text, colour);
     target->setPalette(p);
+}
+
+QFont TextBoxFont() {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSize(10);
+    return f;
 }
 
 }  // namespace velmora::gui

@@ -58,10 +58,13 @@ void typeText(QWidget* w, const QString& text);
 // Types the password into the password prompt and presses OK: its result; 0 for any other dialog.
 int answerPasswordPrompt(QDialog& d, const QString& typed);
 
-// The control of that object name under w; the test ends when there is none.
+// The control of that object name under w; the test ends when there is none. In the main
+// window a tab not yet built is built to find it, as the window does for its own use.
 template <typename T>
 T* child(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (auto* main = qobject_cast<gui::MainWindow*>(&w); !c && main)
+        c = qobject_cast<T*>(main->control(QString::fromLatin1(name)));
     if (!c) qFatal("no control %s", name);
     return c;
 }
