@@ -32,11 +32,20 @@ bool ChainIndex::Build(RecordFile& file) {
     records_.reserve(static_cast<std::size_t>(file.count()));
     // The last record of each chain so far, so that the pass links in file order.
     std::unordered_map<std::uint64_t, std::int32_t> tails;
+    // The chain the previous record belonged to: a text's records mostly follow each other,
+    // and then the next one links without a lookup (the map's values keep their place).
+    std::uint64_t lastId = 0;
+    std::int32_t* lastTail = nullptr;
     const bool ok = file.scan(1, [&](std::int32_t n, const char* rec) {
         const Info info = Describe(rec);
         records_.push_back(info);
         if (info.kind == 0) return true;
         const std::uint64_t id = (static_cast<std::uint64_t>(info.kind) << 32) | static_cast<std::uint32_t>(info.key);
+        if (lastTail && id == lastId) {
+            records_[static_cast<std::size_t>(*lastTail - 1)].nextSame = n;
+            *lastTail = n;
+            return true;
+        }
         auto [tail, made] = tails.try_emplace(id, n);
         if (made) {
             heads_[info.kind - 1].emplace_back(info.key, n);
@@ -44,6 +53,8 @@ bool ChainIndex::Build(RecordFile& file) {
             records_[static_cast<std::size_t>(tail->second - 1)].nextSame = n;
             tail->second = n;
         }
+        lastId = id;
+        lastTail = &tail->second;
         return true;
     });
     for (Heads& heads : heads_) std::sort(heads.begin(), heads.end());
@@ -64,15 +75,21 @@ ChainIndex::Info ChainIndex::Describe(const char* rec) {
     Info info;
     info.key = GetI32(rec + layout_.keyOffset);
     const std::string_view raw(rec + layout_.kindOffset, static_cast<std::size_t>(layout_.kindWidth));
-    const std::string_view exact = TrimBlanks(raw);
-    const Listed listed = exact == "Diary"          ? Listed::Diary
-                          : exact == "Plan"         ? Listed::Plan
-                          : exact == "ImageComment" ? Listed::ImageComment
-                                                    : Listed::None;
-    info.listed = static_cast<std::uint32_t>(listed) & 3u;
+    if (raw != lastRaw_) {
+        lastRaw_.assign(raw);
+        const std::string_view exact = TrimBlanks(raw);
+        const Listed listed = exact == "Diary"          ? Listed::Diary
+                              : exact == "Plan"         ? Listed::Plan
+                              : exact == "ImageComment" ? Listed::ImageComment
+                                                        : Listed::None;
+        lastListed_ = static_cast<std::uint32_t>(listed) & 3u;
+        lastKind_ = 0;
+    }
+    info.listed = lastListed_;
     if (rec[0] == '*') return info;
     // Distinct kind words number far fewer than records, so 29 bits hold them.
-    info.kind = (KindNumber(NormalizeKind(raw)) + 1) & 0x1FFFFFFFu;
+    if (lastKind_ == 0) lastKind_ = (KindNumber(NormalizeKind(raw)) + 1) & 0x1FFFFFFFu;
+    info.kind = lastKind_;
     const std::string_view piece(rec + layout_.textOffset, kChainPiece);
     info.leftover = piece.find_first_not_of(' ') == std::string_view::npos &&
                             (!layout_.zeroNextOnLeftover || GetI32(rec + layout_.nextOffset) == 0)

@@ -68,8 +68,13 @@ private:
     bool broken_ = false;             // a write this index cannot follow: rebuild on next use
     std::vector<std::string> kinds_;  // normalized kind words by number
     std::unordered_map<std::string, std::uint32_t> kindNumbers_;
-    std::vector<Heads> heads_;   // by kind number
-    std::vector<Info> records_;  // by record number - 1
+    // The kind field as the last described record had it, and its reading: the records of
+    // one text stand together and share it, so most records need no lookup.
+    std::string lastRaw_;
+    std::uint32_t lastListed_ = 0;
+    std::uint32_t lastKind_ = 0;  // 0: not looked up yet
+    std::vector<Heads> heads_;    // by kind number
+    std::vector<Info> records_;   // by record number - 1
 };
 
 }  // namespace velmora
