@@ -50,7 +50,6 @@
 #include "gui/ui/FocusFrame.h"
 #include "gui/ui/MessageBox.h"
 #include "gui/ui/Modal.h"
-#include "gui/ui/Placement.h"
 #include "gui/ui/Refusal.h"
 #include "gui/ui/Resources.h"
 
@@ -116,15 +115,10 @@ void MainWindow::buildWindow() {
     picToday_ = new ClockStrip(state_.clock, this);
     picToday_->setGeometry(10, 388, 420, 26);
 
-    for (const auto& list : kLists) {
-        auto* l = new QListWidget(this);
-        l->setObjectName(QString::fromLatin1(list.name));
-        l->setAccessibleName(QString::fromLatin1(list.spoken));
-        ShowFocusFrame(l);
-        ShowScrollHandle(l);
-        l->hide();
-        lists_.push_back(l);
-    }
+    // Every list of the list area has the same place; the lists of tabs built later are made with them.
+    listPlace_ = QRect(calendar_->x(), 446, calendar_->width(), kWindowHeight - 446 - 10);
+    list(QStringLiteral("lstDates"));
+    list(QStringLiteral("lstImages"));
     lblLstCaption_ = new QLabel(this);
     lblLstCaption_->setObjectName(QStringLiteral("lblLstCaption"));
     QFont cf = lblLstCaption_->font();
@@ -172,12 +166,9 @@ bool MainWindow::load() {
                                  LoadResourceImage(state_.dataDir, QStringLiteral("heartg.gif"), density));
     imgBack_->setPixmap(QPixmap::fromImage(LoadResourceImage(state_.dataDir, QStringLiteral("back.jpg"), density)));
 
-    // The list area: every list takes the place of lstDiary, the caption sits just above.
-    QListWidget* lstDiary = list(QStringLiteral("lstDiary"));
-    lstDiary->setGeometry(calendar_->x(), 446, calendar_->width(), kWindowHeight - 446 - 10);
-    for (QListWidget* l : lists_) CopyPlacement(l, lstDiary);
+    // The caption of the list area sits just above it.
     const int labelHeight = lblLstCaption_->sizeHint().height();
-    lblLstCaption_->setGeometry(lstDiary->x(), lstDiary->y() - labelHeight - 2, lstDiary->width(), labelHeight);
+    lblLstCaption_->setGeometry(listPlace_.x(), listPlace_.y() - labelHeight - 2, listPlace_.width(), labelHeight);
 
     // A folder none of which can be read is said and the program ends: shown empty, it
     // would look like lost data.
@@ -325,12 +316,11 @@ void MainWindow::showReadOnlyReason(const QString& why) {
     lblReadOnly_->setText(QStringLiteral("Only reading: %1 Everything can be read and copied; nothing can be "
                                          "changed.")
                               .arg(why));
-    QListWidget* first = lists_.front();
-    const int width = first->width();
+    const int width = listPlace_.width();
     const int height = lblReadOnly_->heightForWidth(width);
-    const int bottom = first->y() + first->height();
-    lblReadOnly_->setGeometry(first->x(), bottom - height, width, height);
-    for (QListWidget* l : lists_) l->resize(l->width(), l->height() - height - 4);
+    lblReadOnly_->setGeometry(listPlace_.x(), listPlace_.bottom() + 1 - height, width, height);
+    listPlace_.setHeight(listPlace_.height() - height - 4);
+    for (QListWidget* l : lists_) l->setGeometry(listPlace_);
     lblReadOnly_->show();
 }
 
@@ -465,6 +455,21 @@ void MainWindow::hideWindow() {
 QListWidget* MainWindow::list(const QString& objectName) {
     for (QListWidget* l : lists_)
         if (l->objectName() == objectName) return l;
+    // The list of a tab built on first use is made with it.
+    for (const auto& spec : kLists) {
+        if (objectName != QLatin1String(spec.name)) continue;
+        auto* l = new QListWidget(this);
+        l->setObjectName(objectName);
+        l->setAccessibleName(QString::fromLatin1(spec.spoken));
+        ShowFocusFrame(l);
+        ShowScrollHandle(l);
+        l->setGeometry(listPlace_);
+        l->hide();
+        // In the keyboard's order with the other lists, wherever it is made.
+        if (!lists_.empty()) setTabOrder(lists_.back(), l);
+        lists_.push_back(l);
+        return l;
+    }
     return nullptr;
 }
 

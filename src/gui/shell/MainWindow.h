@@ -1,6 +1,7 @@
 #pragma once
 // frmMain: the frame of all panels, its start-up, the panel switch, the clock, the tray
 // and the shutdown.
+#include <QRect>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -120,6 +121,7 @@ private:
     QLabel* lblLstCaption_ = nullptr;
     QLabel* lblReadOnly_ = nullptr;  // under the list area, only in a read-only folder
     std::vector<QListWidget*> lists_;
+    QRect listPlace_;
     QTabWidget* SSTab1_ = nullptr;
     std::vector<Panel*> panels_;
     LazyPanel* diary_ = nullptr;
