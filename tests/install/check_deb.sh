@@ -20,6 +20,7 @@ for file in ./usr/bin/velmora ./usr/bin/velmora-cli ./usr/share/applications/org
   grep -q " $file$" <<<"$contents" || fail "$file is not in the package"
 done
 grep -q "/velmora/libvelmora_sound.so$" <<<"$contents" || fail "the alarm sound module is not in the package"
+grep -q "/velmora/libvelmora_publish.so$" <<<"$contents" || fail "the publishing module is not in the package"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libqt6widgets6 libqt6multimedia6 libc6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
