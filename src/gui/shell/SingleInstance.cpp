@@ -40,7 +40,9 @@ int ConnectTo(const sockaddr_un& address, int timeoutMs) {
         rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
+        const int why = errno;  // kept for the caller: ECONNREFUSED tells a dead socket
         ::close(fd);
+        errno = why;
         return -1;
     }
     return fd;
