@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     velmora::gui::SingleInstance instance(dataDir);
     if (instance.activateRunning()) return 0;
     if (!instance.listen()) {
+        // Started at the same moment as another: the one that took the name is asked to show.
+        if (instance.activateRunning()) return 0;
         // Said, never a silent end: another user may hold the name, or the folder is not private.
         std::fprintf(stderr, "velmora: cannot take the single-instance socket %s\n",
                      velmora::gui::SingleInstance::serverName(dataDir).toLocal8Bit().constData());

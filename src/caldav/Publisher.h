@@ -9,23 +9,10 @@
 #include <vector>
 
 #include "caldav/CalDavClient.h"
+#include "caldav/PublishOutcome.h"
 #include "core/publish/PublishPlan.h"
 
 namespace velmora::caldav {
-
-struct PublishConflict {
-    std::string uid;
-    std::string reason;
-};
-
-struct PublishOutcome {
-    PublishCounts counts;
-    std::vector<PublishConflict> conflicts;
-    PublishState state;            // the state to keep: the old one with what succeeded
-    bool stateChanged = false;     // anything to write
-    QString error;                 // empty: every step was done (conflicts are no error)
-    QString untrustedCertificate;  // with error: the fingerprint the user may choose to trust
-};
 
 // stop: when set (from another thread), no further request is sent and the run ends
 // with what it did so far.

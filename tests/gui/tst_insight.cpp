@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -335,6 +336,13 @@ void InsightTest::everyTextFitsAndExportsSayWhereTheyWent() {
                                 QStringLiteral("Saved to ") + QDir(out.path()).filePath("velmora.ics"),
                                 QStringLiteral("Saved to ") + QDir(out.path()).filePath("velmora-cycles.csv")}));
     QCOMPARE(files.opened, QList<QUrl>(3, QUrl::fromLocalFile(out.path())));
+    // The calendar comes from the publishing library the program loads at this click.
+    QFile ics(QDir(out.path()).filePath("velmora.ics"));
+    QVERIFY(ics.open(QIODevice::ReadOnly));
+    const QByteArray calendar = ics.readAll();
+    QVERIFY2(calendar.startsWith("BEGIN:VCALENDAR\r\n"), calendar.left(80).constData());
+    QVERIFY2(calendar.contains("SUMMARY:Menstruation\r\n") && calendar.contains("DTSTART;VALUE=DATE:20261220\r\n"),
+             calendar.constData());
 
     QTest::mouseClick(child<QPushButton>(f.window(), "cmdChart"), Qt::LeftButton);
     QPointer<QWidget> chart = f.window().statisticTab()->insight()->chart()->window();

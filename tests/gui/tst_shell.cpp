@@ -1,4 +1,8 @@
 // Shell pieces that need no main window of their own, and the rules behind the painter.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +23,7 @@ class ShellTest : public QObject {
     Q_OBJECT
 private slots:
     void secondStartAsksTheFirstToShow();
+    void socketLeftByAKilledProgramFreesTheName();
     void closingWithoutTrayMinimises();
     void gradientSteps();
     void dayShapesFollowTheSwitches();
@@ -40,6 +45,38 @@ void ShellTest::secondStartAsksTheFirstToShow() {
     // Another data folder is another program.
     gui::SingleInstance elsewhere(other.path().toStdString());
     QVERIFY(!elsewhere.activateRunning(200));
+}
+
+void ShellTest::socketLeftByAKilledProgramFreesTheName() {
+    QTemporaryDir dir;
+    const QByteArray name = gui::SingleInstance::serverName(dir.path().toStdString()).toLocal8Bit();
+    // A killed program closes its socket but never removes the file: nobody answers on it.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+    memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QCOMPARE(::bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::listen(dead, 1), 0);
+    ::close(dead);
+    struct stat st {};
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+
+    {
+        gui::SingleInstance first(dir.path().toStdString());
+        QVERIFY(!first.activateRunning(200));
+        QVERIFY(first.listen());
+        QCOMPARE(::lstat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QSignalSpy shown(&first, &gui::SingleInstance::activationRequested);
+        // A live first program keeps its name: a second start asks it, and cannot take it.
+        gui::SingleInstance second(dir.path().toStdString());
+        QVERIFY(!second.listen());
+        QVERIFY(second.activateRunning());
+        QTRY_COMPARE(shown.count(), 1);
+    }
+    // An orderly end takes the file away.
+    QCOMPARE(::lstat(name.constData(), &st), -1);
 }
 
 void ShellTest::closingWithoutTrayMinimises() {

@@ -20,8 +20,9 @@ for file in ./usr/bin/velmora ./usr/bin/velmora-cli ./usr/share/applications/org
   grep -q " $file$" <<<"$contents" || fail "$file is not in the package"
 done
 grep -q "/velmora/libvelmora_sound.so$" <<<"$contents" || fail "the alarm sound module is not in the package"
+grep -q "/velmora/libvelmora_publish.so$" <<<"$contents" || fail "the publishing module is not in the package"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libqt6widgets6 libqt6multimedia6 libc6; do
+for library in libqt6widgets6 libqt6multimedia6 libqt6network6 libical3 libqt6keychain1 libc6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "the package is not called velmora"

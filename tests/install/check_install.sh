@@ -26,6 +26,16 @@ module_libs="$(ldd "$module")"
 program_libs="$(ldd "$prefix/bin/velmora")"
 grep -q "libQt6Multimedia" <<<"$module_libs" || fail "$module does not use Qt Multimedia"
 if grep -q "libQt6Multimedia" <<<"$program_libs"; then fail "velmora links Qt Multimedia at start"; fi
+# Publishing (CalDAV, the secret store, the iCalendar writing) is a module too, loaded at
+# the first publish or export: the start loads none of its libraries.
+publish="$(find "$prefix" -name libvelmora_publish.so -path "*/velmora/*" | head -n 1)"
+[ -n "$publish" ] || fail "the publishing module libvelmora_publish.so is not installed"
+[ "$(dirname "$publish")" = "$(dirname "$module")" ] || fail "$publish is not beside $module"
+publish_libs="$(ldd "$publish")"
+for library in libQt6Network libical libqt6keychain; do
+  grep -q "$library" <<<"$publish_libs" || fail "$publish does not use $library"
+  if grep -q "$library" <<<"$program_libs"; then fail "velmora links $library at start"; fi
+done
 
 desktop="$prefix/share/applications/$id.desktop"
 [ -f "$desktop" ] || fail "desktop entry missing"

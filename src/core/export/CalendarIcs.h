@@ -9,17 +9,11 @@
 
 #include "core/calendar/CycleInsight.h"
 #include "core/events/EventRecord.h"
+#include "core/export/IcsEvents.h"
 #include "core/keys/KeyStore.h"
 #include "core/storage/Storage.h"
 
 namespace velmora {
-
-// One live event of eventsr.db with its description in UTF-8.
-struct IcsEvent {
-    std::int32_t record = 0;
-    EventRecord rec;
-    std::string summary;
-};
 
 // One run of an event's dates that every calendar expands alike: from first, by rule
 // (FREQ with INTERVAL=2 for the "Bi-" frequencies, BYDAY for the weekly ones, COUNT when
@@ -68,14 +62,8 @@ std::string CalendarIcs(const std::vector<IcsEvent>& events, const CycleInsight&
 std::vector<CalendarItem> CalendarItems(const std::vector<IcsEvent>& events, const CycleInsight& insight,
                                         const DateTime& stampUtc, const CalendarContent& content);
 
-// The live events of eventsr.db; false when it cannot be read.
-bool ReadIcsEvents(Storage& storage, const std::string& dataKey, std::vector<IcsEvent>& events);
-
 // Reads everything and replaces file atomically; empty on success, else the reason.
 std::string ExportIcs(Storage& storage, const std::string& dataKey, const CycleInsight& insight,
                       const DateTime& stampUtc, const std::filesystem::path& file);
-
-// The clock's local time as UTC, for DTSTAMP.
-DateTime LocalToUtc(const DateTime& local);
 
 }  // namespace velmora

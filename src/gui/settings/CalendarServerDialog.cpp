@@ -9,9 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "caldav/ServerPassword.h"
-#include "caldav/ServerUrl.h"
 #include "core/publish/PublishSettings.h"
+#include "gui/settings/PublishLibrary.h"
 
 namespace velmora::gui {
 namespace {
@@ -141,11 +140,12 @@ bool CalendarServerDialog::save() {
     }
     const QString password = txtServerPassword_->text();
     if (!password.isEmpty()) {
-        QString why;
-        const QUrl url = caldav::CollectionUrl(txtServerUrl_->text(), why);
-        const QString failure =
-            url.isEmpty() ? QString()
-                          : caldav::SaveServerPassword(url.toString(), txtServerUser_->text().trimmed(), password);
+        QString why, failure;
+        if (const caldav::PublishModule* module = LoadPublishModule(failure)) {
+            const QUrl url = module->collectionUrl(txtServerUrl_->text(), why);
+            if (!url.isEmpty())
+                failure = module->saveServerPassword(url.toString(), txtServerUser_->text().trimmed(), password);
+        }
         // Without a secret store the password still serves while the program runs.
         runner_.rememberForSession(password);
         note_ = failure.isEmpty() ? QString() : failure + QStringLiteral("; it is used until you exit.");
@@ -171,9 +171,11 @@ void CalendarServerDialog::cmdReplace_Click() {
 
 void CalendarServerDialog::cmdTrust_Click() {
     QString why;
-    const QUrl url = caldav::CollectionUrl(txtServerUrl_->text(), why);
+    const caldav::PublishModule* module = LoadPublishModule(why);
+    if (!module) return lblPublishResult_->setText(why);
+    const QUrl url = module->collectionUrl(txtServerUrl_->text(), why);
     if (url.isEmpty() || untrusted_.isEmpty()) return;
-    if (!TrustCertificate(state_.settingsFile(), caldav::ServerKey(url).toStdString(), untrusted_.toStdString())) {
+    if (!TrustCertificate(state_.settingsFile(), module->serverKey(url).toStdString(), untrusted_.toStdString())) {
         lblPublishResult_->setText(
             QStringLiteral("cannot write %1").arg(QString::fromStdString(state_.settingsFile().string())));
         return;

@@ -1,11 +1,10 @@
 #include "gui/settings/PublishRunner.h"
 
-#include "caldav/ServerPassword.h"
-#include "caldav/ServerUrl.h"
 #include "core/calendar/CycleInsight.h"
-#include "core/export/CalendarIcs.h"
+#include "core/export/IcsEvents.h"
 #include "core/publish/PublishSettings.h"
 #include "core/settings/Settings.h"
+#include "gui/settings/PublishLibrary.h"
 
 namespace velmora::gui {
 namespace {
@@ -14,6 +13,7 @@ namespace {
 constexpr int kQuietMs = 20000;
 
 struct Prepared {
+    const caldav::PublishModule* module = nullptr;
     PublishSettings settings;
     QUrl collection;
     std::vector<PublishItem> items;
@@ -23,8 +23,10 @@ struct Prepared {
 
 Prepared Prepare(AppState& s) {
     Prepared p;
+    p.module = LoadPublishModule(p.error);
+    if (!p.module) return p;
     p.settings = PublishSettings::Load(s.settingsFile());
-    p.collection = caldav::CollectionUrl(QString::fromStdString(p.settings.url), p.error);
+    p.collection = p.module->collectionUrl(QString::fromStdString(p.settings.url), p.error);
     if (!p.error.isEmpty()) return p;
     if (p.settings.user.empty()) {
         p.error = QStringLiteral("no user name for the calendar server");
@@ -37,9 +39,16 @@ Prepared Prepare(AppState& s) {
         p.error = QStringLiteral("cannot read %1").arg(QString::fromStdString(s.storage.file("diaryr.db").string()));
         return p;
     }
-    if (!ReadPublishItems(s.storage, s.dataKey, insight, LocalToUtc(s.clock()), p.settings.Content(), p.items, error) ||
-        !PublishState::Load(s.dataDir, p.state, error))
-        p.error = QString::fromStdString(error);
+    // The events are read here, on the window's thread with its storage; the library only
+    // turns them into calendar items.
+    const CalendarContent content = p.settings.Content();
+    std::vector<IcsEvent> events;
+    if (content.events && !ReadIcsEvents(s.storage, s.dataKey, events)) {
+        p.error = QStringLiteral("cannot read %1").arg(QString::fromStdString(s.storage.file("eventsr.db").string()));
+        return p;
+    }
+    p.items = p.module->makePublishItems(events, insight, LocalToUtc(s.clock()), content);
+    if (!PublishState::Load(s.dataDir, p.state, error)) p.error = QString::fromStdString(error);
     return p;
 }
 
@@ -101,19 +110,17 @@ void PublishRunner::publishNow(const QString& typed, bool force) {
     Prepared p = Prepare(state_);
     if (!p.error.isEmpty()) return fail(p.error);
     const QString fingerprint = QString::fromStdString(
-        TrustedCertificate(state_.settingsFile(), caldav::ServerKey(p.collection).toStdString()));
+        TrustedCertificate(state_.settingsFile(), p.module->serverKey(p.collection).toStdString()));
     const QString user = QString::fromStdString(p.settings.user);
     const QString password = typed.isEmpty() ? sessionPassword_ : typed;
     emit started();
     worker_ = QThread::create([this, p = std::move(p), fingerprint, user, password, force, stop = stop_] {
         caldav::PublishOutcome out;
         QString pw = password;
-        if (pw.isEmpty() && !caldav::ReadServerPassword(p.collection.toString(), user, pw, out.error)) {
+        if (pw.isEmpty() && !p.module->readServerPassword(p.collection.toString(), user, pw, out.error))
             out.state = p.state;
-        } else {
-            caldav::CalDavClient client(user, pw, fingerprint);
-            out = caldav::Publish(client, p.collection, p.items, p.state, force, stop.get());
-        }
+        else
+            out = p.module->publish(user, pw, fingerprint, p.collection, p.items, p.state, force, stop.get());
         QMetaObject::invokeMethod(
             this, [this, out] { done(out); }, Qt::QueuedConnection);
     });

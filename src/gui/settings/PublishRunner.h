@@ -1,7 +1,7 @@
 #pragma once
 // Publishing from the program: "Publish now" and the automatic publish a while after a
-// change. The local data is read on the window's thread (it is quick); the requests to
-// the server, and the secret store, run on a worker thread, so a slow or unreachable
+// change, through the publishing library (loaded at the first publish). The local data is read on the window's thread
+// (it is quick); the requests to the server, and the secret store, run on a worker thread, so a slow or unreachable
 // server never blocks the window. The state file is written back on the window's thread.
 #include <QObject>
 #include <QPointer>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "caldav/Publisher.h"
+#include "caldav/PublishOutcome.h"
 #include "gui/frame/AppState.h"
 
 namespace velmora::gui {

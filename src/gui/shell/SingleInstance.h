@@ -1,11 +1,14 @@
 #pragma once
 // One running program per user and data folder: a later start asks the first one to
-// show itself and ends.
+// show itself and ends. A plain Unix-domain socket watched by a QSocketNotifier, so that
+// the start loads no network library for it.
+#include <sys/types.h>
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <map>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace velmora::gui {
 
@@ -30,8 +33,23 @@ signals:
 
 private:
     bool folderIsPrivate() const;
+    // A socket file nobody answers on: left by a program that was killed.
+    bool socketIsStale() const;
+    void acceptAll();
+    void readFrom(int fd);
+    void closeClient(int fd);
+
     QString name_;
-    QLocalServer* server_ = nullptr;
+    int server_ = -1;
+    // The socket file this program made: removed at the end only if it is still that one.
+    dev_t boundDevice_ = 0;
+    ino_t boundInode_ = 0;
+    QSocketNotifier* serverNotifier_ = nullptr;
+    struct Client {
+        QSocketNotifier* notifier = nullptr;
+        QByteArray received;
+    };
+    std::map<int, Client> clients_;
 };
 
 }  // namespace velmora::gui
