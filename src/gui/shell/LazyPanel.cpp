@@ -1,5 +1,7 @@
 #include "gui/shell/LazyPanel.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace velmora::gui {
@@ -22,6 +24,8 @@ Panel& LazyPanel::panel() {
     if (prepared_) panel_->prepare();
     if (startedUp_) panel_->startUp();
     if (state_.loaded) panel_->selectedDayPainted(false);
+    // Captions set just now change the panel's layout: laid out before it is first painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return *panel_;
 }
 
