@@ -285,14 +285,12 @@ bool MainWindow::load() {
     showListOfTab();
     storage_.CloseRecordFiles();
 
-    if (options_.useTray) addTrayIcon();
     watcher_ = new FolderWatcher(storage_, this);
     connect(watcher_, &FolderWatcher::changedElsewhere, this, &MainWindow::refreshFromDisk);
     watcher_->setBusy([this] { return state_.folderBusy; });
     lock_ = new VaultLock(this);
     connect(lock_, &VaultLock::lockRequested, this, &MainWindow::lockVault);
     lock_->setIdleMinutes(std::atoi(ReadIni(state_.settingsFile(), "Vault", "LockMinutes", "10").c_str()));
-    if (options_.useTray) lock_->watchDesktop();
     auto* actLock = new QAction(QStringLiteral("&Lock"), this);
     actLock->setObjectName(QStringLiteral("actLock"));
     actLock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -647,15 +645,28 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainWindow::event(QEvent* event) {
-    // The checks wait for the first paint, and start once it is on the screen.
-    if (event->type() == QEvent::Paint && checks_ && !checksQueued_) {
-        checksQueued_ = true;
-        QTimer::singleShot(0, checks_, &StartChecks::start);
+    // The checks, the tray icon and the desktop's lock signals wait for the first paint, and
+    // start once it is on the screen: the desktop's answers about its tray and its screen
+    // saver come over the session bus, one round trip each.
+    if (event->type() == QEvent::Paint && !afterFirstPaintQueued_ && state_.loaded) {
+        afterFirstPaintQueued_ = true;
+        QTimer::singleShot(0, this, &MainWindow::afterFirstPaint);
     }
     return QWidget::event(event);
 }
 
+void MainWindow::afterFirstPaint() {
+    if (afterFirstPaintDone_) return;
+    afterFirstPaintDone_ = true;
+    if (checks_) checks_->start();
+    if (options_.useTray && !unloaded_) {
+        addTrayIcon();
+        lock_->watchDesktop();
+    }
+}
+
 void MainWindow::finishStartChecks() {
+    afterFirstPaint();
     if (checks_) checks_->finish();
 }
 

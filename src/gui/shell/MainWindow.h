@@ -73,9 +73,9 @@ public:
     // show what is stored now; an edit in progress is kept.
     void refreshFromDisk() override;
     FolderWatcher* folderWatcher() const { return watcher_; }
-    // Waits for the integrity check and the daily backup that the start runs after the
-    // first paint, and tells what they found now (a test sees the start as a user does
-    // once they ended).
+    // Does now what the start leaves until after the first paint (the tray icon, the
+    // desktop's lock signals), waits for the integrity check and the daily backup, and
+    // tells what they found (a test sees the start as a user does once they ended).
     void finishStartChecks();
 
 public slots:
@@ -109,6 +109,8 @@ private:
     void unload();
     void saveSettings();
     void addTrayIcon();
+    // What waits for the first paint; once.
+    void afterFirstPaint();
     void showReadOnlyReason(const QString& why);
     void unlockAfterLock();
 
@@ -134,7 +136,8 @@ private:
     bool inTrayEvent_ = false;
     VaultLock* lock_ = nullptr;
     StartChecks* checks_ = nullptr;  // started by the first paint
-    bool checksQueued_ = false;
+    bool afterFirstPaintQueued_ = false;
+    bool afterFirstPaintDone_ = false;
     bool locked_ = false;
     bool reopening_ = false;
     std::vector<QWidget*> hiddenByLock_;
