@@ -1,6 +1,7 @@
 // The Image tab: a picture added for a day is scrambled into the data folder, shown
 // fitted, never written anywhere in plain; default pictures, the comment and its list.
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "core/album/Album.h"
 #include "core/crypto/clsR.h"
 #include "core/storage/DayStore.h"
+#include "gui/album/DefaultPictures.h"
 #include "gui/album/ImagePanel.h"
 #include "gui/ui/CommonDlg.h"
 #include "gui/ui/Gradient.h"
@@ -58,6 +60,7 @@ private slots:
     }
     void addPictureForDayIsFittedAndScrambled();
     void defaultPicturesAndUnreadableFiles();
+    void defaultPictureIsDrawnAtItsShownSize();
     void commentListAndDoubleClick();
 
 private:
@@ -194,6 +197,39 @@ void AlbumTest::defaultPicturesAndUnreadableFiles() {
     QVERIFY(panel->shownPicture().isNull());
     QVERIFY(!panel->pictureRect().isValid());
     QVERIFY(panel->frame1()->toolTip().contains(QStringLiteral("im100124.vwc")));
+}
+
+void AlbumTest::defaultPictureIsDrawnAtItsShownSize() {
+    GuiFixture f;
+    QVERIFY(f.start());
+    gui::ImagePanel* panel = showImage(f);
+    f.clickDay({2024, 1, 9});
+    // The day's own picture has the pixels it takes on the screen: no paint scales it.
+    const QPixmap shown = panel->image1()->pixmap();
+    const qreal dpr = panel->devicePixelRatioF();
+    QCOMPARE(shown.size(), (QSizeF(panel->pictureRect().size()) * dpr).toSize());
+    QCOMPARE(shown.deviceIndependentSize().toSize(), panel->pictureRect().size());
+    // Its proportions are the picture's own.
+    const QSize own = gui::DefaultDayPictureSize();
+    QVERIFY(std::abs(double(shown.width()) / shown.height() - double(own.width()) / own.height()) < 0.01);
+
+    // Drawn small, it is the large picture made small: same places, same colours.
+    const QSize small(own / 2);
+    const QImage drawn = gui::DefaultDayPicture(9, small).convertToFormat(QImage::Format_RGB32);
+    const QImage scaled = gui::DefaultDayPicture(9)
+                              .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn.size(), small);
+    double difference = 0;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y), b = scaled.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    difference /= 3.0 * small.width() * small.height();
+    QVERIFY2(difference < 2.0, qPrintable(QString::number(difference)));
+    // Each day keeps its own picture.
+    QVERIFY(gui::DefaultDayPicture(10, small) != gui::DefaultDayPicture(9, small));
 }
 
 void AlbumTest::commentListAndDoubleClick() {

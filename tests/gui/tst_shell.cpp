@@ -4,7 +4,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <QImage>
+#include <QLabel>
+#include <QResource>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +17,7 @@
 #include "core/window/Gradient.h"
 #include "gui/shell/ClockStrip.h"
 #include "gui/shell/SingleInstance.h"
+#include "gui/ui/PreparedPicture.h"
 #include "gui/ui/Resources.h"
 #include "support/GuiFixture.h"
 
@@ -30,6 +34,9 @@ private slots:
     void statisticsDatesOnlyForRealStarts();
     void autostartEntryQuotesPaths();
     void dataFolderPictureWins();
+    void preparedPictureLayout();
+    void builtInPicturesArePreparedPixels();
+    void dataFolderBackgroundFillsTheWindow();
     void clockText();
 };
 
@@ -174,6 +181,80 @@ void ShellTest::dataFolderPictureWins() {
     bad.write("not a picture");
     bad.close();
     QVERIFY(!gui::LoadResourceImage(folder, "heartg.gif").isNull());
+}
+
+void ShellTest::preparedPictureLayout() {
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian) QSKIP("the bytes below are written for a little-endian machine");
+    const QByteArray header("VMPX\x02\0\0\0\x01\0\0\0", 12);
+    const QByteArray opaque = header + QByteArray("\x04\0\0\0\x33\x22\x11\xff\x66\x55\x44\xff", 12);
+    const QImage image =
+        gui::PreparedPictureFromBytes(reinterpret_cast<const uchar*>(opaque.constData()), opaque.size());
+    QCOMPARE(image.size(), QSize(2, 1));
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(image.pixel(0, 0), qRgb(0x11, 0x22, 0x33));
+    QCOMPARE(image.pixel(1, 0), qRgb(0x44, 0x55, 0x66));
+    // Read in place when aligned; a copy when the bytes start one off a 32-bit word.
+    QCOMPARE(image.constBits(), reinterpret_cast<const uchar*>(opaque.constData()) + 16);
+    const QByteArray shifted = QByteArray(1, '\0') + opaque;
+    const uchar* odd = reinterpret_cast<const uchar*>(shifted.constData()) + 1;
+    const QImage copied = gui::PreparedPictureFromBytes(odd, opaque.size());
+    QCOMPARE(copied, image);
+    QVERIFY(copied.constBits() != odd + 16);
+
+    const QByteArray halfClear = header + QByteArray("\x06\0\0\0\x40\0\0\x80\0\0\0\0", 12);
+    const QImage clear =
+        gui::PreparedPictureFromBytes(reinterpret_cast<const uchar*>(halfClear.constData()), halfClear.size());
+    QCOMPARE(clear.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(qAlpha(clear.pixel(0, 0)), 0x80);
+    QCOMPARE(qAlpha(clear.pixel(1, 0)), 0);
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } broken[] = {
+        {"another tag", QByteArray("VMPY") + opaque.mid(4)},
+        {"a pixel short", opaque.chopped(4)},
+        {"a byte too many", opaque + QByteArray(1, '\0')},
+        {"an unknown format", header + QByteArray("\x05\0\0\0\0\0\0\0\0\0\0\0", 12)},
+        {"no width", QByteArray("VMPX\0\0\0\0\x01\0\0\0\x04\0\0\0", 16)},
+        {"only part of the header", opaque.left(10)},
+    };
+    for (const auto& b : broken)
+        QVERIFY2(
+            gui::PreparedPictureFromBytes(reinterpret_cast<const uchar*>(b.bytes.constData()), b.bytes.size()).isNull(),
+            b.what);
+}
+
+void ShellTest::builtInPicturesArePreparedPixels() {
+    // The prepared copies are the shipped pictures' own pixels, nothing lost or turned.
+    for (const char* name : {"back.jpg", "heartg.gif", "heartgb.gif", "velmora.png", "velmora-256.png"}) {
+        const QImage prepared = gui::PreparedPicture(QString::fromLatin1(name));
+        QVERIFY2(!prepared.isNull(), name);
+        const QImage decoded = QImage(QStringLiteral(":/velmora/") + name).convertToFormat(prepared.format());
+        QVERIFY2(prepared == decoded, name);
+    }
+    // Without pictures of its own, a folder shows the built-in background straight from
+    // the program's memory: nothing decoded, nothing copied.
+    QTemporaryDir dir;
+    const QResource back(QStringLiteral(":/velmora/prepared/back.jpg.px"));
+    QCOMPARE(gui::LoadResourceImage(dir.path().toStdString(), "back.jpg").constBits(), back.data() + 16);
+    QCOMPARE(gui::ProgramIcon(dir.path().toStdString()).availableSizes(), QList<QSize>({{64, 64}, {256, 256}}));
+}
+
+void ShellTest::dataFolderBackgroundFillsTheWindow() {
+    // A background of another size is stretched over the whole window, as the built-in one.
+    testing::GuiFixture f;
+    QImage own(10, 10, QImage::Format_RGB32);
+    own.fill(QColor(0, 200, 0));
+    QVERIFY(own.save(QString::fromStdString((f.dir() / "back.jpg").string())));
+    QVERIFY(f.start());
+    auto* back = f.window().findChild<QLabel*>(QStringLiteral("imgBack"));
+    QVERIFY(back);
+    QCOMPARE(back->size(), f.window().size());
+    const QPixmap shown = back->pixmap();
+    QCOMPARE(shown.deviceIndependentSize().toSize(), back->size());
+    const QColor corner = shown.toImage().pixelColor(shown.width() - 1, shown.height() - 1);
+    QVERIFY2(corner.green() > 150 && corner.red() < 60, qPrintable(corner.name()));
 }
 
 void ShellTest::clockText() {

@@ -52,17 +52,19 @@ void Flower(QPainter& p, QPointF centre, double radius, int petals, double turn,
     p.restore();
 }
 
-QImage Draw(int day) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+// Drawn straight at the size it is shown: no large picture to scale down afterwards.
+QImage Draw(int day, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(double(size.width()) / kWidth, double(size.height()) / kHeight);
     Dice dice(day);
 
     const int hue = (day * 47) % 360;
     QLinearGradient sky(0, 0, 0, kHeight);
     sky.setColorAt(0, QColor::fromHsv(hue, 40, 255));
     sky.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 90, 240));
-    p.fillRect(image.rect(), sky);
+    p.fillRect(QRect(0, 0, kWidth, kHeight), sky);
 
     // Soft light circles in the background.
     p.setPen(Qt::NoPen);
@@ -113,11 +115,15 @@ QImage Draw(int day) {
 
 }  // namespace
 
-QImage DefaultDayPicture(int day) {
+QSize DefaultDayPictureSize() { return QSize(kWidth, kHeight); }
+
+QImage DefaultDayPicture(int day, QSize size) {
     if (day < 1 || day > 31) day = 1;
+    if (size.isEmpty()) size = DefaultDayPictureSize();
+    // Each day's picture at the size last asked for: the frame keeps one size.
     static QHash<int, QImage> cache;
     auto it = cache.find(day);
-    if (it == cache.end()) it = cache.insert(day, Draw(day));
+    if (it == cache.end() || it->size() != size) it = cache.insert(day, Draw(day, size));
     return *it;
 }
 

@@ -5,7 +5,10 @@
 
 namespace velmora::gui {
 
-// The built-in picture of day 1..31 (a soft flower card with the day's number).
-QImage DefaultDayPicture(int day);
+// The built-in picture's own size: its proportions, and what it is fitted from.
+QSize DefaultDayPictureSize();
+// The built-in picture of day 1..31 (a soft flower card with the day's number), drawn
+// at size (its own size when empty).
+QImage DefaultDayPicture(int day, QSize size = {});
 
 }  // namespace velmora::gui

@@ -139,28 +139,58 @@ bool ImagePanel::leaveTab() { return finishPendingEdits(); }
 
 void ImagePanel::closing() { storeComment(); }
 
-void ImagePanel::ShowPictureFitted(const QImage& picture, double maxHeight, double maxWidth) {
-    if (picture.isNull()) return;
+std::optional<QRect> ImagePanel::fittedGeometry(QSize picture, double maxHeight, double maxWidth) const {
     // The arithmetic works in twips: the picture's own size, the frame and the margin.
     const double tpp = twipsPerPixel();
     const auto r = velmora::ShowPictureFitted(picture.width() * tpp, picture.height() * tpp, maxHeight, maxWidth);
-    if (!r) return;
+    if (!r) return std::nullopt;
+    return QRect(qRound(r->left / tpp), qRound(r->top / tpp), std::max(1, qRound(r->width / tpp)),
+                 std::max(1, qRound(r->height / tpp)));
+}
+
+void ImagePanel::showInFrame(const QImage& picture, QImage fitted, const QRect& geometry) {
     Image1_->hide();
     shownPicture_ = picture;
-    const QRect geometry(qRound(r->left / tpp), qRound(r->top / tpp), std::max(1, qRound(r->width / tpp)),
-                         std::max(1, qRound(r->height / tpp)));
-    const qreal dpr = devicePixelRatioF();
-    QPixmap pix =
-        QPixmap::fromImage(picture.scaled(geometry.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    pix.setDevicePixelRatio(dpr);
-    Image1_->setPixmap(pix);
+    Image1_->setPixmap(QPixmap::fromImage(std::move(fitted)));
     Image1_->setGeometry(geometry);
     Image1_->show();
 }
 
+void ImagePanel::ShowPictureFitted(const QImage& picture, double maxHeight, double maxWidth) {
+    if (picture.isNull()) return;
+    const auto geometry = fittedGeometry(picture.size(), maxHeight, maxWidth);
+    if (!geometry) return;
+    defaultDay_ = 0;
+    const qreal dpr = devicePixelRatioF();
+    QImage fitted = picture.scaled(geometry->size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(dpr);
+    showInFrame(picture, std::move(fitted), *geometry);
+}
+
+void ImagePanel::showDefaultPicture(int day, double maxHeight, double maxWidth) {
+    defaultDay_ = day;
+    // Before the frame is laid out its size means nothing: the resize at its first show
+    // draws the picture, once, at the size it gets.
+    if (!Frame1_->isVisible()) {
+        Image1_->hide();
+        shownPicture_ = QImage();
+        return;
+    }
+    const auto geometry = fittedGeometry(DefaultDayPictureSize(), maxHeight, maxWidth);
+    if (!geometry) return;
+    // Drawn at the pixels it takes on the screen, never scaled.
+    const qreal dpr = devicePixelRatioF();
+    QImage picture = DefaultDayPicture(day, (QSizeF(geometry->size()) * dpr).toSize());
+    picture.setDevicePixelRatio(dpr);
+    showInFrame(picture, picture, *geometry);
+}
+
 void ImagePanel::fitToFrame() {
     const double tpp = twipsPerPixel();
-    ShowPictureFitted(shownPicture_, Frame1_->height() * tpp, Frame1_->width() * tpp);
+    if (defaultDay_ != 0)
+        showDefaultPicture(defaultDay_, Frame1_->height() * tpp, Frame1_->width() * tpp);
+    else
+        ShowPictureFitted(shownPicture_, Frame1_->height() * tpp, Frame1_->width() * tpp);
 }
 
 void ImagePanel::cmdImage_Click() {
@@ -214,6 +244,7 @@ void ImagePanel::ShowDayImage() {
     const Date date = state_.selectedDate;
     const DayPicture found = DayPictureFor(state_.storage, date, state_.dataKey);
     QImage picture;
+    bool drawn = false;  // the program's own picture of the day
     Frame1_->setToolTip(QString());
     switch (found.kind) {
         case DayPicture::Album:
@@ -225,7 +256,7 @@ void ImagePanel::ShowDayImage() {
         case DayPicture::DayDefault:
         case DayPicture::GeneralDefault:
             picture = PictureFromFile(Path(found.file));
-            if (picture.isNull()) picture = DefaultDayPicture(date.day);
+            drawn = picture.isNull();
             break;
         case DayPicture::None:
             if (!found.error.empty()) {
@@ -233,15 +264,18 @@ void ImagePanel::ShowDayImage() {
                                         .arg(QString::fromStdString(found.error)));
                 break;
             }
-            picture = DefaultDayPicture(date.day);
+            drawn = true;
             break;
     }
-    if (picture.isNull()) {
+    const double tpp = twipsPerPixel();
+    if (drawn) {
+        showDefaultPicture(date.day, Frame1_->height() * tpp, Frame1_->width() * tpp);
+    } else if (picture.isNull()) {
         // An album file that cannot be read shows no picture rather than another day's.
         Image1_->hide();
         shownPicture_ = QImage();
+        defaultDay_ = 0;
     } else {
-        const double tpp = twipsPerPixel();
         ShowPictureFitted(picture, Frame1_->height() * tpp, Frame1_->width() * tpp);
     }
     // A comment being typed stays when the repaint is for a change made elsewhere.

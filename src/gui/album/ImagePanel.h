@@ -2,6 +2,7 @@
 // The "Image" tab: one picture and one comment per day. The picture is kept scrambled
 // in the data folder and only ever decrypted into memory.
 #include <QImage>
+#include <optional>
 
 #include "gui/frame/Panel.h"
 
@@ -56,6 +57,12 @@ protected:
 
 private:
     double twipsPerPixel() const;
+    // Where a picture of that size stands in a frame of maxHeight x maxWidth twips.
+    std::optional<QRect> fittedGeometry(QSize picture, double maxHeight, double maxWidth) const;
+    // Shows fitted (already at its size on the screen) for picture at geometry.
+    void showInFrame(const QImage& picture, QImage fitted, const QRect& geometry);
+    // The program's own picture of the day, drawn at the size it is shown.
+    void showDefaultPicture(int day, double maxHeight, double maxWidth);
     void fitToFrame();
     // Stores the comment being edited for the selected day; false while it cannot be stored.
     bool storeComment();
@@ -69,6 +76,7 @@ private:
     QString commentTag_;
     bool commentRefused_ = false;  // holds characters the files cannot store
     QImage shownPicture_;
+    int defaultDay_ = 0;     // the day whose own picture is shown, 0 for any other picture
     QString pictureFolder_;  // where the last picture was chosen
 };
 

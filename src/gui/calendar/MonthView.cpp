@@ -186,10 +186,16 @@ void MonthView::drawCellText(QPainter& p, int cellX, int cellY, const QString& t
     p.save();
     p.setFont(f);
     p.setPen(colour);
-    const QFontMetricsF fm(f);
-    const double x = cellX + std::floor((grid_.cellWidth - fm.horizontalAdvance(text)) / 2);
-    const double y = cellY + std::floor((grid_.cellHeight - fm.height()) / 2);
-    p.drawText(QPointF(x, y + fm.ascent()), text);
+    auto size = textSizes_.constFind({f, text});
+    if (size == textSizes_.cend()) {
+        // A bound, for fonts chosen for many single days over a long session.
+        if (textSizes_.size() > 512) textSizes_.clear();
+        const QFontMetricsF fm(f);
+        size = textSizes_.insert({f, text}, {fm.horizontalAdvance(text), fm.height(), fm.ascent()});
+    }
+    const double x = cellX + std::floor((grid_.cellWidth - size->advance) / 2);
+    const double y = cellY + std::floor((grid_.cellHeight - size->height) / 2);
+    p.drawText(QPointF(x, y + size->ascent), text);
     p.restore();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // picCalendar: the month grid, painted in twips into a persistent picture.
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -64,6 +66,12 @@ private:
     std::array<int, 3> toldSelection_{-1, 0, 0};
     QImage picture_;
     QImage heartOr_, heartAnd_;
+    // How the day numbers and weekday names measure in their fonts: measuring lays the
+    // text out, which costs as much as drawing it, and the same few texts come every month.
+    struct TextSize {
+        double advance, height, ascent;
+    };
+    mutable QHash<std::pair<QFont, QString>, TextSize> textSizes_;
 };
 
 }  // namespace velmora::gui

@@ -106,7 +106,6 @@ void MainWindow::buildWindow() {
 
     imgBack_ = new QLabel(this);
     imgBack_->setObjectName(QStringLiteral("imgBack"));
-    imgBack_->setScaledContents(true);
     imgBack_->setGeometry(0, 0, kWindowWidth, kWindowHeight);
 
     calendar_ = new CalendarPanel(state_, *this, this);
@@ -164,7 +163,13 @@ bool MainWindow::load() {
     const qreal density = devicePixelRatioF();
     calendar_->view()->setHearts(LoadResourceImage(state_.dataDir, QStringLiteral("heartgb.gif"), density),
                                  LoadResourceImage(state_.dataDir, QStringLiteral("heartg.gif"), density));
-    imgBack_->setPixmap(QPixmap::fromImage(LoadResourceImage(state_.dataDir, QStringLiteral("back.jpg"), density)));
+    // Scaled once to the window here, so that no paint scales it (or copies it) again.
+    QImage back = LoadResourceImage(state_.dataDir, QStringLiteral("back.jpg"), density);
+    const QSize backSize = (QSizeF(imgBack_->size()) * density).toSize();
+    if (!back.isNull() && back.size() != backSize)
+        back = back.scaled(backSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    back.setDevicePixelRatio(density);
+    imgBack_->setPixmap(QPixmap::fromImage(std::move(back)));
 
     // The caption of the list area sits just above it.
     const int labelHeight = lblLstCaption_->sizeHint().height();

@@ -1,6 +1,9 @@
 #include "gui/ui/Resources.h"
 
 #include <QFileInfo>
+#include <QPixmap>
+
+#include "gui/ui/PreparedPicture.h"
 
 // The pictures are compiled into this static library; the registration has to be
 // pulled in explicitly or the linker drops it.
@@ -30,8 +33,12 @@ QImage LoadResourceImage(const std::filesystem::path& dataDir, const QString& na
             return dense;
         }
     }
-    QImage image(ResourcePath(dataDir, name));
-    // A damaged file in the data folder must not blank the picture out.
+    const QString path = ResourcePath(dataDir, name);
+    QImage image;
+    if (!path.startsWith(QLatin1Char(':'))) image = QImage(path);
+    // A damaged file in the data folder must not blank the picture out. The built-in
+    // copy is taken as prepared pixels when there are any: no decoding at the start.
+    if (image.isNull()) image = PreparedPicture(name);
     if (image.isNull()) image = QImage(QStringLiteral(":/velmora/") + name);
     return image;
 }
@@ -42,8 +49,19 @@ QIcon ProgramIcon(const std::filesystem::path& dataDir) {
     static QIcon made;
     if (!made.isNull() && madeFor == dataDir) return made;
     const QString path = ResourcePath(dataDir, QStringLiteral("velmora.png"));
-    QIcon icon(path);
-    if (path.startsWith(QLatin1Char(':'))) icon.addFile(QStringLiteral(":/velmora/velmora-256.png"));
+    QIcon icon;
+    if (!path.startsWith(QLatin1Char(':'))) {
+        icon.addFile(path);
+    } else {
+        // The prepared pixels: QIcon::addFile would ask every image plugin about the file.
+        for (const QString& name : {QStringLiteral("velmora.png"), QStringLiteral("velmora-256.png")}) {
+            const QImage picture = PreparedPicture(name);
+            if (!picture.isNull())
+                icon.addPixmap(QPixmap::fromImage(picture));
+            else
+                icon.addFile(QStringLiteral(":/velmora/") + name);
+        }
+    }
     madeFor = dataDir;
     made = icon;
     return icon;
