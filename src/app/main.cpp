@@ -4,6 +4,7 @@
 #include <QDir>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "app/FirstWindowProbe.h"
 #include "core/settings/DataFolder.h"
@@ -12,8 +13,40 @@
 #include "gui/shell/SingleInstance.h"
 #include "gui/ui/Resources.h"
 
+namespace {
+
+void AddOptions(QCommandLineParser& parser, const QCommandLineOption& dataDir) {
+    parser.setApplicationDescription(QStringLiteral("Velmora desktop calendar"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(dataDir);
+}
+
+// Help and version are text for the terminal: asked for alone, they need no display.
+bool AsksForTextOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a(argv[i]);
+        if (a == "-h" || a == "-?" || a == "--help" || a == "--help-all" || a == "-v" || a == "--version") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     velmora::DisableCoreDumps();
+    const QCommandLineOption dataDirOption(QStringLiteral("data-dir"), QStringLiteral("The data folder."),
+                                           QStringLiteral("DIR"));
+    if (AsksForTextOnly(argc, argv)) {
+        // The window's application object ends the program where there is no display.
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.0.1"));
+        QCommandLineParser parser;
+        AddOptions(parser, dataDirOption);
+        parser.process(app);  // prints and ends the program
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.1"));
@@ -23,12 +56,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velmora desktop calendar"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption dataDirOption(QStringLiteral("data-dir"), QStringLiteral("The data folder."),
-                                           QStringLiteral("DIR"));
-    parser.addOption(dataDirOption);
+    AddOptions(parser, dataDirOption);
     parser.process(app);
 
     std::optional<std::filesystem::path> given;

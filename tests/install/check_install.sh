@@ -16,6 +16,13 @@ for program in velmora velmora-cli; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program missing"
 done
 "$prefix/bin/velmora-cli" --help >/dev/null || fail "the installed velmora-cli does not run"
+# Help and version are answered on a terminal without a display.
+help="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/velmora" --help 2>&1)" ||
+  fail "velmora --help fails without a display: $help"
+grep -q -- "--data-dir" <<<"$help" || fail "velmora --help does not list --data-dir"
+version="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/velmora" --version 2>&1)" ||
+  fail "velmora --version fails without a display: $version"
+grep -q "2.0.1" <<<"$version" || fail "velmora --version does not say the version: $version"
 
 # The alarm's player is a module the program loads at the first alarm: installed, and no
 # library of the program itself.
