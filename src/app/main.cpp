@@ -15,6 +15,12 @@
 
 namespace {
 
+// The name and version the options, the windows and the desktop show.
+void NameProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.0.1"));
+}
+
 void AddOptions(QCommandLineParser& parser, const QCommandLineOption& dataDir) {
     parser.setApplicationDescription(QStringLiteral("Velmora desktop calendar"));
     parser.addHelpOption();
@@ -40,16 +46,14 @@ int main(int argc, char** argv) {
     if (AsksForTextOnly(argc, argv)) {
         // The window's application object ends the program where there is no display.
         QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("2.0.1"));
+        NameProgram();
         QCommandLineParser parser;
         AddOptions(parser, dataDirOption);
         parser.process(app);  // prints and ends the program
         return 0;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0.1"));
+    NameProgram();
     // The desktop entry, metainfo and icons of the installed program share this id.
     QApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
     // Hidden in the tray is not ended: only Exit ends the program.

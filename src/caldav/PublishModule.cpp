@@ -17,14 +17,9 @@ PublishOutcome PublishWith(const QString& user, const QString& password, const Q
     return Publish(client, collection, items, state, force, stop);
 }
 
-std::string WholeCalendar(const std::vector<IcsEvent>& events, const CycleInsight& insight, const DateTime& stampUtc,
-                          const CalendarContent& content) {
-    return CalendarIcs(events, insight, stampUtc, content);
-}
-
 const PublishModule kModule{
-    kPublishModuleVersion, &CollectionUrl,    &ServerKey,     &ReadServerPassword,
-    &SaveServerPassword,   &MakePublishItems, &WholeCalendar, &PublishWith,
+    kPublishModuleVersion, &CollectionUrl,    &ServerKey,   &ReadServerPassword,
+    &SaveServerPassword,   &MakePublishItems, &CalendarIcs, &PublishWith,
 };
 
 }  // namespace

@@ -34,10 +34,8 @@ struct PublishModule {
     bool (*readServerPassword)(const QString& url, const QString& user, QString& password, QString& error);
     QString (*saveServerPassword)(const QString& url, const QString& user, const QString& password);
     // The items a publish sends (MakePublishItems) and the whole calendar (CalendarIcs).
-    std::vector<PublishItem> (*makePublishItems)(const std::vector<IcsEvent>& events, const CycleInsight& insight,
-                                                 const DateTime& stampUtc, const CalendarContent& content);
-    std::string (*calendarIcs)(const std::vector<IcsEvent>& events, const CycleInsight& insight,
-                               const DateTime& stampUtc, const CalendarContent& content);
+    PublishItemMaker makePublishItems;
+    CalendarWriter calendarIcs;
     // One run against the server (Publish with a CalDavClient of these credentials).
     PublishOutcome (*publish)(const QString& user, const QString& password, const QString& trustedFingerprint,
                               const QUrl& collection, const std::vector<PublishItem>& items, const PublishState& state,

@@ -135,7 +135,8 @@ void RegisterInsightCommands(CLI::App& app, CliContext& ctx) {
         cmd->add_option("file", *file, "the .ics file to write")->required();
         cmd->callback([&ctx, file] {
             const CycleInsight in = LoadInsight(ctx, 0);
-            const std::string failure = ExportIcs(ctx.storage(), ctx.readKey(), in, LocalToUtc(ctx.now()), *file);
+            const std::string failure =
+                ExportIcs(&CalendarIcs, ctx.storage(), ctx.readKey(), in, LocalToUtc(ctx.now()), *file);
             if (!failure.empty()) throw CliError(failure);
             PrintJson({{"ok", true}});
         });

@@ -54,7 +54,8 @@ void RunPublish(CliContext& ctx, const PublishOptions& o, char** argv) {
     const CycleInsight insight = LoadInsight(ctx, 0);
     std::vector<PublishItem> items;
     std::string error;
-    if (!ReadPublishItems(storage, ctx.readKey(), insight, LocalToUtc(ctx.now()), settings.Content(), items, error))
+    if (!ReadPublishItems(&MakePublishItems, storage, ctx.readKey(), insight, LocalToUtc(ctx.now()), settings.Content(),
+                          items, error))
         throw CliError(error);
     PublishState state;
     if (!PublishState::Load(storage.dataDir(), state, error)) throw CliError(error);

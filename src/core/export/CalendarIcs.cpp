@@ -285,11 +285,4 @@ std::vector<CalendarItem> CalendarItems(const std::vector<IcsEvent>& events, con
     return items;
 }
 
-std::string ExportIcs(Storage& storage, const std::string& dataKey, const CycleInsight& insight,
-                      const DateTime& stampUtc, const std::filesystem::path& file) {
-    std::vector<IcsEvent> events;
-    if (!ReadIcsEvents(storage, dataKey, events)) return "cannot read " + storage.file("eventsr.db").string();
-    return WriteExportFile(file, CalendarIcs(events, insight, stampUtc));
-}
-
 }  // namespace velmora

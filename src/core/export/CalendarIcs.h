@@ -62,8 +62,14 @@ std::string CalendarIcs(const std::vector<IcsEvent>& events, const CycleInsight&
 std::vector<CalendarItem> CalendarItems(const std::vector<IcsEvent>& events, const CycleInsight& insight,
                                         const DateTime& stampUtc, const CalendarContent& content);
 
-// Reads everything and replaces file atomically; empty on success, else the reason.
-std::string ExportIcs(Storage& storage, const std::string& dataKey, const CycleInsight& insight,
+// What writes the whole calendar: CalendarIcs, or the same function of the publishing
+// library, through which the desktop program writes it without linking the iCalendar library.
+using CalendarWriter = std::string (*)(const std::vector<IcsEvent>& events, const CycleInsight& insight,
+                                       const DateTime& stampUtc, const CalendarContent& content);
+
+// Reads everything and replaces file atomically with what write makes of it; empty on
+// success, else the reason. (Kept with the event reading, apart from the iCalendar code.)
+std::string ExportIcs(CalendarWriter write, Storage& storage, const std::string& dataKey, const CycleInsight& insight,
                       const DateTime& stampUtc, const std::filesystem::path& file);
 
 }  // namespace velmora

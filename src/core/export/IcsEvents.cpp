@@ -1,5 +1,8 @@
 #include "core/export/IcsEvents.h"
 
+#include "core/export/CalendarIcs.h"
+#include "core/storage/ExportFile.h"
+
 #include <ctime>
 
 #include "core/events/Events.h"
@@ -37,6 +40,13 @@ DateTime LocalToUtc(const DateTime& local) {
     std::tm utc{};
     if (t == static_cast<std::time_t>(-1) || !gmtime_r(&t, &utc)) return local;
     return DateTime{Date{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday}, utc.tm_hour, utc.tm_min, utc.tm_sec};
+}
+
+std::string ExportIcs(CalendarWriter write, Storage& storage, const std::string& dataKey, const CycleInsight& insight,
+                      const DateTime& stampUtc, const std::filesystem::path& file) {
+    std::vector<IcsEvent> events;
+    if (!ReadIcsEvents(storage, dataKey, events)) return "cannot read " + storage.file("eventsr.db").string();
+    return WriteExportFile(file, write(events, insight, stampUtc, CalendarContent{}));
 }
 
 }  // namespace velmora

@@ -1,7 +1,7 @@
 #pragma once
 // The events a calendar export or a publish sends, read from eventsr.db, and the moment
 // it is stamped with. Apart from the iCalendar writing, so that reading them loads no
-// iCalendar library.
+// iCalendar library (the export's reading steps, ExportIcs, are defined here too).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -39,16 +39,4 @@ std::vector<PublishItem> MakePublishItems(const std::vector<IcsEvent>& events, c
     return out;
 }
 
-bool ReadPublishItems(Storage& storage, const std::string& dataKey, const CycleInsight& insight,
-                      const DateTime& stampUtc, const CalendarContent& content, std::vector<PublishItem>& out,
-                      std::string& error) {
-    std::vector<IcsEvent> events;
-    if (content.events && !ReadIcsEvents(storage, dataKey, events)) {
-        error = "cannot read " + storage.file("eventsr.db").string();
-        return false;
-    }
-    out = MakePublishItems(events, insight, stampUtc, content);
-    return true;
-}
-
 }  // namespace velmora

@@ -25,8 +25,13 @@ std::string ResourceName(const std::string& uid);
 std::vector<PublishItem> MakePublishItems(const std::vector<IcsEvent>& events, const CycleInsight& insight,
                                           const DateTime& stampUtc, const CalendarContent& content);
 
-// Reads the events and builds the items; false (error set) when eventsr.db cannot be read.
-bool ReadPublishItems(Storage& storage, const std::string& dataKey, const CycleInsight& insight,
+// What builds the items: MakePublishItems, or the same function of the publishing library.
+using PublishItemMaker = std::vector<PublishItem> (*)(const std::vector<IcsEvent>& events, const CycleInsight& insight,
+                                                      const DateTime& stampUtc, const CalendarContent& content);
+
+// Reads the events and has make build the items; false (error set) when eventsr.db cannot
+// be read. (Kept with the event reading, apart from the iCalendar code.)
+bool ReadPublishItems(PublishItemMaker make, Storage& storage, const std::string& dataKey, const CycleInsight& insight,
                       const DateTime& stampUtc, const CalendarContent& content, std::vector<PublishItem>& out,
                       std::string& error);
 

@@ -1,11 +1,10 @@
 #include "gui/events/AlarmSound.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QUrl>
 #include <cstdio>
 
+#include "gui/ui/ProgramModule.h"
 #include "gui/ui/Resources.h"
 #include "sound/SoundModule.h"
 
@@ -31,13 +30,10 @@ AlarmSound::Player& playerSlot() {
 // and then no alarm sounds, as on a machine without a sound device.
 sound::PlayFunction LoadPlayer() {
     static const sound::PlayFunction play = [] {
-        const QString here = QCoreApplication::applicationDirPath();
         QString why;
-        for (const QString& dir : {here, here + QStringLiteral("/" VELMORA_SOUND_MODULE_DIR)}) {
-            QLibrary module(dir + QStringLiteral("/lib") + QString::fromLatin1(sound::kModuleName));
-            if (auto f = reinterpret_cast<sound::PlayFunction>(module.resolve(sound::kPlayFunction))) return f;
-            why = module.errorString();
-        }
+        if (auto f = reinterpret_cast<sound::PlayFunction>(
+                ResolveProgramModule(sound::kModuleName, sound::kPlayFunction, {}, why)))
+            return f;
         std::fprintf(stderr, "velmora: the alarm sound cannot be played: %s\n", why.toLocal8Bit().constData());
         return sound::PlayFunction{};
     }();

@@ -1,8 +1,8 @@
 #include "gui/settings/PublishLibrary.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
 #include <QStringList>
+
+#include "gui/ui/ProgramModule.h"
 
 namespace velmora::gui {
 namespace {
@@ -19,21 +19,16 @@ void AddPublishModuleFolder(const QString& folder) { extraFolders().prepend(fold
 const caldav::PublishModule* LoadPublishModule(QString& why) {
     static const caldav::PublishModule* loaded = nullptr;
     if (loaded) return loaded;
-    // Beside the program (the build folder), then where the installed program keeps it.
-    const QString here = QCoreApplication::applicationDirPath();
-    QStringList folders = extraFolders();
-    folders << here << here + QStringLiteral("/" VELMORA_PUBLISH_MODULE_DIR);
-    for (const QString& dir : folders) {
-        QLibrary module(dir + QStringLiteral("/lib") + QString::fromLatin1(caldav::kPublishModuleName));
-        const auto entry = reinterpret_cast<caldav::PublishModuleEntry>(module.resolve(caldav::kPublishModuleEntry));
-        if (!entry) {
-            why = module.errorString();
-            continue;
-        }
-        const caldav::PublishModule* table = entry();
-        if (table && table->version == caldav::kPublishModuleVersion) return loaded = table;
-        why = QStringLiteral("%1 belongs to another version of the program").arg(module.fileName());
-    }
+    // A library of another build is refused, not called.
+    const auto sameBuild = [](QFunctionPointer entry, const QString& file, QString& why) {
+        const caldav::PublishModule* table = reinterpret_cast<caldav::PublishModuleEntry>(entry)();
+        if (table && table->version == caldav::kPublishModuleVersion) return true;
+        why = QStringLiteral("%1 belongs to another version of the program").arg(file);
+        return false;
+    };
+    if (const QFunctionPointer entry = ResolveProgramModule(caldav::kPublishModuleName, caldav::kPublishModuleEntry,
+                                                            extraFolders(), why, sameBuild))
+        return loaded = reinterpret_cast<caldav::PublishModuleEntry>(entry)();
     why = QStringLiteral("the publishing library cannot be loaded: %1").arg(why);
     return nullptr;
 }

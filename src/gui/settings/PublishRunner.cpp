@@ -1,7 +1,7 @@
 #include "gui/settings/PublishRunner.h"
 
 #include "core/calendar/CycleInsight.h"
-#include "core/export/IcsEvents.h"
+#include "core/publish/PublishItems.h"
 #include "core/publish/PublishSettings.h"
 #include "core/settings/Settings.h"
 #include "gui/settings/PublishLibrary.h"
@@ -41,14 +41,10 @@ Prepared Prepare(AppState& s) {
     }
     // The events are read here, on the window's thread with its storage; the library only
     // turns them into calendar items.
-    const CalendarContent content = p.settings.Content();
-    std::vector<IcsEvent> events;
-    if (content.events && !ReadIcsEvents(s.storage, s.dataKey, events)) {
-        p.error = QStringLiteral("cannot read %1").arg(QString::fromStdString(s.storage.file("eventsr.db").string()));
-        return p;
-    }
-    p.items = p.module->makePublishItems(events, insight, LocalToUtc(s.clock()), content);
-    if (!PublishState::Load(s.dataDir, p.state, error)) p.error = QString::fromStdString(error);
+    if (!ReadPublishItems(p.module->makePublishItems, s.storage, s.dataKey, insight, LocalToUtc(s.clock()),
+                          p.settings.Content(), p.items, error) ||
+        !PublishState::Load(s.dataDir, p.state, error))
+        p.error = QString::fromStdString(error);
     return p;
 }
 

@@ -16,12 +16,11 @@
 
 #include "core/calendar/CycleAlerts.h"
 #include "core/calendar/MonthSummary.h"
+#include "core/export/CalendarIcs.h"
 #include "core/export/CycleCsv.h"
-#include "core/export/IcsEvents.h"
 #include "core/signs/CycleReadings.h"
 #include "core/signs/SignsReading.h"
 #include "core/signs/SymptomPhases.h"
-#include "core/storage/ExportFile.h"
 #include "gui/settings/PublishLibrary.h"
 #include "gui/statistic/CycleAlertNotifier.h"
 #include "gui/statistic/CycleChartView.h"
@@ -312,15 +311,10 @@ void CycleInsightPanel::cmdExportIcs_Click() {
     if (file.isEmpty()) return;
     // The iCalendar text is written by the publishing library, loaded now (not at start).
     QString why;
-    std::string failure;
-    std::vector<IcsEvent> events;
-    if (const caldav::PublishModule* module = LoadPublishModule(why); !module)
-        failure = why.toStdString();
-    else if (!ReadIcsEvents(state_.storage, state_.dataKey, events))
-        failure = "cannot read " + state_.storage.file("eventsr.db").string();
-    else
-        failure = WriteExportFile(file.toStdString(),
-                                  module->calendarIcs(events, insight_, LocalToUtc(state_.clock()), CalendarContent{}));
+    const caldav::PublishModule* module = LoadPublishModule(why);
+    const std::string failure = module ? ExportIcs(module->calendarIcs, state_.storage, state_.dataKey, insight_,
+                                                   LocalToUtc(state_.clock()), file.toStdString())
+                                       : why.toStdString();
     if (!failure.empty())
         frame_.reportWriteFailure(file, QString::fromStdString(failure));
     else
