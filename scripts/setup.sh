@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-dejavu-core
   libical-dev python3-icalendar python3-dateutil poppler-utils
   libsodium-dev
+  # Fontconfig, which the start warms before the window needs it.
+  libfontconfig-dev
   qtkeychain-qt6-dev radicale openssl
   gdb xdotool dbus-daemon
   # perf: where the start-up's time goes (bench/start_first_window.cpp measures how much).

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/FirstWindowProbe.h"
+#include "app/StartWarmup.h"
 #include "core/settings/DataFolder.h"
 #include "core/vault/CoreDumps.h"
 #include "gui/shell/MainWindow.h"
@@ -52,7 +53,10 @@ int main(int argc, char** argv) {
         parser.process(app);  // prints and ends the program
         return 0;
     }
+    velmora::app::StartWarmup warmup;
+    warmup.beforeApplication();
     QApplication app(argc, argv);
+    warmup.afterApplication();
     NameProgram();
     // The desktop entry, metainfo and icons of the installed program share this id.
     QApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
