@@ -61,6 +61,7 @@ private slots:
     void addPictureForDayIsFittedAndScrambled();
     void defaultPicturesAndUnreadableFiles();
     void defaultPictureIsDrawnAtItsShownSize();
+    void firstPaintHasTheDaysPicture();
     void commentListAndDoubleClick();
 
 private:
@@ -230,6 +231,45 @@ void AlbumTest::defaultPictureIsDrawnAtItsShownSize() {
     QVERIFY2(difference < 2.0, qPrintable(QString::number(difference)));
     // Each day keeps its own picture.
     QVERIFY(gui::DefaultDayPicture(10, small) != gui::DefaultDayPicture(9, small));
+}
+
+// Records, at the window's first paint, what the picture frame shows.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(gui::MainWindow& window) : window_(window) { window.installEventFilter(this); }
+    bool painted = false;
+    bool pictureShown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            auto* panel = qobject_cast<gui::ImagePanel*>(window_.tabs()->currentWidget());
+            pictureShown = panel && panel->image1()->isVisibleTo(panel) && !panel->image1()->pixmap().isNull();
+        }
+        return false;
+    }
+
+private:
+    gui::MainWindow& window_;
+};
+
+void AlbumTest::firstPaintHasTheDaysPicture() {
+    // The start opens on the Image tab, whose picture is drawn on another thread while the
+    // window shows: the first picture of the window already holds it, for days in a row.
+    for (const int day : {13, 14}) {
+        GuiFixture f;
+        f.today = {2026, 12, day};
+        std::unique_ptr<FirstPaintWatch> watch;
+        f.beforeShow = [&watch](gui::MainWindow& w) { watch = std::make_unique<FirstPaintWatch>(w); };
+        QVERIFY(f.start());
+        QTRY_VERIFY(watch->painted);
+        QVERIFY2(watch->pictureShown, qPrintable(QString::number(day)));
+        auto* panel = qobject_cast<gui::ImagePanel*>(f.window().tabs()->currentWidget());
+        QCOMPARE(panel->shownPicture(),
+                 gui::DefaultDayPicture(day, panel->image1()->pixmap().size()).convertToFormat(
+                     panel->shownPicture().format()));
+    }
 }
 
 void AlbumTest::commentListAndDoubleClick() {

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
+#include <system_error>
 
 namespace velmora::gui {
 
@@ -117,14 +118,30 @@ QImage Draw(int day, QSize size) {
 
 QSize DefaultDayPictureSize() { return QSize(kWidth, kHeight); }
 
-QImage DefaultDayPicture(int day, QSize size) {
+std::shared_future<QImage> DefaultDayPictureLater(int day, QSize size) {
     if (day < 1 || day > 31) day = 1;
     if (size.isEmpty()) size = DefaultDayPictureSize();
     // Each day's picture at the size last asked for: the frame keeps one size.
-    static QHash<int, QImage> cache;
+    struct Drawn {
+        QSize size;
+        std::shared_future<QImage> picture;
+    };
+    static QHash<int, Drawn> cache;
     auto it = cache.find(day);
-    if (it == cache.end() || it->size() != size) it = cache.insert(day, Draw(day, size));
-    return *it;
+    if (it == cache.end() || it->size != size) {
+        // A painter on an image, text included, may work on any thread.
+        std::shared_future<QImage> picture;
+        try {
+            picture = std::async(std::launch::async, Draw, day, size).share();
+        } catch (const std::system_error&) {
+            // No thread to be had: drawn here when asked for.
+        }
+        if (!picture.valid()) picture = std::async(std::launch::deferred, Draw, day, size).share();
+        it = cache.insert(day, {size, std::move(picture)});
+    }
+    return it->picture;
 }
+
+QImage DefaultDayPicture(int day, QSize size) { return DefaultDayPictureLater(day, size).get(); }
 
 }  // namespace velmora::gui

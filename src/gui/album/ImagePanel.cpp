@@ -15,7 +15,10 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <chrono>
 #include <cmath>
 
 #include "core/album/Album.h"
@@ -102,7 +105,10 @@ ImagePanel::ImagePanel(AppState& state, MainFrame& frame, QWidget* parent) : Pan
 
 double ImagePanel::twipsPerPixel() const { return 1440.0 / std::max(1, logicalDpiX()); }
 
-QRect ImagePanel::pictureRect() const { return Image1_->isVisibleTo(Frame1_) ? Image1_->geometry() : QRect(); }
+QRect ImagePanel::pictureRect() {
+    takePendingPicture();
+    return Image1_->isVisibleTo(Frame1_) ? Image1_->geometry() : QRect();
+}
 
 void ImagePanel::startUp() {
     if (const QString why = ReadOnlyReason(state_.storage); !why.isEmpty()) MakeReadOnly(txtImageComment_, why);
@@ -149,6 +155,7 @@ std::optional<QRect> ImagePanel::fittedGeometry(QSize picture, double maxHeight,
 }
 
 void ImagePanel::showInFrame(const QImage& picture, QImage fitted, const QRect& geometry) {
+    pendingPicture_ = {};
     Image1_->hide();
     shownPicture_ = picture;
     Image1_->setPixmap(QPixmap::fromImage(std::move(fitted)));
@@ -169,6 +176,7 @@ void ImagePanel::ShowPictureFitted(const QImage& picture, double maxHeight, doub
 
 void ImagePanel::showDefaultPicture(int day, double maxHeight, double maxWidth) {
     defaultDay_ = day;
+    pendingPicture_ = {};
     // Before the frame is laid out its size means nothing: the resize at its first show
     // draws the picture, once, at the size it gets.
     if (!Frame1_->isVisible()) {
@@ -180,9 +188,33 @@ void ImagePanel::showDefaultPicture(int day, double maxHeight, double maxWidth) 
     if (!geometry) return;
     // Drawn at the pixels it takes on the screen, never scaled.
     const qreal dpr = devicePixelRatioF();
-    QImage picture = DefaultDayPicture(day, (QSizeF(geometry->size()) * dpr).toSize());
-    picture.setDevicePixelRatio(dpr);
-    showInFrame(picture, picture, *geometry);
+    std::shared_future<QImage> picture = DefaultDayPictureLater(day, (QSizeF(geometry->size()) * dpr).toSize());
+    QWindow* screen = window()->windowHandle();
+    if (screen && !screen->isExposed() && picture.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
+        // The first show: the picture is drawn on another core while the window finishes
+        // showing, and is in place before the window's first picture.
+        Image1_->hide();
+        shownPicture_ = QImage();
+        pendingPicture_ = std::move(picture);
+        pendingGeometry_ = *geometry;
+        screen->installEventFilter(this);
+        // Also at the next turn of the event loop, for a window that is drawn without
+        // being exposed (a grab, a window kept minimised).
+        QTimer::singleShot(0, this, [this] { takePendingPicture(); });
+        return;
+    }
+    QImage drawn = picture.get();
+    drawn.setDevicePixelRatio(dpr);
+    showInFrame(drawn, drawn, *geometry);
+}
+
+void ImagePanel::takePendingPicture() {
+    if (!pendingPicture_.valid()) return;
+    if (QWindow* screen = window()->windowHandle()) screen->removeEventFilter(this);
+    QImage drawn = pendingPicture_.get();
+    drawn.setDevicePixelRatio(devicePixelRatioF());
+    // Shown as any picture is; the panel's state is what was asked for before.
+    showInFrame(drawn, drawn, pendingGeometry_);
 }
 
 void ImagePanel::fitToFrame() {
@@ -272,6 +304,7 @@ void ImagePanel::ShowDayImage() {
         showDefaultPicture(date.day, Frame1_->height() * tpp, Frame1_->width() * tpp);
     } else if (picture.isNull()) {
         // An album file that cannot be read shows no picture rather than another day's.
+        pendingPicture_ = {};
         Image1_->hide();
         shownPicture_ = QImage();
         defaultDay_ = 0;
@@ -335,6 +368,9 @@ bool ImagePanel::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusOut) txtImageComment_LostFocus();
     } else if (watched == Frame1_ && event->type() == QEvent::Resize) {
         fitToFrame();
+    } else if (pendingPicture_.valid() && watched == window()->windowHandle() &&
+               (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)) {
+        takePendingPicture();
     }
     return Panel::eventFilter(watched, event);
 }

@@ -2,6 +2,8 @@
 // The "Image" tab: one picture and one comment per day. The picture is kept scrambled
 // in the data folder and only ever decrypted into memory.
 #include <QImage>
+#include <QRect>
+#include <future>
 #include <optional>
 
 #include "gui/frame/Panel.h"
@@ -37,8 +39,11 @@ public:
     // The comment box's edit state: "got" while it has the focus, "" otherwise.
     const QString& commentTag() const { return commentTag_; }
     // Where Image1 stands inside Frame1 (pixels), and the picture it shows.
-    QRect pictureRect() const;
-    const QImage& shownPicture() const { return shownPicture_; }
+    QRect pictureRect();
+    const QImage& shownPicture() {
+        takePendingPicture();
+        return shownPicture_;
+    }
 
     // Loads picture into Image1, fitted into a frame of maxHeight x maxWidth twips with
     // its proportions kept; a null picture changes nothing.
@@ -64,6 +69,8 @@ private:
     // The program's own picture of the day, drawn at the size it is shown.
     void showDefaultPicture(int day, double maxHeight, double maxWidth);
     void fitToFrame();
+    // Puts the picture drawn elsewhere in place, waiting for it if need be.
+    void takePendingPicture();
     // Stores the comment being edited for the selected day; false while it cannot be stored.
     bool storeComment();
 
@@ -77,6 +84,10 @@ private:
     bool commentRefused_ = false;  // holds characters the files cannot store
     QImage shownPicture_;
     int defaultDay_ = 0;     // the day whose own picture is shown, 0 for any other picture
+    // The day's own picture while it is drawn on another thread, and where it goes; only
+    // before the window's first picture, which it is in place for.
+    std::shared_future<QImage> pendingPicture_;
+    QRect pendingGeometry_;
     QString pictureFolder_;  // where the last picture was chosen
 };
 

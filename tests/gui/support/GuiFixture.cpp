@@ -49,6 +49,7 @@ bool GuiFixture::start() {
     o.clock = [t] { return DateTime{t, 10, 30, 0}; };
     window_ = std::make_unique<gui::MainWindow>(std::move(o));
     if (!window_->load()) return false;
+    if (beforeShow) beforeShow(*window_);
     window_->show();
     if (!QTest::qWaitForWindowExposed(window_.get())) return false;
     window_->finishStartChecks();

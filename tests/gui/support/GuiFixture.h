@@ -23,6 +23,8 @@ public:
     // Starts the program on the folder (the last window is closed first); false when
     // the start-up ended it.
     bool start();
+    // Called by start() between the loading and the first show of the window.
+    std::function<void(gui::MainWindow&)> beforeShow;
     // Starts the program, makes its window active and shows tab index tab.
     bool startOnTab(int tab);
     gui::MainWindow& window() { return *window_; }
