@@ -8,21 +8,23 @@ namespace velmora::app {
 
 class StartWarmup {
 public:
-    StartWarmup() = default;
+    enum class Part {
+        // Before the application object: the font configuration, parsed once per process
+        // (about 5 ms), which the first text of the window would parse otherwise.
+        Fonts,
+        // Once the application object exists, and gone before it: the image plugins. The
+        // first picture read asks every installed plugin whether it reads the format,
+        // loading each with its libraries.
+        ImagePlugins,
+    };
+    explicit StartWarmup(Part part);
     StartWarmup(const StartWarmup&) = delete;
     StartWarmup& operator=(const StartWarmup&) = delete;
+    // Waits for the work: an early end of the program does not leave it running.
     ~StartWarmup();
 
-    // Before the application object: the font configuration, parsed once per process
-    // (about 5 ms), which the first text of the window would parse otherwise.
-    void beforeApplication();
-    // Once the application object exists: the image plugins. The first picture read asks
-    // every installed plugin whether it reads the format, loading each with its libraries.
-    void afterApplication();
-
 private:
-    std::thread fonts_;
-    std::thread images_;
+    std::thread thread_;
 };
 
 }  // namespace velmora::app

@@ -53,10 +53,11 @@ int main(int argc, char** argv) {
         parser.process(app);  // prints and ends the program
         return 0;
     }
-    velmora::app::StartWarmup warmup;
-    warmup.beforeApplication();
+    using velmora::app::StartWarmup;
+    const StartWarmup fonts(StartWarmup::Part::Fonts);
     QApplication app(argc, argv);
-    warmup.afterApplication();
+    // Declared after the application object, so that it is done before that object goes.
+    const StartWarmup imagePlugins(StartWarmup::Part::ImagePlugins);
     NameProgram();
     // The desktop entry, metainfo and icons of the installed program share this id.
     QApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));

@@ -6,7 +6,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
+#include <chrono>
 #include <system_error>
+#include <utility>
 
 namespace velmora::gui {
 
@@ -118,15 +120,24 @@ QImage Draw(int day, QSize size) {
 
 QSize DefaultDayPictureSize() { return QSize(kWidth, kHeight); }
 
+namespace {
+
+// Each day's picture at the size last asked for: the frame keeps one size.
+struct Drawn {
+    QSize size;
+    std::shared_future<QImage> picture;
+};
+QHash<int, Drawn>& Cache() {
+    static QHash<int, Drawn> cache;
+    return cache;
+}
+
+}  // namespace
+
 std::shared_future<QImage> DefaultDayPictureLater(int day, QSize size) {
     if (day < 1 || day > 31) day = 1;
     if (size.isEmpty()) size = DefaultDayPictureSize();
-    // Each day's picture at the size last asked for: the frame keeps one size.
-    struct Drawn {
-        QSize size;
-        std::shared_future<QImage> picture;
-    };
-    static QHash<int, Drawn> cache;
+    QHash<int, Drawn>& cache = Cache();
     auto it = cache.find(day);
     if (it == cache.end() || it->size != size) {
         // A painter on an image, text included, may work on any thread.
@@ -140,6 +151,11 @@ std::shared_future<QImage> DefaultDayPictureLater(int day, QSize size) {
         it = cache.insert(day, {size, std::move(picture)});
     }
     return it->picture;
+}
+
+void FinishDayPictures() {
+    for (const Drawn& d : std::as_const(Cache()))
+        if (d.picture.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) d.picture.wait();
 }
 
 QImage DefaultDayPicture(int day, QSize size) { return DefaultDayPictureLater(day, size).get(); }

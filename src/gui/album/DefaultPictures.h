@@ -14,5 +14,8 @@ QImage DefaultDayPicture(int day, QSize size = {});
 // The same picture, drawn on another thread when it is not drawn yet; call from the
 // window's thread only.
 std::shared_future<QImage> DefaultDayPictureLater(int day, QSize size);
+// Waits for the pictures still being drawn: their fonts are the application's, which
+// must outlive them.
+void FinishDayPictures();
 
 }  // namespace velmora::gui

@@ -103,6 +103,10 @@ ImagePanel::ImagePanel(AppState& state, MainFrame& frame, QWidget* parent) : Pan
     connect(cmdImage_, &QPushButton::clicked, this, &ImagePanel::cmdImage_Click);
 }
 
+// A picture still drawn on another thread is waited for: the window may be the last user of
+// the fonts it draws with.
+ImagePanel::~ImagePanel() { FinishDayPictures(); }
+
 double ImagePanel::twipsPerPixel() const { return 1440.0 / std::max(1, logicalDpiX()); }
 
 QRect ImagePanel::pictureRect() {

@@ -22,6 +22,7 @@ class ImagePanel : public Panel {
     Q_OBJECT
 public:
     ImagePanel(AppState& state, MainFrame& frame, QWidget* parent = nullptr);
+    ~ImagePanel() override;
 
     QString caption() const override { return QStringLiteral("Image"); }
     void startUp() override;
