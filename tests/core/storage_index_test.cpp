@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <set>
 #include <utility>
@@ -11,12 +10,14 @@
 #include "core/storage/Storage.h"
 #include "core/storage/TextChain.h"
 #include "support/Bytes.h"
+#include "support/DiarymIo.h"
 #include "support/TempDir.h"
 
 namespace velmora {
 namespace {
 
 using test::DayRecord;
+using test::DiarymIo;
 
 constexpr std::int64_t kLen = kDiarymLength;
 
@@ -132,30 +133,6 @@ TEST(ChainIndex, ListedDaysFollowWrites) {
     days.LoadDiaryDays(storage);
     EXPECT_EQ(days.days(), (std::vector<Date>{d2, d1}));
 }
-
-// Records the reads and writes that reach diarym.db.
-class DiarymIo : public FileIo {
-public:
-    DiarymIo() { previous_ = SetIo(this); }
-    ~DiarymIo() override { SetIo(previous_); }
-    ssize_t pread(int fd, void* buf, std::size_t len, off_t offset) override {
-        if (isDiarym(fd)) reads.emplace_back(offset, len);
-        return FileIo::pread(fd, buf, len, offset);
-    }
-    ssize_t pwrite(int fd, const void* buf, std::size_t len, off_t offset) override {
-        if (isDiarym(fd)) writes.emplace_back(offset, len);
-        return FileIo::pwrite(fd, buf, len, offset);
-    }
-    std::vector<std::pair<std::int64_t, std::size_t>> reads, writes;
-
-private:
-    static bool isDiarym(int fd) {
-        char link[512];
-        const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
-        return n > 0 && std::string_view(link, static_cast<std::size_t>(n)).ends_with("/diarym.db");
-    }
-    FileIo* previous_ = nullptr;
-};
 
 // Once the index is built, a read or a save touches the records of its own day only, and
 // a leftover blanked once is not written again.

@@ -22,6 +22,8 @@
 #include "gui/settings/LoginWindow.h"
 #include "gui/settings/PasswordPrompt.h"
 #include "gui/ui/MessageBox.h"
+#include "support/Bytes.h"
+#include "support/DiarymIo.h"
 #include "support/GuiFixture.h"
 
 using namespace velmora;
@@ -92,6 +94,7 @@ private slots:
     void startWithDesktopWritesEntryAndKey();
     void panelSwitchShowsTheTabsList();
     void hiddenTabsAreBuiltWhenFirstShown();
+    void monthSwitchesAfterTheStartReadOnlyTheirRecords();
 };
 
 void MainWindowTest::firstStartOnEmptyFolder() {
@@ -543,6 +546,28 @@ void MainWindowTest::hiddenTabsAreBuiltWhenFirstShown() {
     f.window().tabs()->setCurrentIndex(5);
     QCOMPARE(f.window().list(QStringLiteral("lstNote"))->count(), 20);
     QVERIFY(f.window().list(QStringLiteral("lstNote"))->isVisible());
+}
+
+void MainWindowTest::monthSwitchesAfterTheStartReadOnlyTheirRecords() {
+    GuiFixture f;
+    // Two years of diary days, as another implementation would have written them.
+    std::string diary;
+    const std::int32_t first = DateToDayNumber(Date{2023, 1, 1});
+    for (std::int32_t day = first; day < first + 730; ++day) diary += test::DayRecord(day, "Diary", "a day", -1);
+    {
+        QFile out(QString::fromStdString((f.dir() / "diarym.db").string()));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(diary.data(), static_cast<qint64>(diary.size()));
+    }
+    QVERIFY(f.start());
+    // The start read the diary once; the switches after it read a few records, never the
+    // whole file again.
+    const test::DiarymIo io;
+    f.showMonthOf(Date{2024, 3, 1});
+    f.showMonthOf(Date{2023, 11, 1});
+    QVERIFY(f.state().shownMonth == 11);
+    QVERIFY2(io.bytesRead() < 40 * static_cast<std::size_t>(kDiarymLength),
+             qPrintable(QString::number(io.bytesRead())));
 }
 
 QTEST_MAIN(MainWindowTest)

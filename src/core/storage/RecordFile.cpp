@@ -45,6 +45,10 @@ bool RecordFile::isOpen() const { return backend_ && backend_->isOpen(); }
 
 void RecordFile::close() {
     index_.reset();
+    closeHandle();
+}
+
+void RecordFile::closeHandle() {
     if (!backend_) return;
     // Inside a folder the transaction syncs what it changed.
     if (!folder_ && backend_->isOpen() && !backend_->sync()) error_ = backend_->error();

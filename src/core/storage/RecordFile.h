@@ -45,6 +45,9 @@ public:
     // Closes; the next access reopens (in the way the folder then keeps its files). A file
     // used on its own is synced first.
     void close();
+    // Closes the handle but keeps the index, which serves the next access as long as the
+    // folder sees no change by others (its generation).
+    void closeHandle();
     // Why the last open, read or write failed ("<file>: <reason>").
     const std::string& error() const { return error_; }
 

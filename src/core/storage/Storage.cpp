@@ -38,4 +38,9 @@ void Storage::CloseRecordFiles() {
         if (*f) (*f)->close();
 }
 
+void Storage::CloseRecordHandles() {
+    for (auto* f : {&diarym_, &diaryr_, &eventsr_, &notem_})
+        if (*f) (*f)->closeHandle();
+}
+
 }  // namespace velmora

@@ -32,6 +32,9 @@ public:
 
     // Closes every open record file; the next access reopens it.
     void CloseRecordFiles();
+    // The same, keeping what was learnt of the files (their indexes) for the next access:
+    // rebuilt only when another process changed the folder meanwhile.
+    void CloseRecordHandles();
 
     // The folder's lock, transactions and change watch (see Folder.h): a change of several
     // records or files is all-or-nothing inside one WriteTransaction(storage.folder()).

@@ -288,7 +288,9 @@ bool MainWindow::load() {
     // The paint above showed the selected day in the open tab: showing it again would read
     // its texts a second time.
     showListOfTab();
-    storage_.CloseRecordFiles();
+    // The index of the texts stays: the first month switch or save would read the whole
+    // diary again to rebuild it.
+    storage_.CloseRecordHandles();
 
     watcher_ = new FolderWatcher(storage_, this);
     connect(watcher_, &FolderWatcher::changedElsewhere, this, &MainWindow::refreshFromDisk);
@@ -706,7 +708,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
                 reportWriteFailure(QString::fromStdString(storage_.file("diaryr.db").string()));
         }
     }
-    storage_.CloseRecordFiles();
+    // Hidden in the tray the program keeps the index, as after the start.
+    storage_.CloseRecordHandles();
     if (state_.exitRequested || qApp->isSavingSession()) {
         event->accept();
         unload();
