@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/album/Album.h"
 #include "core/storage/DayStore.h"
 #include "core/storage/FileIo.h"
+#include "core/storage/Folder.h"
+#include "core/storage/Journal.h"
+#include "core/storage/PreparedIndex.h"
 #include "core/storage/Storage.h"
 #include "core/storage/TextChain.h"
 #include "support/Bytes.h"
 #include "support/DiarymIo.h"
+#include "support/FaultyIo.h"
 #include "support/TempDir.h"
 
 namespace velmora {
@@ -167,6 +173,69 @@ TEST(ChainIndex, ReadsAndSavesTouchOnlyTheirRecords) {
     storage.CloseRecordFiles();
     EXPECT_EQ(dir.read("diarym.db"), others + DayRecord(7, "Diary", "short again", -1) + DayRecord(7, "Diary", "", 23) +
                                          DayRecord(7, "Diary", "", -1));
+}
+
+// Built on another thread as the window starts, the index serves the window's first reads
+// only while diarym.db is the file that thread read.
+PreparedIndex BuildElsewhere(const std::filesystem::path& dir) {
+    PreparedIndex prepared;
+    std::thread([&] { prepared = PreparedIndex::Build(dir); }).join();
+    return prepared;
+}
+
+TEST(PreparedIndex, ServesTheFirstReadsOfAnUnchangedFolder) {
+    test::TempDir dir;
+    std::string others;
+    for (int k = 0; k < 20; ++k) others += DayRecord(100 + k, "Diary", "other", -1);
+    dir.write("diarym.db", others + DayRecord(7, "Diary", "seven", -1));
+    PreparedIndex prepared = BuildElsewhere(dir.path());
+    ASSERT_FALSE(prepared.empty());
+    Storage mine(dir.path());
+    ASSERT_TRUE(prepared.AdoptInto(mine));
+    const DiarymIo io;
+    EXPECT_EQ(ChainRead(*mine.diarym(), DiarymLayout(), 7, "Diary"), "seven");
+    EXPECT_EQ(io.bytesRead(), static_cast<std::size_t>(kLen));
+}
+
+TEST(PreparedIndex, IsRefusedWhenTheFolderChangedOrHoldsAStoppedChange) {
+    test::TempDir dir;
+    const Date day{2024, 5, 1};
+    dir.write("diarym.db", DayRecord(DateToDayNumber(day), "Diary", "one", -1));
+
+    // A commit by another writer after the build.
+    PreparedIndex prepared = BuildElsewhere(dir.path());
+    {
+        const ThreadFolder apart(dir.path());
+        Storage other(dir.path());
+        ASSERT_TRUE(WriteDayText(other, day, "Diary", std::string(300, 'b')));
+    }
+    Storage mine(dir.path());
+    EXPECT_FALSE(prepared.AdoptInto(mine));
+    EXPECT_EQ(ReadDayText(mine, day, "Diary"), std::string(300, 'b'));
+
+    // A file replaced by a program that knows nothing of the folder's counter.
+    prepared = BuildElsewhere(dir.path());
+    dir.write("diarym.db", DayRecord(DateToDayNumber(day), "Diary", "three", -1) +
+                               DayRecord(DateToDayNumber(day) + 1, "Diary", "four", -1));
+    EXPECT_FALSE(prepared.AdoptInto(mine));
+    EXPECT_EQ(ReadDayText(mine, day, "Diary"), "three");
+
+    // A change cut off by a stopped program: the helper leaves it for the window to undo
+    // and tell.
+    test::TempDir stopped;
+    {
+        test::FaultyIo io(test::FaultyIo::Mode::Stop, 3);
+        Storage s(dir.path());
+        WriteDayText(s, day, "Diary", std::string(900, 'c'));
+    }
+    std::filesystem::copy(dir.path(), stopped.path(), std::filesystem::copy_options::recursive |
+                                                          std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(Journal::IsHot(stopped.path()));
+    EXPECT_TRUE(BuildElsewhere(stopped.path()).empty());
+    EXPECT_TRUE(Journal::IsHot(stopped.path()));
+    Storage window(stopped.path());
+    EXPECT_EQ(ReadDayText(window, day, "Diary"), "three");
+    EXPECT_NE(window.folder().recoveredJournal().kind, Journal::State::Absent);
 }
 
 }  // namespace

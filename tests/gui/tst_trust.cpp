@@ -271,8 +271,10 @@ void TrustTest::anUndoneChangeIsToldAsNoDamage() {
     GuiFixture f;
     {
         // Another program stopped in the middle of saving a diary text: its journal is left.
-        test::FaultyIo stop(test::FaultyIo::Mode::Stop, 3);
+        // The diary holds texts already, so the start reads it from the first moment.
         Storage s(f.dir());
+        QVERIFY(WriteDayText(s, {2024, 1, 4}, "Diary", "written before"));
+        test::FaultyIo stop(test::FaultyIo::Mode::Stop, 3);
         WriteDayText(s, {2024, 1, 5}, "Diary", std::string(900, 'x'));
     }
     gui::MessageBox::clearShown();

@@ -28,6 +28,21 @@ ChainIndex* ChainIndex::Of(RecordFile& file, const ChainLayout& layout) {
     return raw;
 }
 
+std::unique_ptr<ChainIndex> ChainIndex::BuildApart(RecordFile& file, const ChainLayout& layout) {
+    if (!file.open()) return nullptr;
+    std::unique_ptr<ChainIndex> index(new ChainIndex(layout));
+    if (!index->Build(file)) return nullptr;
+    return index;
+}
+
+bool ChainIndex::Adopt(RecordFile& file, const ChainLayout& layout, std::unique_ptr<ChainIndex> index) {
+    if (!index || &index->layout_ != &layout || !file.open() || index->count() != file.count()) return false;
+    Folder* folder = file.folder();
+    index->generation_ = folder ? folder->generation() : 0;
+    file.SetIndex(std::move(index));
+    return true;
+}
+
 bool ChainIndex::Build(RecordFile& file) {
     records_.reserve(static_cast<std::size_t>(file.count()));
     // The last record of each chain so far, so that the pass links in file order.

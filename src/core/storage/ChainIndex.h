@@ -3,6 +3,7 @@
 // match it, in file order, found in one pass over the file and kept in step with every record
 // this process writes. Reads and saves then touch only the records of their own text.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,12 @@ public:
     // the file's folder, so that such changes have been seen. nullptr when the file cannot
     // be read.
     static ChainIndex* Of(RecordFile& file, const ChainLayout& layout);
+    // The index of file made by one pass and handed out, for another RecordFile of the same
+    // file (see PreparedIndex); nullptr when the file cannot be read.
+    static std::unique_ptr<ChainIndex> BuildApart(RecordFile& file, const ChainLayout& layout);
+    // Makes index, built apart from the same bytes, file's index; the caller knows the
+    // bytes are the same. False (and nothing kept) when it does not fit the file.
+    static bool Adopt(RecordFile& file, const ChainLayout& layout, std::unique_ptr<ChainIndex> index);
 
     // The records of (key, kind) in file order (deleted ones left out); kind as NormalizeKind gives it.
     std::vector<std::int32_t> Records(std::int32_t key, std::string_view normalizedKind) const;

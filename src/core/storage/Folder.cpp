@@ -224,6 +224,10 @@ void Folder::BumpCounter() {
 
 bool Folder::RecoverIfHot() {
     if (!Journal::IsHot(dir_)) return true;
+    if (changesNothing_) {
+        error_ = "The data folder " + dir_.string() + " holds an unfinished change of a program that stopped.";
+        return false;
+    }
     if (!readOnlyWhy_.empty()) {
         error_ = "The data folder " + dir_.string() +
                  " holds an unfinished change of a program that stopped, which cannot be undone while the "

@@ -68,6 +68,16 @@ public:
     // the lock), and every record file reads as empty until the next session looks again.
     bool readsAsEmpty() const { return emptyRead_ && writeDepth_ == 0; }
 
+    // For a helper thread's reading: the sessions change nothing on disk. One that finds a
+    // stopped program's change fails instead of undoing it (the window undoes it and tells
+    // the user), and the folder is not tidied.
+    void SetChangesNothing() {
+        changesNothing_ = true;
+        tidied_ = true;
+    }
+    // The folder's change counter as the outermost session in progress read it.
+    std::uint64_t changeCounter() const { return counter_; }
+
     // The journal a stopped process left behind, as this process found it before undoing
     // it; kind Absent while none was found.
     const Journal::State& recoveredJournal() const { return recovered_; }
@@ -162,6 +172,7 @@ private:
     bool inHook_ = false;
     bool tidied_ = false;
     bool emptyRead_ = false;
+    bool changesNothing_ = false;
 };
 
 // While it lives, Folder::For and Folder::Find of dir on this thread give a Folder of the

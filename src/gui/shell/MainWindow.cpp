@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 #include "core/backup/DailyBackup.h"
 #include "core/calendar/CycleHistory.h"
@@ -74,6 +75,17 @@ MainWindow::MainWindow(StartOptions options, QWidget* parent)
     state_.dataDir = options_.dataDir;
     state_.executable = options_.executable;
     state_.clock = options_.clock;
+    try {
+        preparedIndex_ = std::async(std::launch::async, [dir = options_.dataDir] {
+            try {
+                return PreparedIndex::Build(dir);
+            } catch (...) {
+                return PreparedIndex();  // built when first needed instead
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first read builds the index.
+    }
     // The change goes on when its daily backup fails; the user is told once the change
     // is done (the folder's lock is not held while a message waits).
     InstallDailyBackup(
@@ -174,6 +186,10 @@ bool MainWindow::load() {
     // The caption of the list area sits just above it.
     const int labelHeight = lblLstCaption_->sizeHint().height();
     lblLstCaption_->setGeometry(listPlace_.x(), listPlace_.y() - labelHeight - 2, listPlace_.width(), labelHeight);
+
+    // The first reads of the texts use the index built meanwhile, when the diary is still
+    // the one it was built from.
+    if (preparedIndex_.valid()) preparedIndex_.get().AdoptInto(storage_);
 
     // A folder none of which can be read is said and the program ends: shown empty, it
     // would look like lost data.

@@ -4,9 +4,11 @@
 #include <QRect>
 #include <QWidget>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <vector>
 
+#include "core/storage/PreparedIndex.h"
 #include "gui/frame/AppState.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/shell/PanelFactory.h"
@@ -141,6 +143,8 @@ private:
     bool locked_ = false;
     bool reopening_ = false;
     std::vector<QWidget*> hiddenByLock_;
+    // The index of the diary's texts, built on another core while the window is made.
+    std::future<PreparedIndex> preparedIndex_;
 };
 
 }  // namespace velmora::gui
