@@ -1,7 +1,5 @@
 #include "core/storage/PreparedIndex.h"
 
-#include <sys/stat.h>
-
 #include <system_error>
 
 #include "core/storage/ChainIndex.h"
@@ -11,20 +9,6 @@
 #include "core/storage/TextChain.h"
 
 namespace velmora {
-
-namespace {
-
-bool StampOf(const std::filesystem::path& file, PreparedIndex::Stamp& out) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return false;
-    out.dev = st.st_dev;
-    out.ino = st.st_ino;
-    out.size = st.st_size;
-    out.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return true;
-}
-
-}  // namespace
 
 PreparedIndex::PreparedIndex() = default;
 PreparedIndex::~PreparedIndex() = default;
@@ -44,11 +28,11 @@ PreparedIndex PreparedIndex::Build(const std::filesystem::path& dir) {
     RecordFile* file = storage.diarym();
     if (!file) return out;
     std::unique_ptr<ChainIndex> index = ChainIndex::BuildApart(*file, DiarymLayout());
-    Stamp stamp;
-    if (!index || !StampOf(storage.file("diarym.db"), stamp)) return out;
+    std::optional<RecordFile::DiskIdentity> identity = RecordFile::DiskIdentityOf(storage.file("diarym.db"));
+    if (!index || !identity) return out;
     out.index_ = std::move(index);
     out.counter_ = storage.folder().changeCounter();
-    out.stamp_ = stamp;
+    out.identity_ = identity;
     return out;
 }
 
@@ -56,9 +40,8 @@ bool PreparedIndex::AdoptInto(Storage& storage) {
     std::unique_ptr<ChainIndex> index = std::move(index_);
     if (!index) return false;
     const ReadSession session(storage.folder());
-    Stamp now;
     if (!session.ok() || storage.folder().changeCounter() != counter_ ||
-        !StampOf(storage.file("diarym.db"), now) || !(now == stamp_))
+        RecordFile::DiskIdentityOf(storage.file("diarym.db")) != identity_)
         return false;
     RecordFile* file = storage.diarym();
     return file && ChainIndex::Adopt(*file, DiarymLayout(), std::move(index));

@@ -4,11 +4,12 @@
 // The thread reads the folder as another process would (a Folder of its own, the shared
 // lock) and changes nothing: a stopped program's change is left for the window, which
 // undoes it and tells the user.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+
+#include "core/storage/RecordFile.h"
 
 namespace velmora {
 
@@ -30,19 +31,10 @@ public:
     // are as they were read; false otherwise, and the index is built when first needed.
     bool AdoptInto(Storage& storage);
 
-    // What identifies the bytes of a file on disk.
-    struct Stamp {
-        dev_t dev = 0;
-        ino_t ino = 0;
-        std::int64_t size = -1;
-        std::int64_t mtimeNs = 0;
-        bool operator==(const Stamp&) const = default;
-    };
-
 private:
     std::unique_ptr<ChainIndex> index_;
     std::uint64_t counter_ = 0;
-    Stamp stamp_;
+    std::optional<RecordFile::DiskIdentity> identity_;  // of diarym.db as it was read
 };
 
 }  // namespace velmora

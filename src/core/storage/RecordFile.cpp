@@ -12,8 +12,9 @@
 namespace velmora {
 namespace {
 
-std::int64_t MtimeNs(const struct stat& st) {
-    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+RecordFile::DiskIdentity IdentityFrom(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size,
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 }  // namespace
@@ -192,20 +193,19 @@ bool RecordFile::CheckIdentity() {
             index_.reset();
         }
     }
-    if (!seen_.known) return false;
-    if (!exists) return seen_.ino != 0;
-    return st.st_ino != seen_.ino || st.st_dev != seen_.dev || st.st_size != seen_.size || MtimeNs(st) != seen_.mtimeNs;
+    if (!seenKnown_) return false;
+    return (exists ? std::optional(IdentityFrom(st)) : std::nullopt) != seen_;
 }
 
 void RecordFile::RememberIdentity() {
+    seenKnown_ = true;
+    seen_ = DiskIdentityOf(path_);
+}
+
+std::optional<RecordFile::DiskIdentity> RecordFile::DiskIdentityOf(const std::filesystem::path& path) {
     struct stat st {};
-    seen_ = Identity{};
-    seen_.known = true;
-    if (::stat(path_.c_str(), &st) != 0) return;
-    seen_.dev = st.st_dev;
-    seen_.ino = st.st_ino;
-    seen_.size = st.st_size;
-    seen_.mtimeNs = MtimeNs(st);
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return IdentityFrom(st);
 }
 
 RecordFile::ScanBuffer RecordFile::takeBuffer(std::size_t bytes) {

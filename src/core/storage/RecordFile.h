@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,15 @@ public:
     // is reopened on the next access.
     bool CheckIdentity();
     void RememberIdentity();
+    // What tells one state of a file on disk from another; nullopt when there is no file.
+    struct DiskIdentity {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        std::int64_t mtimeNs = 0;
+        bool operator==(const DiskIdentity&) const = default;
+    };
+    static std::optional<DiskIdentity> DiskIdentityOf(const std::filesystem::path& path);
 
     const std::filesystem::path& path() const { return path_; }
     // The data folder the file belongs to; nullptr for a file used on its own.
@@ -119,13 +129,8 @@ private:
     std::shared_ptr<Folder> folder_;
     std::unique_ptr<FileBackend> backend_;
     std::string error_;
-    struct Identity {
-        bool known = false;
-        dev_t dev = 0;
-        ino_t ino = 0;
-        off_t size = 0;
-        std::int64_t mtimeNs = 0;
-    } seen_;
+    bool seenKnown_ = false;  // the file's state at the end of the last session is known
+    std::optional<DiskIdentity> seen_;
     // Reused between scans so that a scan costs one read, not an allocation as well.
     std::unique_ptr<char[]> block_;
     std::size_t blockSize_ = 0;

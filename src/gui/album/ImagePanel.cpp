@@ -159,7 +159,7 @@ std::optional<QRect> ImagePanel::fittedGeometry(QSize picture, double maxHeight,
 }
 
 void ImagePanel::showInFrame(const QImage& picture, QImage fitted, const QRect& geometry) {
-    pendingPicture_ = {};
+    dropPendingPicture();
     Image1_->hide();
     shownPicture_ = picture;
     Image1_->setPixmap(QPixmap::fromImage(std::move(fitted)));
@@ -180,7 +180,7 @@ void ImagePanel::ShowPictureFitted(const QImage& picture, double maxHeight, doub
 
 void ImagePanel::showDefaultPicture(int day, double maxHeight, double maxWidth) {
     defaultDay_ = day;
-    pendingPicture_ = {};
+    dropPendingPicture();
     // Before the frame is laid out its size means nothing: the resize at its first show
     // draws the picture, once, at the size it gets.
     if (!Frame1_->isVisible()) {
@@ -214,11 +214,17 @@ void ImagePanel::showDefaultPicture(int day, double maxHeight, double maxWidth) 
 
 void ImagePanel::takePendingPicture() {
     if (!pendingPicture_.valid()) return;
-    if (QWindow* screen = window()->windowHandle()) screen->removeEventFilter(this);
     QImage drawn = pendingPicture_.get();
     drawn.setDevicePixelRatio(devicePixelRatioF());
     // Shown as any picture is; the panel's state is what was asked for before.
     showInFrame(drawn, drawn, pendingGeometry_);
+}
+
+void ImagePanel::dropPendingPicture() {
+    if (!pendingPicture_.valid()) return;
+    pendingPicture_ = {};
+    // The window's events need not pass here any more.
+    if (QWindow* screen = window()->windowHandle()) screen->removeEventFilter(this);
 }
 
 void ImagePanel::fitToFrame() {
@@ -308,7 +314,7 @@ void ImagePanel::ShowDayImage() {
         showDefaultPicture(date.day, Frame1_->height() * tpp, Frame1_->width() * tpp);
     } else if (picture.isNull()) {
         // An album file that cannot be read shows no picture rather than another day's.
-        pendingPicture_ = {};
+        dropPendingPicture();
         Image1_->hide();
         shownPicture_ = QImage();
         defaultDay_ = 0;

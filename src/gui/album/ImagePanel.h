@@ -72,6 +72,8 @@ private:
     void fitToFrame();
     // Puts the picture drawn elsewhere in place, waiting for it if need be.
     void takePendingPicture();
+    // Forgets the picture drawn elsewhere, when one was awaited.
+    void dropPendingPicture();
     // Stores the comment being edited for the selected day; false while it cannot be stored.
     bool storeComment();
 
