@@ -1,10 +1,10 @@
 // From process start to the first painted window: the desktop program against a bare
-// Qt 6 Widgets window, started one after the other in each iteration (interleaved, so a
-// busy moment of the machine weighs on both), on a new user's folder and on the large
-// one. Both print the monotonic clock at their first paint and end
-// (VELMORA_EXIT_AT_FIRST_WINDOW); the time counts from just before the process is spawned.
-// Counters: the medians of both and their ratio. Runs under $QT_QPA_PLATFORM (offscreen
-// when unset; xcb under Xvfb shows the real path to a screen).
+// Qt 6 Widgets window and against that window showing one label, started one after the
+// other in each iteration (interleaved, so a busy moment of the machine weighs on all), on
+// a new user's folder and on the large one. All print the monotonic clock at their first
+// paint and end (VELMORA_EXIT_AT_FIRST_WINDOW); the time counts from just before the
+// process is spawned. Counters: the medians and the ratios to the bare window. Runs under
+// $QT_QPA_PLATFORM (offscreen when unset; xcb under Xvfb shows the real path to a screen).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -86,22 +86,27 @@ void BM_FirstWindow(benchmark::State& state) {
     const bool large = state.range(0) != 0;
     const fs::path dir = large ? PreparedFolder(velmora::bench::LargeData().dir, "velmora-bench-start-large")
                                : PreparedFolder({}, "velmora-bench-start-empty");
-    std::vector<double> program, bare;
+    std::vector<double> program, bare, text;
     for (auto _ : state) {
         const double b = TimeToFirstWindow({VELMORA_BARE_WINDOW});
+        const double t = TimeToFirstWindow({VELMORA_BARE_WINDOW, "--text"});
         const double p = TimeToFirstWindow({VELMORA_PROGRAM, "--data-dir", dir.string()});
-        if (b < 0 || p < 0) {
+        if (b < 0 || t < 0 || p < 0) {
             state.SkipWithError("a start did not reach its first window");
             return;
         }
         bare.push_back(b);
+        text.push_back(t);
         program.push_back(p);
         state.SetIterationTime(p / 1000.0);
     }
-    const double p = Median(program), b = Median(bare);
+    const double p = Median(program), b = Median(bare), t = Median(text);
     state.counters["velmora_ms"] = p;
     state.counters["bare_qt_ms"] = b;
     state.counters["ratio"] = b > 0 ? p / b : 0;
+    // The bare window showing one word: the share of the gap that is the toolkit's text path.
+    state.counters["one_label_ms"] = t;
+    state.counters["one_label_ratio"] = b > 0 ? t / b : 0;
 }
 BENCHMARK(BM_FirstWindow)
     ->ArgName("large")
