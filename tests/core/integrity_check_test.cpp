@@ -17,6 +17,7 @@
 #include "core/storage/DayStore.h"
 #include "core/storage/ExportFile.h"
 #include "support/Bytes.h"
+#include "support/DiarymIo.h"
 #include "support/FaultyIo.h"
 #include "support/TempDir.h"
 
@@ -142,6 +143,34 @@ TEST_F(FolderCheck, AFolderWrittenByTheProgramIsClean) {
     }
     dir.write("Calendar.ini", "[Main]\r\nCalcp=6\r\n");
     EXPECT_EQ(Lines(), std::vector<std::string>{});
+}
+
+// The check's pass over diarym.db also indexes its texts: the data key's copies, and the
+// texts read after the check through the same storage, cost only their own records.
+TEST_F(FolderCheck, ReadsTheDiaryOnceAndLeavesItsIndexBehind) {
+    std::string key;
+    {
+        Storage s(dir.path());
+        key = KeySetup(s, "").dataKey;
+        for (int day = 1; day <= 28; ++day)
+            ASSERT_TRUE(WriteDayText(s, {2024, 2, day}, "Diary",
+                                     EncryptForStorage(std::string(300, static_cast<char>('a' + day % 26)), key)));
+        ASSERT_TRUE(WriteDayText(s, {2024, 2, 9}, "Plan", EncryptForStorage("the plan", key)));
+    }
+    const std::size_t fileSize = dir.read("diarym.db").size();
+    Storage storage(dir.path());
+    test::DiarymIo io;
+    IntegrityOptions options;
+    options.quick = true;
+    const IntegrityReport report = CheckDataFolder(storage, options);
+    EXPECT_TRUE(report.ok());
+    // One pass, and then the data key's own record.
+    EXPECT_EQ(io.bytesRead(), fileSize + static_cast<std::size_t>(kDiarymLength));
+
+    io.reads.clear();
+    EXPECT_EQ(DecryptStored(ReadDayText(storage, {2024, 2, 9}, "Plan"), key), "the plan");
+    EXPECT_EQ(DecryptStored(ReadDayText(storage, {2024, 2, 9}, "Diary"), key), std::string(300, 'j'));
+    EXPECT_LT(io.bytesRead(), fileSize / 4);
 }
 
 TEST_F(FolderCheck, BrokenChainsAreFoundWithTheirRecords) {

@@ -21,6 +21,7 @@
 #include "core/settings/Settings.h"
 #include "core/storage/AtomicFile.h"
 #include "core/storage/Bytes.h"
+#include "core/storage/ChainIndex.h"
 #include "core/storage/FileIo.h"
 #include "core/storage/Folder.h"
 #include "core/storage/TextChain.h"
@@ -80,7 +81,13 @@ void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& k
                        " bytes are there, so the record is cut off");
     const std::int32_t count = file->count();
     std::optional<ChainCheck> chains;
-    if (spec.chain) chains.emplace(*spec.chain, count);
+    // The texts' index is built from this same pass: what reads the texts after the check
+    // (the data key's copies first) reads only their records.
+    std::optional<ChainIndex::Pass> index;
+    if (spec.chain) {
+        chains.emplace(*spec.chain, count);
+        if (!ChainIndex::Kept(*file, *spec.chain)) index.emplace(*spec.chain, count);
+    }
     std::vector<std::string> problems;
     const bool diarym = spec.chain == &DiarymLayout();
     const DayNumber keyDay = DateToDayNumber(kKeyDay);
@@ -89,6 +96,7 @@ void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& k
         problems.clear();
         spec.check(rec, problems);
         if (chains) chains->See(n, rec, problems);
+        if (index) index->See(n, rec);
         for (std::string& p : problems) report.Add(name, n, std::move(p));
         if (rec[0] != '*' && spec.chain) {
             const std::string kind =
@@ -100,6 +108,7 @@ void CheckRecordFile(Storage& storage, const RecordFileSpec& spec, KeyRecords& k
         return true;
     });
     if (!read) report.Add(name, 0, "cannot be read: " + file->error());
+    if (read && index) index->KeepFor(*file);
 }
 
 void CheckKeyCopies(Storage& storage, const IntegrityOptions& options, const KeyRecords& keys, StoredKeyCopies& copies,

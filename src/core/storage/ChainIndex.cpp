@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-ChainIndex* ChainIndex::Of(RecordFile& file, const ChainLayout& layout) {
+ChainIndex* ChainIndex::Kept(RecordFile& file, const ChainLayout& layout) {
     if (!file.open()) return nullptr;
     Folder* folder = file.folder();
     auto* kept = dynamic_cast<ChainIndex*>(file.index());
@@ -18,9 +18,16 @@ ChainIndex* ChainIndex::Of(RecordFile& file, const ChainLayout& layout) {
     if (kept && folder && !kept->broken_ && &kept->layout_ == &layout && kept->generation_ == folder->generation() &&
         kept->count() == file.count())
         return kept;
+    return nullptr;
+}
+
+ChainIndex* ChainIndex::Of(RecordFile& file, const ChainLayout& layout) {
+    if (ChainIndex* kept = Kept(file, layout)) return kept;
+    if (!file.open()) return nullptr;
+    Folder* folder = file.folder();
     file.DropIndex();
-    std::unique_ptr<ChainIndex> index(new ChainIndex(layout));
-    if (!index->Build(file)) return nullptr;
+    std::unique_ptr<ChainIndex> index = Build(file, layout);
+    if (!index) return nullptr;
     // Taken after the pass: a pass outside a session looks for others' changes itself.
     index->generation_ = folder ? folder->generation() : 0;
     ChainIndex* raw = index.get();
@@ -30,9 +37,7 @@ ChainIndex* ChainIndex::Of(RecordFile& file, const ChainLayout& layout) {
 
 std::unique_ptr<ChainIndex> ChainIndex::BuildApart(RecordFile& file, const ChainLayout& layout) {
     if (!file.open()) return nullptr;
-    std::unique_ptr<ChainIndex> index(new ChainIndex(layout));
-    if (!index->Build(file)) return nullptr;
-    return index;
+    return Build(file, layout);
 }
 
 bool ChainIndex::Adopt(RecordFile& file, const ChainLayout& layout, std::unique_ptr<ChainIndex> index) {
@@ -43,37 +48,59 @@ bool ChainIndex::Adopt(RecordFile& file, const ChainLayout& layout, std::unique_
     return true;
 }
 
-bool ChainIndex::Build(RecordFile& file) {
-    records_.reserve(static_cast<std::size_t>(file.count()));
-    // The last record of each chain so far, so that the pass links in file order.
-    std::unordered_map<std::uint64_t, std::int32_t> tails;
-    // The chain the previous record belonged to: a text's records mostly follow each other,
-    // and then the next one links without a lookup (the map's values keep their place).
-    std::uint64_t lastId = 0;
-    std::int32_t* lastTail = nullptr;
-    const bool ok = file.scan(1, [&](std::int32_t n, const char* rec) {
-        const Info info = Describe(rec);
-        records_.push_back(info);
-        if (info.kind == 0) return true;
-        const std::uint64_t id = (static_cast<std::uint64_t>(info.kind) << 32) | static_cast<std::uint32_t>(info.key);
-        if (lastTail && id == lastId) {
-            records_[static_cast<std::size_t>(*lastTail - 1)].nextSame = n;
-            *lastTail = n;
+std::unique_ptr<ChainIndex> ChainIndex::Build(RecordFile& file, const ChainLayout& layout) {
+    Pass pass(layout, file.count());
+    if (!file.scan(1, [&pass](std::int32_t n, const char* rec) {
+            pass.See(n, rec);
             return true;
-        }
-        auto [tail, made] = tails.try_emplace(id, n);
-        if (made) {
-            heads_[info.kind - 1].emplace_back(info.key, n);
-        } else {
-            records_[static_cast<std::size_t>(tail->second - 1)].nextSame = n;
-            tail->second = n;
-        }
-        lastId = id;
-        lastTail = &tail->second;
-        return true;
-    });
-    for (Heads& heads : heads_) std::sort(heads.begin(), heads.end());
-    return ok;
+        }))
+        return nullptr;
+    return pass.Finish();
+}
+
+ChainIndex::Pass::Pass(const ChainLayout& layout, std::int32_t records) : index_(new ChainIndex(layout)) {
+    index_->records_.reserve(static_cast<std::size_t>(std::max(records, 0)));
+}
+
+void ChainIndex::Pass::See(std::int32_t n, const char* rec) {
+    ChainIndex& index = *index_;
+    // The links below assume every record from the first, in order.
+    if (skipped_ || static_cast<std::size_t>(n) != index.records_.size() + 1) {
+        skipped_ = true;
+        return;
+    }
+    const Info info = index.Describe(rec);
+    index.records_.push_back(info);
+    if (info.kind == 0) return;
+    const std::uint64_t id = (static_cast<std::uint64_t>(info.kind) << 32) | static_cast<std::uint32_t>(info.key);
+    if (lastTail_ && id == lastId_) {
+        index.records_[static_cast<std::size_t>(*lastTail_ - 1)].nextSame = n;
+        *lastTail_ = n;
+        return;
+    }
+    auto [tail, made] = tails_.try_emplace(id, n);
+    if (made) {
+        index.heads_[info.kind - 1].emplace_back(info.key, n);
+    } else {
+        index.records_[static_cast<std::size_t>(tail->second - 1)].nextSame = n;
+        tail->second = n;
+    }
+    lastId_ = id;
+    lastTail_ = &tail->second;
+}
+
+std::unique_ptr<ChainIndex> ChainIndex::Pass::Finish() {
+    if (!index_ || skipped_) return nullptr;
+    for (Heads& heads : index_->heads_) std::sort(heads.begin(), heads.end());
+    tails_.clear();
+    lastTail_ = nullptr;
+    return std::move(index_);
+}
+
+bool ChainIndex::Pass::KeepFor(RecordFile& file) {
+    if (!index_ || skipped_) return false;
+    const ChainLayout& layout = index_->layout_;
+    return Adopt(file, layout, Finish());
 }
 
 std::uint32_t ChainIndex::KindNumber(std::string_view normalizedKind) {

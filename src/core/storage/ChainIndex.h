@@ -22,12 +22,38 @@ public:
     // the file's folder, so that such changes have been seen. nullptr when the file cannot
     // be read.
     static ChainIndex* Of(RecordFile& file, const ChainLayout& layout);
+    // The index kept for file while it is still current; nullptr when Of would build one.
+    static ChainIndex* Kept(RecordFile& file, const ChainLayout& layout);
     // The index of file made by one pass and handed out, for another RecordFile of the same
     // file (see PreparedIndex); nullptr when the file cannot be read.
     static std::unique_ptr<ChainIndex> BuildApart(RecordFile& file, const ChainLayout& layout);
     // Makes index, built apart from the same bytes, file's index; the caller knows the
     // bytes are the same. False (and nothing kept) when it does not fit the file.
     static bool Adopt(RecordFile& file, const ChainLayout& layout, std::unique_ptr<ChainIndex> index);
+
+    // The index built from a pass another reader makes over the file anyway (the integrity
+    // check's), so that the file is read once: see every record in file order, then keep.
+    class Pass {
+    public:
+        Pass(const ChainLayout& layout, std::int32_t records);
+        void See(std::int32_t n, const char* record);
+        // The index of the records seen; nullptr when they were not every record from the
+        // first, in order.
+        std::unique_ptr<ChainIndex> Finish();
+        // Makes it file's index, as Of would have built it inside the same session; false
+        // (and nothing kept) when the records seen are not all of the file's.
+        bool KeepFor(RecordFile& file);
+
+    private:
+        std::unique_ptr<ChainIndex> index_;
+        // The last record of each chain so far, so that the pass links in file order.
+        std::unordered_map<std::uint64_t, std::int32_t> tails_;
+        // The chain the previous record belonged to: a text's records mostly follow each
+        // other, and then the next one links without a lookup (the map's values keep their place).
+        std::uint64_t lastId_ = 0;
+        std::int32_t* lastTail_ = nullptr;
+        bool skipped_ = false;
+    };
 
     // The records of (key, kind) in file order (deleted ones left out); kind as NormalizeKind gives it.
     std::vector<std::int32_t> Records(std::int32_t key, std::string_view normalizedKind) const;
@@ -50,7 +76,8 @@ public:
 
 private:
     explicit ChainIndex(const ChainLayout& layout) : layout_(layout) {}
-    bool Build(RecordFile& file);
+    // One pass over file; nullptr when it cannot be read.
+    static std::unique_ptr<ChainIndex> Build(RecordFile& file, const ChainLayout& layout);
 
     // What the index keeps of one record (12 bytes): its chain is (key, kind), and the
     // records of one chain are linked in file order.
