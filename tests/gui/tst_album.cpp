@@ -256,7 +256,9 @@ private:
 
 void AlbumTest::firstPaintHasTheDaysPicture() {
     // The start opens on the Image tab, whose picture is drawn on another thread while the
-    // window shows: the first picture of the window already holds it, for days in a row.
+    // window shows: the first picture of the window already holds it, for days in a row. It
+    // is started before the show, at the size the show then gives it (else it is drawn twice
+    // and the window waits for the second).
     for (const int day : {13, 14}) {
         GuiFixture f;
         f.today = {2026, 12, day};
@@ -266,9 +268,9 @@ void AlbumTest::firstPaintHasTheDaysPicture() {
         QTRY_VERIFY(watch->painted);
         QVERIFY2(watch->pictureShown, qPrintable(QString::number(day)));
         auto* panel = qobject_cast<gui::ImagePanel*>(f.window().tabs()->currentWidget());
-        QCOMPARE(panel->shownPicture(),
-                 gui::DefaultDayPicture(day, panel->image1()->pixmap().size()).convertToFormat(
-                     panel->shownPicture().format()));
+        QCOMPARE(panel->shownPicture(), gui::DefaultDayPicture(day, panel->image1()->pixmap().size())
+                                            .convertToFormat(panel->shownPicture().format()));
+        QCOMPARE(panel->pictureDrawnBeforeShow(), panel->image1()->pixmap().size());
     }
 }
 

@@ -186,6 +186,10 @@ void ImagePanel::showDefaultPicture(int day, double maxHeight, double maxWidth) 
     if (!Frame1_->isVisible()) {
         Image1_->hide();
         shownPicture_ = QImage();
+        // A page given its size before the window shows (the start) already knows the
+        // frame's: the picture is drawn on another core meanwhile, for the show to find.
+        // (While the window shows, the frame passes through sizes it does not keep.)
+        if (testAttribute(Qt::WA_Resized) && !window()->isVisible()) drawBeforeShow(day);
         return;
     }
     const auto geometry = fittedGeometry(DefaultDayPictureSize(), maxHeight, maxWidth);
@@ -210,6 +214,19 @@ void ImagePanel::showDefaultPicture(int day, double maxHeight, double maxWidth) 
     QImage drawn = picture.get();
     drawn.setDevicePixelRatio(dpr);
     showInFrame(drawn, drawn, *geometry);
+}
+
+void ImagePanel::drawBeforeShow(int day) {
+    // The layouts the show would run, run now at the page's size.
+    ensurePolished();
+    if (layout()) layout()->activate();
+    if (box_->layout()) box_->layout()->activate();
+    const double tpp = twipsPerPixel();
+    const auto geometry = fittedGeometry(DefaultDayPictureSize(), Frame1_->height() * tpp, Frame1_->width() * tpp);
+    if (!geometry) return;
+    // Kept by the drawing's cache under its size, where the show asks for it.
+    drawnBeforeShow_ = (QSizeF(geometry->size()) * devicePixelRatioF()).toSize();
+    DefaultDayPictureLater(day, drawnBeforeShow_);
 }
 
 void ImagePanel::takePendingPicture() {

@@ -41,6 +41,9 @@ public:
     const QString& commentTag() const { return commentTag_; }
     // Where Image1 stands inside Frame1 (pixels), and the picture it shows.
     QRect pictureRect();
+    // The size (device pixels) the day's own picture was started at before the window
+    // showed; empty when none was.
+    QSize pictureDrawnBeforeShow() const { return drawnBeforeShow_; }
     const QImage& shownPicture() {
         takePendingPicture();
         return shownPicture_;
@@ -70,6 +73,9 @@ private:
     // The program's own picture of the day, drawn at the size it is shown.
     void showDefaultPicture(int day, double maxHeight, double maxWidth);
     void fitToFrame();
+    // Starts drawing the day's own picture at the frame's size to come, for a page that has
+    // its size but is not shown yet.
+    void drawBeforeShow(int day);
     // Puts the picture drawn elsewhere in place, waiting for it if need be.
     void takePendingPicture();
     // Forgets the picture drawn elsewhere, when one was awaited.
@@ -86,11 +92,12 @@ private:
     QString commentTag_;
     bool commentRefused_ = false;  // holds characters the files cannot store
     QImage shownPicture_;
-    int defaultDay_ = 0;     // the day whose own picture is shown, 0 for any other picture
+    int defaultDay_ = 0;  // the day whose own picture is shown, 0 for any other picture
     // The day's own picture while it is drawn on another thread, and where it goes; only
     // before the window's first picture, which it is in place for.
     std::shared_future<QImage> pendingPicture_;
     QRect pendingGeometry_;
+    QSize drawnBeforeShow_;
     QString pictureFolder_;  // where the last picture was chosen
 };
 

@@ -136,7 +136,7 @@ void MainWindow::buildWindow() {
     cf.setBold(true);
     lblLstCaption_->setFont(cf);
 
-    SSTab1_ = new QTabWidget(this);
+    SSTab1_ = new TabArea(this);
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
     SSTab1_->setGeometry(440, 10, 450, 620);
 
@@ -273,6 +273,9 @@ bool MainWindow::load() {
         const QSignalBlocker block(SSTab1_);
         SSTab1_->setCurrentIndex(3);
     }
+    // The open page gets now the size the window's show would give it, so that what it
+    // prepares at its size (the day's picture) is under way before the window shows.
+    if (!isVisible()) SSTab1_->currentWidget()->resize(SSTab1_->pageSize());
 
     const Settings settings = Settings::Load(state_.settingsFile());
     state_.pauses = PauseList::Load(state_.settingsFile());

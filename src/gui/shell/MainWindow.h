@@ -12,6 +12,7 @@
 #include "gui/frame/AppState.h"
 #include "gui/frame/MainFrame.h"
 #include "gui/shell/PanelFactory.h"
+#include "gui/shell/TabArea.h"
 
 class QLabel;
 class QListWidget;
@@ -126,7 +127,7 @@ private:
     QLabel* lblReadOnly_ = nullptr;  // under the list area, only in a read-only folder
     std::vector<QListWidget*> lists_;
     QRect listPlace_;
-    QTabWidget* SSTab1_ = nullptr;
+    TabArea* SSTab1_ = nullptr;
     std::vector<Panel*> panels_;
     LazyPanel* diary_ = nullptr;
     StatisticTab* statisticTab_ = nullptr;
