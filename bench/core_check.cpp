@@ -23,4 +23,19 @@ void CheckFolder(benchmark::State& state, bool quick) {
 BENCHMARK_CAPTURE(CheckFolder, quick, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CheckFolder, full, false)->Unit(benchmark::kMillisecond);
 
+// The start's check, as the desktop program runs it after its first paint: a Storage of its
+// own, so nothing of the folder is known to it beforehand.
+void CheckFolderAtStart(benchmark::State& state) {
+    const bench::GeneratedData& data = bench::LargeData();
+    IntegrityOptions options;
+    options.quick = true;
+    for (auto _ : state) {
+        Storage storage(data.dir);
+        const IntegrityReport report = CheckDataFolder(storage, options);
+        if (!report.ok()) state.SkipWithError(report.problems().front().problem.c_str());
+        benchmark::DoNotOptimize(report.ok());
+    }
+}
+BENCHMARK(CheckFolderAtStart)->Unit(benchmark::kMillisecond);
+
 }  // namespace
