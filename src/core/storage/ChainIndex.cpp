@@ -23,16 +23,12 @@ ChainIndex* ChainIndex::Kept(RecordFile& file, const ChainLayout& layout) {
 
 ChainIndex* ChainIndex::Of(RecordFile& file, const ChainLayout& layout) {
     if (ChainIndex* kept = Kept(file, layout)) return kept;
-    if (!file.open()) return nullptr;
-    Folder* folder = file.folder();
     file.DropIndex();
-    std::unique_ptr<ChainIndex> index = Build(file, layout);
-    if (!index) return nullptr;
-    // Taken after the pass: a pass outside a session looks for others' changes itself.
-    index->generation_ = folder ? folder->generation() : 0;
+    std::unique_ptr<ChainIndex> index = BuildApart(file, layout);
     ChainIndex* raw = index.get();
-    file.SetIndex(std::move(index));
-    return raw;
+    // Adopted after the pass: the generation it takes is the one the pass saw (a pass
+    // outside a session looks for others' changes itself).
+    return raw && Adopt(file, layout, std::move(index)) ? raw : nullptr;
 }
 
 std::unique_ptr<ChainIndex> ChainIndex::BuildApart(RecordFile& file, const ChainLayout& layout) {
@@ -98,9 +94,10 @@ std::unique_ptr<ChainIndex> ChainIndex::Pass::Finish() {
 }
 
 bool ChainIndex::Pass::KeepFor(RecordFile& file) {
-    if (!index_ || skipped_) return false;
-    const ChainLayout& layout = index_->layout_;
-    return Adopt(file, layout, Finish());
+    std::unique_ptr<ChainIndex> index = Finish();
+    if (!index) return false;
+    const ChainLayout& layout = index->layout_;
+    return Adopt(file, layout, std::move(index));
 }
 
 std::uint32_t ChainIndex::KindNumber(std::string_view normalizedKind) {
